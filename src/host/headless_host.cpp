@@ -1,0 +1,32 @@
+// The headless runner: virtual time that advances only when the machine sleeps, so a retrace wait
+// takes no real time; no window and no sound. The run ends when the tape runs out.
+#include "host/headless_host.h"
+
+namespace host {
+namespace {
+
+class HeadlessHost : public RunHost {
+  public:
+    explicit HeadlessHost(const Options& options) : RunHost(options) {}
+
+    uint64_t now() override { return time_; }
+    void waitUntil(uint64_t deadline) override {
+        if (deadline > time_) time_ = deadline;
+    }
+    void presentFrame() override {}
+    void bell() override {}
+
+  protected:
+    void tapeEnded() override { closeRequested(); }
+
+  private:
+    uint64_t time_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<RunHost> makeHeadless(const Options& options) {
+    return std::make_unique<HeadlessHost>(options);
+}
+
+} // namespace host

@@ -1,0 +1,10 @@
+// The headless runner: no window, no sound, virtual time that only sleeping advances.
+#pragma once
+
+#include "host/run_host.h"
+
+namespace host {
+
+std::unique_ptr<RunHost> makeHeadless(const Options& options);
+
+} // namespace host

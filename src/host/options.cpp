@@ -1,0 +1,184 @@
+// The command line: `vilo [OPTION]... [--] [SCRIPT]...`. Options may stand anywhere before `--`;
+// everything else is the program's argument list, with the program's name first.
+#include "host/options.h"
+
+#include "pc98/sjis.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace host {
+namespace {
+
+bool parseNumber(const std::string& text, long min, long max, long& value) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno || v < min || v > max) return false;
+    value = static_cast<long>(v);
+    return true;
+}
+
+bool endsWithPng(const std::string& path) {
+    if (path.size() < 5) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".png";
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Arguments reach the program as Shift-JIS; one that cannot be converted keeps its bytes.
+std::string programArgument(const std::string& utf8) {
+    std::string converted;
+    return pc98::sjis::fromUtf8(utf8, converted) ? converted : utf8;
+}
+
+} // namespace
+
+std::string usage() {
+    return "Usage: vilo [OPTION]... [--] [SCRIPT]...\n"
+           "Grows wavy hairs on a 16-colour picture. With no SCRIPT the editor starts;\n"
+           "otherwise each hair script is played in turn.\n"
+           "\n"
+           "  --headless            run without a window or sound, in virtual time\n"
+           "  --input FILE          play an input tape (keys, text, mouse, waits, shots)\n"
+           "  --seed N              seed the random generator with N instead of the clock\n"
+           "  --screenshot FILE.png save the screen as it was when the run ended\n"
+           "  --console-log FILE    write every byte sent to the console to FILE\n"
+           "  --trace FILE          write a trace of the calls into the machine to FILE\n"
+           "  --no-mouse            run as if no mouse driver were installed\n"
+           "  --drive X=DIR         map DOS drive X: to the directory DIR\n"
+           "  --scale N             integer window scale (default 2, or what fits)\n"
+           "  --aspect square|4:3   pixel shape (default square)\n"
+           "  --fullscreen          start in fullscreen (Alt+Enter toggles)\n"
+           "  --help                show this help and exit\n"
+           "  --version             show the version and exit\n";
+}
+
+bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
+    options = Options{};
+    options.programArgs.push_back(argc > 0 ? argv[0] : "vilo");
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            options.programArgs.push_back(programArgument(arg));
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string name = arg, value;
+        bool inlineValue = false;
+        if (size_t eq = arg.find('='); eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inlineValue = true;
+        }
+        auto flag = [&](bool& target) {
+            if (inlineValue) {
+                error = "option " + name + " takes no value";
+                return false;
+            }
+            target = true;
+            return true;
+        };
+        auto takeValue = [&]() {
+            if (inlineValue) return true;
+            if (i + 1 >= argc) {
+                error = "option " + name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+
+        if (name == "--headless") {
+            if (!flag(options.headless)) return false;
+        } else if (name == "--fullscreen") {
+            if (!flag(options.fullscreen)) return false;
+        } else if (name == "--help") {
+            if (!flag(options.help)) return false;
+        } else if (name == "--version") {
+            if (!flag(options.version)) return false;
+        } else if (name == "--no-mouse") {
+            bool noMouse = false;
+            if (!flag(noMouse)) return false;
+            options.machine.mouseDriver = false;
+        } else if (name == "--input" || name == "--trace" || name == "--console-log" ||
+                   name == "--screenshot") {
+            if (!takeValue()) return false;
+            if (value.empty()) {
+                error = "option " + name + " needs a file name";
+                return false;
+            }
+            if (name == "--input") options.inputTape = value;
+            if (name == "--trace") options.machine.tracePath = value;
+            if (name == "--console-log") options.machine.consoleLogPath = value;
+            if (name == "--screenshot") {
+                if (!endsWithPng(value)) {
+                    error = "--screenshot needs a file name ending in .png: " + value;
+                    return false;
+                }
+                options.screenshotPath = value;
+            }
+        } else if (name == "--seed") {
+            if (!takeValue()) return false;
+            long seed = 0;
+            if (!parseNumber(value, 0, UINT_MAX, seed)) {
+                error = "--seed needs a whole number from 0 to 4294967295: " + value;
+                return false;
+            }
+            options.machine.fixedSeed = true;
+            options.machine.seed = static_cast<unsigned>(seed);
+        } else if (name == "--scale") {
+            if (!takeValue()) return false;
+            long scale = 0;
+            if (!parseNumber(value, 1, 16, scale)) {
+                error = "--scale needs a whole number from 1 to 16: " + value;
+                return false;
+            }
+            options.scale = static_cast<int>(scale);
+        } else if (name == "--aspect") {
+            if (!takeValue()) return false;
+            if (value == "square")
+                options.aspect = Aspect::Square;
+            else if (value == "4:3")
+                options.aspect = Aspect::FourThree;
+            else {
+                error = "--aspect needs square or 4:3: " + value;
+                return false;
+            }
+        } else if (name == "--drive") {
+            if (!takeValue()) return false;
+            if (value.size() < 3 || value[1] != '=' ||
+                !std::isalpha(static_cast<unsigned char>(value[0]))) {
+                error = "--drive needs X=DIR with a drive letter: " + value;
+                return false;
+            }
+            std::string directory = value.substr(2);
+            if (!isDirectory(directory)) {
+                error = "--drive " + value + ": no such directory: " + directory;
+                return false;
+            }
+            char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+            options.machine.drives.push_back({letter, directory});
+        } else {
+            error = "unknown option " + name;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace host

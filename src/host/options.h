@@ -1,0 +1,30 @@
+// The command line: the host's options, and the rest as the program's argument list.
+#pragma once
+
+#include "pc98/machine.h"
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+enum class Aspect { Square, FourThree };
+
+struct Options {
+    bool headless = false;
+    std::string inputTape;      // --input
+    std::string screenshotPath; // --screenshot
+    pc98::Config machine;       // --trace, --console-log, --no-mouse, --drive, --seed
+    int scale = 0;              // --scale; 0: 2, or the largest that fits the desktop
+    Aspect aspect = Aspect::Square;
+    bool fullscreen = false;
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> programArgs; // argv[0] first
+};
+
+// Parses argv. On a bad option or value returns false with a one-line message in `error`.
+bool parseOptions(int argc, char** argv, Options& options, std::string& error);
+std::string usage();
+
+} // namespace host

@@ -1,0 +1,215 @@
+// Parsing input tapes. A step is one line; `;` joins events of the same step; `#` starts a
+// comment. `text` takes the rest of its line literally, so it ends its step.
+#include "host/tape.h"
+
+#include "pc98/sjis.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace host {
+namespace {
+
+using pc98::Key;
+
+struct KeyName {
+    const char* name;
+    Key key;
+};
+constexpr KeyName keyNames[] = {
+    {"F1", Key::F1},           {"F2", Key::F2},
+    {"F3", Key::F3},           {"F4", Key::F4},
+    {"F5", Key::F5},           {"F6", Key::F6},
+    {"F7", Key::F7},           {"F8", Key::F8},
+    {"F9", Key::F9},           {"F10", Key::F10},
+    {"SHIFT+F1", Key::ShiftF1}, {"SHIFT+F2", Key::ShiftF2},
+    {"SHIFT+F3", Key::ShiftF3}, {"SHIFT+F4", Key::ShiftF4},
+    {"SHIFT+F5", Key::ShiftF5}, {"SHIFT+F6", Key::ShiftF6},
+    {"SHIFT+F7", Key::ShiftF7}, {"SHIFT+F8", Key::ShiftF8},
+    {"SHIFT+F9", Key::ShiftF9}, {"SHIFT+F10", Key::ShiftF10},
+    {"ESC", Key::Esc},         {"RETURN", Key::Return},
+    {"BS", Key::Bs},           {"TAB", Key::Tab},
+    {"SPACE", Key::Space},     {"INS", Key::Ins},
+    {"DEL", Key::Del},         {"UP", Key::Up},
+    {"DOWN", Key::Down},       {"LEFT", Key::Left},
+    {"RIGHT", Key::Right},     {"HOME", Key::HomeClr},
+    {"SHIFT+HOME", Key::ShiftHomeClr}, {"HELP", Key::Help},
+    {"ROLLUP", Key::RollUp},   {"ROLLDOWN", Key::RollDown},
+    {"STOP", Key::Stop},
+};
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+bool parseInt(const std::string& text, long& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    int base = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 16 : 10;
+    value = std::strtol(text.c_str(), &end, base);
+    return *end == '\0' && !(base == 10 && !(std::isdigit(static_cast<unsigned char>(text[0])) ||
+                                             text[0] == '-'));
+}
+
+// One event other than `text`; false with a message.
+bool parseEvent(const std::string& source, TapeEvent& event, std::string& error) {
+    std::vector<std::string> w = words(source);
+    const std::string verb = w.empty() ? "" : w[0];
+    auto count = [&](size_t n) {
+        if (w.size() == n + 1) return true;
+        error = "'" + verb + "' takes " + std::to_string(n) + (n == 1 ? " argument" : " arguments");
+        return false;
+    };
+    if (verb == "key") {
+        if (!count(1)) return false;
+        std::string name = upper(w[1]);
+        if (name.size() == 6 && name.compare(0, 5, "CTRL+") == 0 && name[5] >= 'A' && name[5] <= 'Z') {
+            event.kind = TapeEvent::Kind::Ctrl;
+            event.letter = name[5];
+            return true;
+        }
+        for (const KeyName& k : keyNames) {
+            if (name == k.name) {
+                event.kind = TapeEvent::Kind::Key;
+                event.key = k.key;
+                return true;
+            }
+        }
+        error = "unknown key " + w[1];
+        return false;
+    }
+    if (verb == "byte") {
+        long v = 0;
+        if (!count(1)) return false;
+        if (!parseInt(w[1], v) || v < 0 || v > 255) {
+            error = "byte needs a value from 0 to 255 (decimal or 0x hex): " + w[1];
+            return false;
+        }
+        event.kind = TapeEvent::Kind::Byte;
+        event.value = static_cast<int>(v);
+        return true;
+    }
+    if (verb == "move") {
+        long x = 0, y = 0;
+        if (!count(2)) return false;
+        if (!parseInt(w[1], x) || !parseInt(w[2], y) || x < 0 || x > 639 || y < 0 || y > 399) {
+            error = "move needs X 0-639 and Y 0-399";
+            return false;
+        }
+        event.kind = TapeEvent::Kind::Move;
+        event.value = static_cast<int>(x);
+        event.y = static_cast<int>(y);
+        return true;
+    }
+    if (verb == "press" || verb == "release") {
+        if (!count(1)) return false;
+        if (w[1] != "left" && w[1] != "right") {
+            error = verb + " needs left or right";
+            return false;
+        }
+        event.kind = verb == "press" ? TapeEvent::Kind::Press : TapeEvent::Kind::Release;
+        event.button = w[1] == "left" ? pc98::MouseButton::Left : pc98::MouseButton::Right;
+        return true;
+    }
+    if (verb == "wait") {
+        long n = 0;
+        if (!count(1)) return false;
+        if (!parseInt(w[1], n) || n < 0 || n > 1000000) {
+            error = "wait needs a number of retraces from 0 to 1000000";
+            return false;
+        }
+        event.kind = TapeEvent::Kind::Wait;
+        event.value = static_cast<int>(n);
+        return true;
+    }
+    if (verb == "shot") {
+        if (!count(1)) return false;
+        event.kind = TapeEvent::Kind::Shot;
+        event.path = w[1];
+        return true;
+    }
+    if (verb == "close") {
+        if (!count(0)) return false;
+        event.kind = TapeEvent::Kind::Close;
+        return true;
+    }
+    error = verb.empty() ? "empty event" : "unknown step '" + verb + "'";
+    return false;
+}
+
+bool parseLine(const std::string& line, TapeStep& step, std::string& error) {
+    size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+        if (pos >= line.size() || line[pos] == '#') break;
+        if (line.compare(pos, 4, "text") == 0 &&
+            (pos + 4 == line.size() || line[pos + 4] == ' ' || line[pos + 4] == '\t')) {
+            std::string rest = pos + 5 <= line.size() ? line.substr(pos + 5) : "";
+            TapeEvent event;
+            event.kind = TapeEvent::Kind::Text;
+            int unencodable = 0;
+            event.chars = pc98::sjis::charactersFromUtf8(rest, unencodable);
+            if (unencodable) {
+                error = "text has characters without a Shift-JIS code";
+                return false;
+            }
+            step.events.push_back(std::move(event));
+            return true;
+        }
+        size_t end = line.find_first_of(";#", pos);
+        std::string source = line.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        TapeEvent event;
+        if (!parseEvent(source, event, error)) return false;
+        step.events.push_back(std::move(event));
+        if (end == std::string::npos || line[end] == '#') break;
+        pos = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+bool parseTape(const std::string& text, Tape& tape, std::string& error) {
+    tape = Tape{};
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        TapeStep step;
+        step.line = number;
+        std::string message;
+        if (!parseLine(line, step, message)) {
+            error = std::to_string(number) + ": " + message;
+            return false;
+        }
+        if (!step.events.empty()) tape.steps.push_back(std::move(step));
+    }
+    return true;
+}
+
+bool loadTapeFile(const std::string& path, Tape& tape, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the input tape " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!parseTape(text.str(), tape, error)) {
+        error = path + ":" + error;
+        return false;
+    }
+    return true;
+}
+
+} // namespace host

@@ -1,0 +1,123 @@
+// The runtime's console side: formatted output to standard output in text mode, console input
+// without echo, the keyboard status, the near heap and exit.
+#include "pc98/dos_crt.h"
+#include "pc98/memory.h"
+#include "pc98/pc98.h"
+
+#include <cstdio>
+
+namespace pc98 {
+
+void closeAllStreams();
+
+namespace {
+
+constexpr uint16_t outputBuffer = 0x0000; // in the runtime segment
+constexpr int outputBufferSize = 4096;
+
+void writeStdout(const uint8_t* bytes, int count) {
+    Regs r;
+    r.ax = pair(0x40, 0);
+    r.bx = 1;
+    r.cx = static_cast<uint16_t>(count);
+    r.ds = memory::runtimeSegment;
+    r.dx = outputBuffer;
+    uint8_t* buffer = farPointer(r.ds, r.dx, outputBufferSize);
+    for (int i = 0; i < count; ++i) buffer[i] = bytes[i];
+    callInterrupt(0x21, r);
+}
+
+struct HeapBlock {
+    uint16_t offset;
+    uint16_t size;
+    bool used;
+};
+constexpr int maxBlocks = 64;
+HeapBlock blocks[maxBlocks];
+int blockCount = 0;
+
+} // namespace
+
+void conWrite(const char* text, int length) {
+    uint8_t chunk[outputBufferSize];
+    int n = 0;
+    for (int i = 0; i < length; ++i) {
+        if (n + 2 > outputBufferSize) {
+            writeStdout(chunk, n);
+            n = 0;
+        }
+        if (text[i] == '\n') chunk[n++] = '\r';
+        chunk[n++] = static_cast<uint8_t>(text[i]);
+    }
+    if (n > 0) writeStdout(chunk, n);
+}
+
+int conVprintf(const char* format, va_list args) {
+    char text[2048];
+    int length = std::vsnprintf(text, sizeof text, format, args);
+    if (length < 0) return length;
+    if (length >= static_cast<int>(sizeof text)) length = sizeof text - 1;
+    conWrite(text, length);
+    int lineFeeds = 0;
+    for (int i = 0; i < length; ++i) lineFeeds += text[i] == '\n';
+    return length + lineFeeds;
+}
+
+int conPrintf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int n = conVprintf(format, args);
+    va_end(args);
+    return n;
+}
+
+int conGetch() {
+    Regs r;
+    r.ax = pair(0x07, 0);
+    callInterrupt(0x21, r);
+    return low(r.ax);
+}
+
+int conKbhit() {
+    Regs r;
+    r.ax = pair(0x0B, 0);
+    callInterrupt(0x21, r);
+    return low(r.ax) != 0;
+}
+
+uint16_t nearAlloc(uint16_t size) {
+    if (size == 0) return 0;
+    uint32_t rounded = (size + 15u) & ~15u;
+    for (int i = 0; i < blockCount; ++i) {
+        if (!blocks[i].used && blocks[i].size >= rounded) {
+            blocks[i].used = true;
+            return blocks[i].offset;
+        }
+    }
+    uint32_t top = memory::heapStart;
+    for (int i = 0; i < blockCount; ++i) {
+        uint32_t end = static_cast<uint32_t>(blocks[i].offset) + blocks[i].size;
+        if (end > top) top = end;
+    }
+    if (top + rounded > 0x10000 || blockCount == maxBlocks) return 0;
+    blocks[blockCount++] = {static_cast<uint16_t>(top), static_cast<uint16_t>(rounded), true};
+    return static_cast<uint16_t>(top);
+}
+
+void nearFree(uint16_t offset) {
+    for (int i = 0; i < blockCount; ++i)
+        if (blocks[i].offset == offset) blocks[i].used = false;
+}
+
+void resetNearHeap() { blockCount = 0; }
+
+void exitProcess(int status) {
+    closeAllStreams();
+    Regs r;
+    r.ax = pair(0x4C, static_cast<uint8_t>(status));
+    callInterrupt(0x21, r);
+    for (;;) {
+    } // DOS does not return from function 4Ch
+}
+
+} // namespace pc98

@@ -1,0 +1,60 @@
+// The DOS C runtime as the program sees it: formatted output to the console (standard output,
+// text mode), console input without echo, the keyboard status, buffered file streams in text
+// and untranslated mode, the near heap, and exit. Everything here is built on the DOS services
+// of INT 21h, so a trace shows each call the runtime makes.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+namespace pc98 {
+
+// Formatted output to standard output, in text mode: every line feed reaches the console as
+// CR LF. Returns the number of bytes written (after translation).
+int conPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int conVprintf(const char* format, va_list args);
+// Writes `length` bytes to standard output (text mode).
+void conWrite(const char* bytes, int length);
+
+// One byte from the console without echo, waiting for one (INT 21h AH=07h).
+int conGetch();
+// Nonzero when a key is waiting; does not consume it (INT 21h AH=0Bh).
+int conKbhit();
+
+// A file stream of the runtime.
+struct DosStream;
+
+// Opens a file by its DOS name. mode is "r", "w", "a" with an optional "b" (untranslated) or
+// "t" (text, the default). nullptr when the file cannot be opened.
+DosStream* streamOpen(const char* dosName, const char* mode);
+int streamClose(DosStream* stream);
+// fgets: at most size - 1 bytes, up to and including a line feed; nullptr at the end of file.
+char* streamGets(char* buffer, int size, DosStream* stream);
+// fgetc: a byte 0..255, or -1 at the end of the file.
+int streamGetc(DosStream* stream);
+int streamPrintf(DosStream* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int streamPuts(const char* text, DosStream* stream);
+int streamRead(void* buffer, int size, int count, DosStream* stream);
+int streamWrite(const void* buffer, int size, int count, DosStream* stream);
+
+// Raw DOS handles, untranslated (INT 21h AH=3Dh, 3Fh, 3Eh). Open returns -1 on failure.
+int handleOpen(const char* dosName, int accessMode);
+// Reads up to count bytes into segment:offset of the address space; returns the count read or
+// -1 on error.
+int handleRead(int handle, uint16_t segment, uint16_t offset, uint16_t count);
+int handleClose(int handle);
+
+// The near heap of the data segment: an offset in dataSegment(), or 0 when there is no room.
+uint16_t nearAlloc(uint16_t size);
+void nearFree(uint16_t offset);
+
+// The clock and the runtime's pseudo-random generator (0 to 32767). The machine can be set to
+// seed the generator with a fixed value whatever srand is given (the host's --seed).
+long crtTime();
+void crtSrand(unsigned seed);
+int crtRand();
+
+// Ends the process with the given status (INT 21h AH=4Ch). Open streams are flushed and closed.
+[[noreturn]] void exitProcess(int status);
+
+} // namespace pc98

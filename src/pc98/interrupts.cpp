@@ -1,0 +1,23 @@
+// INT n: the dispatcher that follows the interrupt table to a bound routine or an IRET.
+#include "pc98/memory.h"
+#include "pc98/pc98.h"
+#include "pc98/timing.h"
+#include "pc98/trace.h"
+
+namespace pc98 {
+
+void callInterrupt(uint8_t vector, Regs& regs) {
+    timing::CallScope scope;
+    FarAddress target = memory::getVector(vector);
+    uint32_t address = memory::linear(target);
+    if (memory::Routine routine = memory::routineAt(address)) {
+        routine(regs);
+        return;
+    }
+    if (memory::raw()[address] == 0xCF)
+        trace::line("int %02X iret at %04X:%04X", vector, target.segment, target.offset);
+    else
+        trace::line("int %02X no code at %04X:%04X", vector, target.segment, target.offset);
+}
+
+} // namespace pc98

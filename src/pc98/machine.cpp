@@ -1,0 +1,128 @@
+// Switching the machine on, and the input the host feeds into it.
+#include "pc98/machine.h"
+
+#include "pc98/console_log.h"
+#include "pc98/crt_bios.h"
+#include "pc98/dos.h"
+#include "pc98/dos_file.h"
+#include "pc98/dos_name.h"
+#include "pc98/host_access.h"
+#include "pc98/keyboard.h"
+#include "pc98/lio.h"
+#include "pc98/memory.h"
+#include "pc98/mouse.h"
+#include "pc98/text_screen.h"
+#include "pc98/timing.h"
+#include "pc98/trace.h"
+#include "pc98/video.h"
+
+namespace pc98 {
+
+void resetPorts();
+void resetNearHeap();
+void setFixedSeed(bool enabled, unsigned seed);
+
+namespace {
+
+HostLink* link = nullptr;
+
+} // namespace
+
+HostLink& host() { return *link; }
+void setHost(HostLink* l) { link = l; }
+
+bool powerOn(const Config& config, HostLink& hostLink, std::string& error) {
+    setHost(&hostLink);
+    memory::reset();
+    video::reset();
+    timing::reset();
+    resetPorts();
+    resetNearHeap();
+    setFixedSeed(config.fixedSeed, config.seed);
+    keyboard::reset();
+    text::reset();
+    files::reset();
+    names::clearDrives();
+    for (const DriveMapping& d : config.drives) names::setDrive(d.letter, d.directory);
+
+    // Every vector starts at the BIOS's spare IRET; the services then claim theirs.
+    const FarAddress spareIret{memory::biosSegment, 0x0000};
+    memory::raw()[memory::linear(spareIret)] = 0xCF;
+    for (int v = 0; v < 256; ++v) memory::setVector(static_cast<uint8_t>(v), spareIret);
+
+    const FarAddress crtBios{memory::biosSegment, 0x0010};
+    memory::bindRoutine(crtBios, crt::service, "CRT BIOS");
+    memory::setVector(0x18, crtBios);
+
+    const FarAddress dosEntry{memory::dosSegment, 0x0010};
+    const FarAddress dosExtension{memory::dosSegment, 0x0030};
+    memory::bindRoutine(dosEntry, dos::int21, "DOS");
+    memory::bindRoutine(dos::defaultBreakAddress(), dos::defaultBreak, "DOS break");
+    memory::bindRoutine(dosExtension, dos::intDC, "DOS extension");
+    memory::setVector(0x21, dosEntry);
+    memory::setVector(0x23, dos::defaultBreakAddress());
+    memory::setVector(0xDC, dosExtension);
+    dos::reset();
+
+    mouse::reset(config.mouseDriver);
+    if (config.mouseDriver) {
+        const FarAddress driver{memory::mouseSegment, 0x0010};
+        memory::bindRoutine(driver, mouse::service, "mouse driver");
+        memory::setVector(0x33, driver);
+    }
+
+    lio::installRom();
+
+    if (!config.tracePath.empty() && !trace::open(config.tracePath)) {
+        error = "cannot create the trace file " + config.tracePath;
+        return false;
+    }
+    if (!config.consoleLogPath.empty() && !consolelog::open(config.consoleLogPath)) {
+        error = "cannot create the console log " + config.consoleLogPath;
+        return false;
+    }
+    return true;
+}
+
+void flushLogs() {
+    trace::flush();
+    consolelog::flush();
+}
+
+void pressKey(Key key) {
+    keyboard::press(key);
+    timing::noteInput();
+}
+
+void pressCtrl(char letter) {
+    keyboard::pressCtrl(letter);
+    timing::noteInput();
+}
+
+void typeBytes(const uint8_t* bytes, int count) {
+    keyboard::push(bytes, count);
+    timing::noteInput();
+}
+
+void mouseMoveTo(int x, int y) {
+    mouse::moveTo(x, y);
+    timing::noteInput();
+}
+
+void mouseButton(MouseButton b, bool down) {
+    mouse::button(b == MouseButton::Left ? 0 : 1, down);
+    timing::noteInput();
+}
+
+bool pointerShown(int& x, int& y) { return mouse::pointerShown(x, y); }
+bool takePointerWarp(int& x, int& y) { return mouse::takeWarp(x, y); }
+
+ComposeOptions framePhases(uint64_t retrace) {
+    ComposeOptions o;
+    o.blinkShown = retrace % 96 < 72;
+    o.cursorShown = retrace % 48 < 24;
+    o.pointer = true;
+    return o;
+}
+
+} // namespace pc98

@@ -1,0 +1,114 @@
+// The machine's front panel, used by the host: switching it on with a configuration, the link
+// through which the machine asks the host for time, sleep, frames, sound and input, the input
+// the host feeds in (keys, typed bytes, mouse, break, power-off) and the screen it shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc98 {
+
+// What the host provides to the machine.
+class HostLink {
+  public:
+    virtual ~HostLink() = default;
+    // Monotonic time in nanoseconds since the machine was switched on.
+    virtual uint64_t now() = 0;
+    // Sleeps until `deadline` (a now() value) or until the host has delivered new input, whichever
+    // comes first. Headless hosts advance their virtual clock to the deadline.
+    virtual void waitUntil(uint64_t deadline) = 0;
+    // A vertical retrace has begun since the last frame: show the screen (composeScreen).
+    virtual void presentFrame() = 0;
+    // The program waits for input and nothing is pending. The host may deliver the next step of
+    // its input tape; returns true when it delivered something.
+    virtual bool inputIdle() = 0;
+    // A BEL reached the console.
+    virtual void bell() = 0;
+    // The display was switched off (port A2h <- 0Ch); the screen as it looked just before.
+    virtual void displaySwitchedOff() = 0;
+    // The process ends with this status. Does not return.
+    [[noreturn]] virtual void terminate(int status) = 0;
+};
+
+struct DriveMapping {
+    char letter = 'A';
+    std::string directory;
+};
+
+struct Config {
+    bool mouseDriver = true;        // false: INT 33h function 0 answers 0
+    std::vector<DriveMapping> drives; // drives not listed map to the current directory
+    std::string tracePath;          // empty: no trace
+    std::string consoleLogPath;     // empty: no console log
+    bool fixedSeed = false;         // srand takes `seed` instead of its argument
+    unsigned seed = 0;
+};
+
+// Switches the machine on: memory, interrupt table, BIOS, DOS and drivers in their start state.
+// Returns false (with a message in `error`) when a log or trace file cannot be created.
+bool powerOn(const Config& config, HostLink& host, std::string& error);
+// Flushes the trace and the console log (the host calls it before the process ends).
+void flushLogs();
+
+// The keys of the PC-9801 keyboard that the host can press.
+enum class Key : uint8_t {
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
+    ShiftF1, ShiftF2, ShiftF3, ShiftF4, ShiftF5, ShiftF6, ShiftF7, ShiftF8, ShiftF9, ShiftF10,
+    RollUp, RollDown, Ins, Del, Up, Left, Right, Down, HomeClr, Help, ShiftHomeClr,
+    Esc, Return, Bs, Tab, Space, Stop,
+};
+
+// A key press through the key table installed at this moment.
+void pressKey(Key key);
+// CTRL+letter, letter 'A'..'Z': its control code; CTRL+C is the break key.
+void pressCtrl(char letter);
+// Typed text: bytes (Shift-JIS) into the keyboard buffer as they are.
+void typeBytes(const uint8_t* bytes, int count);
+// The break key (STOP, CTRL+C, SIGINT): handled at the next call into the machine. Safe to call
+// from a signal handler.
+void breakKey();
+// Mouse position in screen coordinates (clamped to 0..639, 0..399) and buttons.
+void mouseMoveTo(int x, int y);
+enum class MouseButton : uint8_t { Left, Right };
+void mouseButton(MouseButton button, bool down);
+// The window closed or the tape ended: the program's way out runs at the next call into the
+// machine (or at once from a wait inside the machine). Without a way out the host's terminate
+// ends the process with status 1.
+void switchOff();
+bool switchedOff();
+
+// The screen as the monitor shows it: 640 x 400 pixels, 0x00RRGGBB.
+constexpr int screenWidth = 640;
+constexpr int screenHeight = 400;
+struct ScreenImage {
+    uint32_t pixels[screenWidth * screenHeight];
+};
+struct ComposeOptions {
+    bool blinkShown = true;   // blinking text lit
+    bool cursorShown = true;  // text cursor in its lit phase (when the cursor is visible)
+    bool pointer = true;      // the mouse pointer, when the driver shows it
+};
+// Composes graphics page 0 through the palette, the text screen over it, the cursor and the
+// pointer.
+void composeScreen(ScreenImage& image, const ComposeOptions& options);
+// Blink and cursor phases for the frame of retrace number `retrace`.
+ComposeOptions framePhases(uint64_t retrace);
+// Number of retraces that have begun since power-on.
+uint64_t retraceCount();
+
+// Where the mouse driver shows the pointer; false when hidden (or no driver).
+bool pointerShown(int& x, int& y);
+// A position the program set with the driver (function 4), for the host to move its own pointer
+// to; false when there is none since the last call.
+bool takePointerWarp(int& x, int& y);
+
+// The text screen for the terminal after exit: rows from the top to the last non-blank one,
+// trailing blanks removed, as Shift-JIS bytes, with the attribute of each cell.
+struct TextLine {
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> attributes; // one per byte
+};
+std::vector<TextLine> textScreenLines();
+
+} // namespace pc98

@@ -1,0 +1,159 @@
+// The address space: plain memory below 1 MiB, the plane segments mapped to the access page, the
+// program's static area and near heap bookkeeping, and the routines that vectors point at.
+#include "pc98/memory.h"
+
+#include "pc98/video.h"
+
+#include <cstring>
+
+namespace pc98::memory {
+namespace {
+
+uint8_t ram[size + 0x10000]; // the extra 64 KiB takes segment:offset addresses beyond 1 MiB
+
+struct Binding {
+    uint32_t address;
+    Routine routine;
+    const char* name;
+};
+constexpr int maxBindings = 256;
+Binding bindings[maxBindings];
+int bindingCount = 0;
+
+uint16_t nextStatic = staticAreaStart;
+
+// The plane a linear address falls in, or -1.
+int planeAt(uint32_t address, uint32_t& offset) {
+    static constexpr uint32_t bases[video::planes] = {0xA8000, 0xB0000, 0xB8000, 0xE0000};
+    for (int p = 0; p < video::planes; ++p) {
+        if (address >= bases[p] && address < bases[p] + 0x8000) {
+            offset = address - bases[p];
+            return p;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+void reset() {
+    std::memset(ram, 0, sizeof ram);
+    bindingCount = 0;
+    nextStatic = staticAreaStart;
+}
+
+uint8_t* raw() { return ram; }
+
+void bindRoutine(FarAddress at, Routine routine, const char* name) {
+    uint32_t address = linear(at);
+    for (int i = 0; i < bindingCount; ++i) {
+        if (bindings[i].address == address) {
+            bindings[i].routine = routine;
+            bindings[i].name = name;
+            return;
+        }
+    }
+    if (bindingCount < maxBindings) bindings[bindingCount++] = {address, routine, name};
+    ram[address] = 0xCF; // IRET
+}
+
+Routine routineAt(uint32_t address, const char** name) {
+    for (int i = 0; i < bindingCount; ++i) {
+        if (bindings[i].address == address) {
+            if (name) *name = bindings[i].name;
+            return bindings[i].routine;
+        }
+    }
+    return nullptr;
+}
+
+FarAddress getVector(uint8_t vector) {
+    uint32_t a = vector * 4u;
+    return {static_cast<uint16_t>(ram[a + 2] | ram[a + 3] << 8),
+            static_cast<uint16_t>(ram[a] | ram[a + 1] << 8)};
+}
+
+void setVector(uint8_t vector, FarAddress address) {
+    uint32_t a = vector * 4u;
+    ram[a] = static_cast<uint8_t>(address.offset);
+    ram[a + 1] = static_cast<uint8_t>(address.offset >> 8);
+    ram[a + 2] = static_cast<uint8_t>(address.segment);
+    ram[a + 3] = static_cast<uint8_t>(address.segment >> 8);
+}
+
+} // namespace pc98::memory
+
+namespace pc98 {
+
+using memory::linear;
+
+uint8_t* farPointer(uint16_t segment, uint16_t offset, uint32_t length) {
+    uint32_t address = linear(segment, offset);
+    uint32_t planeOffset = 0;
+    int p = memory::planeAt(address, planeOffset);
+    if (p >= 0) {
+        if (planeOffset + length > static_cast<uint32_t>(video::planeBytes)) return nullptr;
+        return video::accessPage().plane[p] + planeOffset;
+    }
+    if (address + length > sizeof memory::ram) return nullptr;
+    // Memory that crosses into a plane segment is not one block.
+    uint32_t end = address + length;
+    if (address < 0xA8000 && end > 0xA8000) return nullptr;
+    return memory::ram + address;
+}
+
+uint8_t peekByte(uint16_t segment, uint16_t offset) {
+    uint32_t address = linear(segment, offset);
+    uint32_t planeOffset = 0;
+    int p = memory::planeAt(address, planeOffset);
+    if (p >= 0) {
+        return planeOffset < video::planeBytes ? video::accessPage().plane[p][planeOffset] : 0xFF;
+    }
+    return memory::ram[address];
+}
+
+void pokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
+    uint32_t address = linear(segment, offset);
+    uint32_t planeOffset = 0;
+    int p = memory::planeAt(address, planeOffset);
+    if (p >= 0) {
+        if (planeOffset < video::planeBytes) video::accessPage().plane[p][planeOffset] = value;
+        return;
+    }
+    memory::ram[address] = value;
+}
+
+uint16_t peekWord(uint16_t segment, uint16_t offset) {
+    return static_cast<uint16_t>(peekByte(segment, offset) |
+                                 peekByte(segment, static_cast<uint16_t>(offset + 1)) << 8);
+}
+
+void pokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+    pokeByte(segment, offset, static_cast<uint8_t>(value));
+    pokeByte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+}
+
+uint16_t dataSegment() { return memory::programSegment; }
+
+uint16_t reserveStatic(uint16_t size) {
+    uint32_t start = memory::nextStatic;
+    uint32_t end = (start + size + 15u) & ~15u;
+    if (end > memory::heapStart) return 0;
+    memory::nextStatic = static_cast<uint16_t>(end);
+    return static_cast<uint16_t>(start);
+}
+
+FarAddress interruptRoutine(void (*routine)(Regs& regs)) {
+    for (uint16_t off = 0; off < 0x100; ++off) {
+        FarAddress at{memory::stubSegment, off};
+        memory::Routine bound = memory::routineAt(linear(at));
+        if (bound == routine) return at;
+        if (!bound) {
+            memory::bindRoutine(at, routine, "program routine");
+            return at;
+        }
+    }
+    return {memory::biosSegment, 0}; // the spare IRET
+}
+
+} // namespace pc98

@@ -1,0 +1,45 @@
+// The real-mode address space of the machine: 1 MiB of memory (interrupt table, DOS, the
+// program's data segment, BIOS ROM areas) with the VRAM plane segments mapped onto the access
+// page, and the table of native routines that interrupt vectors can point at.
+#pragma once
+
+#include "pc98/pc98.h"
+
+#include <cstdint>
+
+namespace pc98::memory {
+
+constexpr uint32_t size = 0x100000;
+constexpr uint32_t linear(uint16_t segment, uint16_t offset) {
+    return (static_cast<uint32_t>(segment) << 4) + offset;
+}
+constexpr uint32_t linear(FarAddress a) { return linear(a.segment, a.offset); }
+
+// Where the machine's own code and data live.
+constexpr uint16_t programSegment = 0x1000;   // the program's data segment, 64 KiB
+constexpr uint16_t staticAreaStart = 0x0010;  // first offset reserveStatic hands out
+constexpr uint16_t heapStart = 0x8000;        // the near heap: 8000h to FFFFh
+constexpr uint16_t runtimeSegment = 0x2000;   // the C runtime's buffers, 64 KiB
+constexpr uint16_t dosSegment = 0x0060;       // DOS kernel entry points
+constexpr uint16_t stubSegment = 0x0F00;      // far addresses of interruptRoutine functions
+constexpr uint16_t mouseSegment = 0x0E00;     // the resident mouse driver
+constexpr uint16_t biosSegment = 0xFD80;      // BIOS ROM: CRT BIOS and the spare IRET
+constexpr uint16_t lioSegment = 0xF990;       // LIO graphics BIOS ROM
+
+// Clears memory and the routine table.
+void reset();
+// The raw memory below 1 MiB (not the VRAM planes, which the access page maps).
+uint8_t* raw();
+
+// A native routine that a vector may point at.
+using Routine = void (*)(Regs& regs);
+// Binds `routine` to the far address `at` and puts an IRET byte there, as a ROM or driver would
+// have its code. `name` is used by the trace.
+void bindRoutine(FarAddress at, Routine routine, const char* name);
+// The routine bound at a linear address, or nullptr.
+Routine routineAt(uint32_t address, const char** name = nullptr);
+
+FarAddress getVector(uint8_t vector);
+void setVector(uint8_t vector, FarAddress address);
+
+} // namespace pc98::memory

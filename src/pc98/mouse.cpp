@@ -1,0 +1,102 @@
+// The mouse driver behind INT 33h: buttons, position and the pointer's visibility. The display
+// draws the pointer over the screen; VRAM never holds it.
+#include "pc98/mouse.h"
+
+#include "pc98/timing.h"
+#include "pc98/trace.h"
+
+namespace pc98::mouse {
+namespace {
+
+struct Reading {
+    bool left, right;
+    int x, y;
+    bool operator==(const Reading&) const = default;
+};
+
+bool resident = false;
+bool visible = false;
+Reading state{false, false, 320, 200};
+Reading lastReported{false, false, -1, -1};
+uint64_t lastGeneration = ~0ull;
+bool warpPending = false;
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+} // namespace
+
+void reset(bool installed) {
+    resident = installed;
+    visible = false;
+    state = {false, false, 320, 200};
+    lastReported = {false, false, -1, -1};
+    lastGeneration = ~0ull;
+    warpPending = false;
+}
+
+void service(Regs& r) {
+    switch (r.ax) {
+    case 0x0000:
+        visible = false;
+        r.ax = 0xFFFF;
+        r.bx = 2;
+        trace::line("mouse 0 reset -> AX=FFFF");
+        break;
+    case 0x0001:
+        visible = true;
+        trace::line("mouse 1 show");
+        break;
+    case 0x0002:
+        visible = false;
+        trace::line("mouse 2 hide");
+        break;
+    case 0x0003: {
+        if (state == lastReported && timing::inputGeneration() == lastGeneration)
+            timing::idleForInput();
+        lastReported = state;
+        lastGeneration = timing::inputGeneration();
+        r.ax = state.left ? 0xFFFF : 0;
+        r.bx = state.right ? 0xFFFF : 0;
+        r.cx = static_cast<uint16_t>(state.x);
+        r.dx = static_cast<uint16_t>(state.y);
+        trace::line("mouse 3 -> left %d right %d x %d y %d", state.left, state.right, state.x, state.y);
+        break;
+    }
+    case 0x0004:
+        state.x = clamp(static_cast<int16_t>(r.cx), 0, 639);
+        state.y = clamp(static_cast<int16_t>(r.dx), 0, 399);
+        warpPending = true;
+        trace::line("mouse 4 position x %d y %d", state.x, state.y);
+        break;
+    case 0x0012: trace::line("mouse 12 set-up BX=%04X", r.bx); break;
+    default: trace::line("mouse %X not provided", r.ax); break;
+    }
+}
+
+void moveTo(int x, int y) {
+    state.x = clamp(x, 0, 639);
+    state.y = clamp(y, 0, 399);
+}
+
+void button(int index, bool down) {
+    if (index == 0)
+        state.left = down;
+    else
+        state.right = down;
+}
+
+bool pointerShown(int& x, int& y) {
+    x = state.x;
+    y = state.y;
+    return resident && visible;
+}
+
+bool takeWarp(int& x, int& y) {
+    if (!warpPending) return false;
+    warpPending = false;
+    x = state.x;
+    y = state.y;
+    return true;
+}
+
+} // namespace pc98::mouse

@@ -1,0 +1,43 @@
+// Lines and boxes on a page, clipped exactly to a rectangle: the pixels drawn are those of the
+// unclipped line that lie inside, and a line far outside costs no more than its visible part.
+#pragma once
+
+#include <cstdint>
+
+namespace pc98::raster {
+
+struct Rect {
+    int x1, y1, x2, y2; // inclusive, x1 <= x2, y1 <= y2
+};
+
+// The rectangle with corners (x1, y1), (x2, y2) given in any order.
+Rect normalised(int x1, int y1, int x2, int y2);
+
+// Calls plot(x, y) for every pixel of the line from (x1, y1) to (x2, y2), both end points
+// included, that lies in clip; each pixel once, from the first end point to the second.
+// The line steps along its major axis; at step i the minor offset is
+// floor((2 i minor + major) / (2 major)), so halves round away from the first end point.
+void line(int x1, int y1, int x2, int y2, const Rect& clip, void (*plot)(int x, int y, void* ctx),
+          void* ctx);
+// The outline of the box with corners (x1, y1), (x2, y2), in any order; each pixel once. The
+// pixels come in a clockwise walk from the top left corner: top edge, right edge, bottom edge,
+// left edge.
+void box(int x1, int y1, int x2, int y2, const Rect& clip, void (*plot)(int x, int y, void* ctx),
+         void* ctx);
+// The filled box, clipped; each pixel once, row by row from the top.
+void fillBox(int x1, int y1, int x2, int y2, const Rect& clip,
+             void (*plot)(int x, int y, void* ctx), void* ctx);
+
+// The step number of pixel (x, y) of the line that starts at (x1, y1): its distance from the
+// first end point along the major axis.
+int64_t lineStep(int x1, int y1, int x, int y);
+// The step number of outline pixel (x, y) of `outline` in the clockwise walk that box() makes.
+int64_t boxStep(const Rect& outline, int x, int y);
+// Whether a 16-bit line style draws step `step`: bit 15 first, repeating every 16 steps.
+inline bool styleBit(uint16_t style, int64_t step) { return (style >> (15 - step % 16)) & 1; }
+
+// The number of steps the last call of line() walked (the pixels it considered); for tests of
+// the clipping's cost.
+int64_t lastLineSteps();
+
+} // namespace pc98::raster

@@ -1,0 +1,115 @@
+// Retrace timing, frame presentation points, idle sleeping, and the asynchronous events (break
+// key, switch-off) that are taken at the next call into the machine.
+#include "pc98/timing.h"
+
+#include "pc98/host_access.h"
+#include "pc98/memory.h"
+#include "pc98/pc98.h"
+#include "pc98/trace.h"
+
+#include <csignal>
+
+namespace pc98::timing {
+namespace {
+
+uint64_t presented = 0; // retraces whose frame has been presented
+uint64_t inputCount = 0;
+volatile std::sig_atomic_t breakPending = 0;
+bool offRequested = false;
+bool wayOutStarted = false;
+void (*wayOutRoutine)() = nullptr;
+
+void presentIfDue(uint64_t retraces) {
+    if (retraces > presented) {
+        presented = retraces;
+        host().presentFrame();
+    }
+}
+
+} // namespace
+
+bool inRetrace(uint64_t t) { return t % frameNs >= retraceStartNs; }
+
+uint64_t retracesBegun(uint64_t t) {
+    return t < retraceStartNs ? 0 : (t - retraceStartNs) / frameNs + 1;
+}
+
+uint64_t nextRetraceStart(uint64_t t) {
+    uint64_t frameStart = t - t % frameNs;
+    uint64_t start = frameStart + retraceStartNs;
+    return start > t ? start : start + frameNs;
+}
+
+uint64_t nextFlagChange(uint64_t t) {
+    uint64_t frameStart = t - t % frameNs;
+    return inRetrace(t) ? frameStart + frameNs : frameStart + retraceStartNs;
+}
+
+void reset() {
+    presented = 0;
+    inputCount = 0;
+    breakPending = 0;
+    offRequested = false;
+    wayOutStarted = false;
+    wayOutRoutine = nullptr;
+}
+
+CallScope::CallScope() {
+    checkAsyncEvents();
+    entryRetraces_ = retracesBegun(host().now());
+}
+
+CallScope::~CallScope() { presentIfDue(entryRetraces_); }
+
+void idleForInput() {
+    checkAsyncEvents();
+    if (host().inputIdle()) {
+        checkAsyncEvents();
+        return;
+    }
+    checkAsyncEvents();
+    uint64_t t = host().now();
+    presentIfDue(retracesBegun(t));
+    host().waitUntil(nextRetraceStart(t));
+    checkAsyncEvents();
+}
+
+void idleUntilFlagChange() {
+    uint64_t t = host().now();
+    presentIfDue(retracesBegun(t));
+    host().waitUntil(nextFlagChange(t));
+    checkAsyncEvents();
+}
+
+uint64_t inputGeneration() { return inputCount; }
+void noteInput() { ++inputCount; }
+
+void checkAsyncEvents() {
+    if (breakPending) {
+        breakPending = 0;
+        trace::line("break");
+        Regs regs;
+        callInterrupt(0x23, regs);
+    }
+    if (offRequested && !wayOutStarted) {
+        wayOutStarted = true;
+        trace::line("switch off");
+        if (wayOutRoutine) wayOutRoutine();
+        host().terminate(1);
+    }
+}
+
+} // namespace pc98::timing
+
+namespace pc98 {
+
+void setWayOut(void (*wayOut)()) { timing::wayOutRoutine = wayOut; }
+
+void breakKey() { timing::breakPending = 1; }
+
+void switchOff() { timing::offRequested = true; }
+bool switchedOff() { return timing::offRequested; }
+
+uint64_t retraceCount() { return timing::retracesBegun(host().now()); }
+
+} // namespace pc98

@@ -1,0 +1,55 @@
+// The display's timing and the machine's idling. Frames run at 56.42 Hz: 440 lines at 24.83 kHz,
+// of which the last 40 (after the 400 visible ones) are the vertical retrace. A poll that finds
+// nothing new sleeps until something can change; frames are presented once per retrace, when a
+// call into the machine that began after the retrace ends.
+#pragma once
+
+#include <cstdint>
+
+namespace pc98::timing {
+
+constexpr double lineRate = 24830.0;
+constexpr uint64_t linesPerFrame = 440;
+constexpr uint64_t visibleLines = 400;
+constexpr uint64_t frameNs = static_cast<uint64_t>(linesPerFrame * 1e9 / lineRate + 0.5);
+constexpr uint64_t retraceStartNs = static_cast<uint64_t>(visibleLines * 1e9 / lineRate + 0.5);
+
+// Retrace flag at time t (ns since power-on).
+bool inRetrace(uint64_t t);
+// Number of retraces that have begun at or before t.
+uint64_t retracesBegun(uint64_t t);
+// The start of the first retrace after t.
+uint64_t nextRetraceStart(uint64_t t);
+// The next time after t at which the retrace flag changes.
+uint64_t nextFlagChange(uint64_t t);
+
+void reset();
+
+// Bookkeeping of one call into the machine: at its end a frame is presented when a retrace began
+// before the call did and has not been shown yet. Calls nest.
+class CallScope {
+  public:
+    CallScope();
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+  private:
+    uint64_t entryRetraces_;
+};
+
+// The program waits for input and the poll found nothing new: feed the tape, or present a due
+// frame and sleep until the next input or the next retrace. Runs the way out when the machine was
+// switched off.
+void idleForInput();
+// A port 60h read found the same flag as the read before: sleep until the flag changes.
+void idleUntilFlagChange();
+// Counts input delivered by the host; polls compare it to decide whether anything is new.
+uint64_t inputGeneration();
+void noteInput();
+
+// Runs the program's way out (or terminates) when the machine has been switched off, and takes a
+// pending break. Called on every entry into the machine.
+void checkAsyncEvents();
+
+} // namespace pc98::timing

@@ -1,0 +1,69 @@
+// The graphics pages, the access page, the display switch and the analog palette registers.
+#include "pc98/video.h"
+
+#include <cstring>
+
+namespace pc98::video {
+namespace {
+
+Page pages[2];
+int access = 0;
+bool on = false;
+PaletteLevels palette[16];
+uint8_t selectedEntry = 0;
+
+} // namespace
+
+void reset() {
+    std::memset(pages, 0, sizeof pages);
+    access = 0;
+    on = false;
+    for (auto& e : palette) e = {};
+    selectedEntry = 0;
+}
+
+Page& page(int index) { return pages[index & 1]; }
+Page& accessPage() { return pages[access]; }
+int accessPageIndex() { return access; }
+void selectAccessPage(int index) { access = index & 1; }
+bool displayOn() { return on; }
+void setDisplay(bool value) { on = value; }
+
+void selectPaletteEntry(uint8_t entry) { selectedEntry = entry & 0x0F; }
+void setGreen(uint8_t level) { palette[selectedEntry].green = level & 0x0F; }
+void setRed(uint8_t level) { palette[selectedEntry].red = level & 0x0F; }
+void setBlue(uint8_t level) { palette[selectedEntry].blue = level & 0x0F; }
+const PaletteLevels& paletteEntry(int index) { return palette[index & 0x0F]; }
+
+uint32_t paletteColour(int index) {
+    const PaletteLevels& e = palette[index & 0x0F];
+    return static_cast<uint32_t>(e.red * 17) << 16 | static_cast<uint32_t>(e.green * 17) << 8 |
+           static_cast<uint32_t>(e.blue * 17);
+}
+
+int pixel(const Page& p, int x, int y) {
+    int offset = y * bytesPerRow + (x >> 3);
+    int bit = 7 - (x & 7);
+    int colour = 0;
+    for (int plane = 0; plane < planes; ++plane) colour |= ((p.plane[plane][offset] >> bit) & 1) << plane;
+    return colour;
+}
+
+void setPixel(Page& p, int x, int y, int colour) {
+    int offset = y * bytesPerRow + (x >> 3);
+    uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
+    for (int plane = 0; plane < planes; ++plane) {
+        if (colour & (1 << plane))
+            p.plane[plane][offset] |= mask;
+        else
+            p.plane[plane][offset] &= static_cast<uint8_t>(~mask);
+    }
+}
+
+void complementPixel(Page& p, int x, int y) {
+    int offset = y * bytesPerRow + (x >> 3);
+    uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
+    for (int plane = 0; plane < planes; ++plane) p.plane[plane][offset] ^= mask;
+}
+
+} // namespace pc98::video

@@ -1,0 +1,44 @@
+// The graphics hardware: two pages of four bit planes (B, R, G, E), the access page, the display
+// switch and the analog palette. Page 0 is always the one shown.
+#pragma once
+
+#include <cstdint>
+
+namespace pc98::video {
+
+constexpr int planeBytes = 32000;
+constexpr int planes = 4;
+constexpr int bytesPerRow = 80;
+
+struct Page {
+    uint8_t plane[planes][planeBytes];
+};
+struct PaletteLevels {
+    uint8_t green = 0, red = 0, blue = 0; // 0..15
+};
+
+void reset();
+Page& page(int index);
+Page& accessPage();
+int accessPageIndex();
+void selectAccessPage(int index);
+bool displayOn();
+void setDisplay(bool on);
+
+// The analog palette: the entry the next level writes go to, and the levels of each entry.
+void selectPaletteEntry(uint8_t entry);
+void setGreen(uint8_t level);
+void setRed(uint8_t level);
+void setBlue(uint8_t level);
+const PaletteLevels& paletteEntry(int index);
+// 0x00RRGGBB of a palette entry as the monitor shows it (level x 17).
+uint32_t paletteColour(int index);
+
+// Colour index of a pixel of a page (B + 2R + 4G + 8E).
+int pixel(const Page& page, int x, int y);
+// Writes all four planes of a pixel from the colour's bits.
+void setPixel(Page& page, int x, int y, int colour);
+// Inverts the pixel in all four planes.
+void complementPixel(Page& page, int x, int y);
+
+} // namespace pc98::video
