@@ -1,0 +1,60 @@
+# vilo: `make demo` runs it, `make check` runs every test, `make bench` the benchmarks.
+# Each target first installs the Debian packages that are missing.
+
+BUILD     ?= build
+SAN_BUILD ?= build-sanitize
+BENCH_BUILD ?= build-bench
+JOBS      ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+PACKAGES = build-essential cmake pkg-config clang libsdl2-dev libsdl2-image-dev \
+           libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps build demo check test sanitize bench format clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVILO_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The main job: vilo in a window (headless when there is no display).
+demo: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  ./$(BUILD)/vilo; \
+	else \
+	  echo "No display: running headless (see README for --screenshot and --input)."; \
+	  ./$(BUILD)/vilo --headless; \
+	fi; true
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The same tests built with clang under the address and undefined-behaviour sanitizers.
+sanitize: deps
+	CXX=clang++ cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVILO_WERROR=ON -DVILO_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+
+check: test sanitize
+
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVILO_BENCH=ON -DVILO_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	./bench/run_benchmarks.sh $(BENCH_BUILD)
+
+format:
+	clang-format -i $$(git diff --name-only --diff-filter=AM HEAD -- '*.cpp' '*.h')
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)

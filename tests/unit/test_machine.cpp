@@ -1,0 +1,320 @@
+// The machine's core: the interrupt table and its routines, the address space, ports, retrace
+// timing, idle sleeping and frame presentation, the way out, the break, the mouse driver, the
+// trace and the runtime's generator.
+#include "fake_host.h"
+#include "pc98/dos_crt.h"
+#include "pc98/memory.h"
+#include "pc98/pc98.h"
+#include "pc98/timing.h"
+#include "pc98/trace.h"
+#include "pc98/video.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+using pc98::Regs;
+
+int routineCalls = 0;
+void countingRoutine(Regs& r) {
+    ++routineCalls;
+    r.ax = static_cast<uint16_t>(r.bx + 1);
+}
+
+Regs mouse(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
+    Regs r;
+    r.ax = function;
+    r.cx = cx;
+    r.dx = dx;
+    pc98::callInterrupt(0x33, r);
+    return r;
+}
+
+// The program's way of waiting for a retrace: bit 5 of port 60h, first 0 then 1.
+int waitVsync() {
+    int reads = 0;
+    while (++reads, pc98::inPort(0x60) & 0x20) {
+    }
+    while (++reads, !(pc98::inPort(0x60) & 0x20)) {
+    }
+    return reads;
+}
+
+class Machine : public ::testing::Test {
+  protected:
+    void SetUp() override { test::powerOn(host); }
+    test::FakeHost host;
+};
+
+} // namespace
+
+TEST_F(Machine, VectorsLeadToRoutinesOrToAnIret) {
+    pc98::FarAddress at = pc98::interruptRoutine(countingRoutine);
+    EXPECT_EQ(pc98::interruptRoutine(countingRoutine).offset, at.offset); // same function, same address
+
+    Regs set;
+    set.ax = pc98::pair(0x25, 0x60);
+    set.ds = at.segment;
+    set.dx = at.offset;
+    pc98::callInterrupt(0x21, set);
+
+    Regs get;
+    get.ax = pc98::pair(0x35, 0x60);
+    pc98::callInterrupt(0x21, get);
+    EXPECT_EQ(get.es, at.segment);
+    EXPECT_EQ(get.bx, at.offset);
+
+    routineCalls = 0;
+    Regs call;
+    call.bx = 41;
+    pc98::callInterrupt(0x60, call);
+    EXPECT_EQ(routineCalls, 1);
+    EXPECT_EQ(call.ax, 42);
+
+    // A vector the program points at an IRET byte of its own data does nothing.
+    uint16_t stub = pc98::reserveStatic(1);
+    pc98::pokeByte(pc98::dataSegment(), stub, 0xCF);
+    pc98::memory::setVector(0xC5, {pc98::dataSegment(), stub});
+    Regs untouched;
+    untouched.ax = 0x1234;
+    pc98::callInterrupt(0xC5, untouched);
+    EXPECT_EQ(untouched.ax, 0x1234);
+}
+
+TEST_F(Machine, PlaneSegmentsReachTheAccessPage) {
+    pc98::outPort(0xA6, 1);
+    pc98::pokeByte(0xA800, 0, 0x80); // B plane, pixel (0, 0)
+    pc98::pokeByte(0xE000, 31999, 0x01); // E plane, pixel (639, 399)
+    EXPECT_EQ(pc98::video::pixel(pc98::video::page(1), 0, 0), 1);
+    EXPECT_EQ(pc98::video::pixel(pc98::video::page(1), 639, 399), 8);
+    EXPECT_EQ(pc98::video::pixel(pc98::video::page(0), 0, 0), 0);
+    EXPECT_EQ(pc98::peekByte(0xA800, 0), 0x80);
+    pc98::outPort(0xA6, 0);
+    EXPECT_EQ(pc98::peekByte(0xA800, 0), 0x00);
+
+    EXPECT_NE(pc98::farPointer(0xB000, 0, 32000), nullptr);
+    EXPECT_EQ(pc98::farPointer(0xB000, 1, 32000), nullptr); // past the plane's 32,000 bytes
+    EXPECT_EQ(pc98::farPointer(pc98::dataSegment(), 0, 16), pc98::memory::raw() + 0x10000);
+}
+
+TEST_F(Machine, PaletteTakesTheLowFourBitsOfEntryAndLevels) {
+    pc98::outPort(0xA8, 0x13); // entry 3
+    pc98::outPort(0xAA, 0x1F); // green 15
+    pc98::outPort(0xAC, 0x07); // red 7
+    pc98::outPort(0xAE, 0xF2); // blue 2
+    const pc98::video::PaletteLevels& e = pc98::video::paletteEntry(3);
+    EXPECT_EQ(e.green, 15);
+    EXPECT_EQ(e.red, 7);
+    EXPECT_EQ(e.blue, 2);
+    EXPECT_EQ(pc98::video::paletteColour(3), 0x77FF22u);
+}
+
+TEST_F(Machine, DisplaySwitchReportsTheSwitchOff) {
+    pc98::outPort(0xA2, 0x0D);
+    EXPECT_TRUE(pc98::video::displayOn());
+    pc98::outPort(0xA2, 0x0C);
+    EXPECT_FALSE(pc98::video::displayOn());
+    EXPECT_EQ(host.switchOffs, 1);
+}
+
+TEST_F(Machine, FramesRunAt5642HzWithFortyLinesOfRetrace) {
+    using namespace pc98::timing;
+    EXPECT_NEAR(1e9 / static_cast<double>(frameNs), 56.43, 0.01);
+    EXPECT_NEAR(static_cast<double>(frameNs - retraceStartNs) / 1e6, 1.611, 0.001);
+    EXPECT_FALSE(inRetrace(retraceStartNs - 1));
+    EXPECT_TRUE(inRetrace(retraceStartNs));
+    EXPECT_FALSE(inRetrace(frameNs));
+    EXPECT_EQ(retracesBegun(retraceStartNs - 1), 0u);
+    EXPECT_EQ(retracesBegun(retraceStartNs), 1u);
+    EXPECT_EQ(nextFlagChange(0), retraceStartNs);
+    EXPECT_EQ(nextFlagChange(retraceStartNs), frameNs);
+}
+
+TEST_F(Machine, WaitingForARetraceSleepsInsteadOfSpinning) {
+    pc98::trace::open(testing::TempDir() + "vsync.trace");
+    int reads = waitVsync();
+    EXPECT_LE(reads, 4);
+    EXPECT_EQ(host.time, pc98::timing::retraceStartNs);
+    // Called during that retrace it waits for the next one, not the current one.
+    reads = waitVsync();
+    EXPECT_LE(reads, 4);
+    EXPECT_EQ(host.time, pc98::timing::frameNs + pc98::timing::retraceStartNs);
+    pc98::trace::close();
+    std::ifstream in(testing::TempDir() + "vsync.trace");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "vsync [x2]\n");
+}
+
+TEST_F(Machine, AnIdleMousePollSleepsUntilTheNextRetraceAndPresentsEachFrameOnce) {
+    mouse(0);
+    for (int i = 0; i < 10; ++i) mouse(3);
+    uint64_t retraces = pc98::timing::retracesBegun(host.time);
+    EXPECT_GE(retraces, 8u);
+    EXPECT_LE(retraces, 10u);
+    EXPECT_LE(static_cast<uint64_t>(host.frames), retraces);
+    EXPECT_GE(static_cast<uint64_t>(host.frames), retraces - 1);
+}
+
+TEST_F(Machine, FramesShowWhatIsDrawnBetweenTwoCalls) {
+    // Like a rubber-band line: drawn and removed between two polls of an idle mouse. Each frame is
+    // presented at the end of the first call that began after the retrace, the one that draws.
+    std::vector<int> shown;
+    struct Recorder : test::FakeHost {
+        std::vector<int>* shown;
+        void presentFrame() override {
+            FakeHost::presentFrame();
+            shown->push_back(pc98::video::paletteEntry(0).green);
+        }
+    } recorder;
+    recorder.shown = &shown;
+    test::powerOn(recorder);
+    mouse(0);
+    pc98::outPort(0xA8, 0);
+    for (int i = 0; i < 20; ++i) {
+        mouse(3);
+        pc98::outPort(0xAA, 15); // drawn
+        pc98::outPort(0xAA, 0);  // removed
+    }
+    ASSERT_GE(shown.size(), 15u);
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], 15) << "frame " << i;
+}
+
+TEST_F(Machine, NewInputEndsTheIdleAtOnce) {
+    mouse(0);
+    mouse(3);
+    uint64_t before = host.time;
+    pc98::mouseMoveTo(700, -5);
+    Regs r = mouse(3);
+    EXPECT_EQ(host.time, before); // no sleep: the position is new
+    EXPECT_EQ(r.cx, 639);
+    EXPECT_EQ(r.dx, 0);
+    pc98::mouseButton(pc98::MouseButton::Right, true);
+    r = mouse(3);
+    EXPECT_EQ(r.ax, 0);
+    EXPECT_NE(r.bx, 0);
+}
+
+TEST_F(Machine, MouseDriverFunctions) {
+    int x = 0, y = 0;
+    EXPECT_EQ(mouse(0).ax, 0xFFFF);
+    EXPECT_FALSE(pc98::pointerShown(x, y));
+    mouse(0x12, 2);
+    mouse(4, 320, 200);
+    EXPECT_TRUE(pc98::takePointerWarp(x, y));
+    EXPECT_EQ(x, 320);
+    EXPECT_FALSE(pc98::takePointerWarp(x, y));
+    mouse(1);
+    EXPECT_TRUE(pc98::pointerShown(x, y));
+    Regs r = mouse(3);
+    EXPECT_EQ(r.cx, 320);
+    EXPECT_EQ(r.dx, 200);
+    mouse(0); // function 0 also takes the pointer off the screen
+    EXPECT_FALSE(pc98::pointerShown(x, y));
+}
+
+TEST(MachineWithoutMouse, FunctionZeroAnswersZero) {
+    test::FakeHost host;
+    pc98::Config config;
+    config.mouseDriver = false;
+    test::powerOn(host, config);
+    EXPECT_EQ(mouse(0).ax, 0);
+}
+
+namespace {
+int wayOutCalls = 0;
+void wayOut() {
+    ++wayOutCalls;
+    pc98::exitProcess(1);
+}
+int breakCalls = 0;
+void breakHandler(Regs&) { ++breakCalls; }
+} // namespace
+
+TEST_F(Machine, SwitchingOffRunsTheWayOutOnceAtTheNextCall) {
+    wayOutCalls = 0;
+    pc98::setWayOut(wayOut);
+    pc98::switchOff();
+    try {
+        pc98::conKbhit();
+        FAIL() << "the way out did not end the process";
+    } catch (const test::Terminated& t) {
+        EXPECT_EQ(t.status, 1);
+    }
+    EXPECT_EQ(wayOutCalls, 1);
+}
+
+TEST_F(Machine, SwitchingOffWithoutAWayOutEndsTheProcess) {
+    pc98::switchOff();
+    EXPECT_THROW(pc98::outPort(0xA6, 0), test::Terminated);
+}
+
+TEST_F(Machine, TheBreakRunsVector23) {
+    // DOS's own handler ends the process.
+    pc98::breakKey();
+    try {
+        pc98::conKbhit();
+        FAIL() << "the break did not end the process";
+    } catch (const test::Terminated& t) {
+        EXPECT_EQ(t.status, 130);
+    }
+    // A handler of the program's absorbs it.
+    test::powerOn(host);
+    pc98::FarAddress handler = pc98::interruptRoutine(breakHandler);
+    Regs set;
+    set.ax = pc98::pair(0x25, 0x23);
+    set.ds = handler.segment;
+    set.dx = handler.offset;
+    pc98::callInterrupt(0x21, set);
+    breakCalls = 0;
+    pc98::breakKey();
+    pc98::outPort(0xA6, 0);
+    EXPECT_EQ(breakCalls, 1);
+}
+
+TEST_F(Machine, StaticsAndTheNearHeapShareTheDataSegment) {
+    uint16_t a = pc98::reserveStatic(386);
+    uint16_t b = pc98::reserveStatic(3);
+    EXPECT_NE(a, 0);
+    EXPECT_EQ(b, a + 400); // paragraph aligned
+    uint16_t block = pc98::nearAlloc(5136);
+    EXPECT_GE(block, pc98::memory::heapStart);
+    EXPECT_EQ(pc98::nearAlloc(0xF000), 0); // no room
+    EXPECT_EQ(pc98::reserveStatic(0x9000), 0);
+}
+
+TEST_F(Machine, AFixedSeedReplacesTheSeedGiven) {
+    pc98::Config config;
+    config.fixedSeed = true;
+    config.seed = 7;
+    test::powerOn(host, config);
+    pc98::crtSrand(12345);
+    int first[3] = {pc98::crtRand(), pc98::crtRand(), pc98::crtRand()};
+    pc98::crtSrand(999);
+    for (int v : first) EXPECT_EQ(pc98::crtRand(), v);
+    // The generator of the DOS compilers: seed 1 starts 41, 18467, 6334.
+    test::powerOn(host);
+    pc98::crtSrand(1);
+    EXPECT_EQ(pc98::crtRand(), 41);
+    EXPECT_EQ(pc98::crtRand(), 18467);
+    EXPECT_EQ(pc98::crtRand(), 6334);
+}
+
+TEST(Trace, IdenticalNeighboursAreFoldedWithACount) {
+    std::string path = testing::TempDir() + "fold.trace";
+    ASSERT_TRUE(pc98::trace::open(path));
+    pc98::trace::line("mouse 3");
+    pc98::trace::line("mouse 3");
+    pc98::trace::line("mouse 3");
+    pc98::trace::line("dos kbstatus -> 00");
+    pc98::trace::line("mouse 3");
+    const uint8_t bytes[] = {0x1B, '[', '2', 'J', 0x82, 0xA0, 0x07};
+    pc98::trace::line("write \"%s\"", pc98::trace::quote(bytes, sizeof bytes).c_str());
+    pc98::trace::close();
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "mouse 3 [x3]\ndos kbstatus -> 00\nmouse 3\nwrite \"\\e[2Jあ\\x07\"\n");
+}

@@ -1,0 +1,75 @@
+// The command line: options anywhere before `--`, values, and clear errors.
+#include "host/options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool parse(std::vector<std::string> args, host::Options& options, std::string& error) {
+    args.insert(args.begin(), "vilo");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return host::parseOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+} // namespace
+
+TEST(Options, HostOptionsAreTakenOutAndTheRestIsTheProgramsArguments) {
+    host::Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "a.hai", "--seed", "42", "--input=t.tape", "--no-mouse",
+                       "--scale", "3", "--aspect", "4:3", "--trace", "t.log", "--console-log", "c.log",
+                       "--screenshot", "s.PNG", "--drive", "b=/tmp", "--fullscreen", "--", "--b.hai"},
+                      o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.inputTape, "t.tape");
+    EXPECT_TRUE(o.machine.fixedSeed);
+    EXPECT_EQ(o.machine.seed, 42u);
+    EXPECT_FALSE(o.machine.mouseDriver);
+    EXPECT_EQ(o.scale, 3);
+    EXPECT_EQ(o.aspect, host::Aspect::FourThree);
+    EXPECT_EQ(o.machine.tracePath, "t.log");
+    EXPECT_EQ(o.machine.consoleLogPath, "c.log");
+    EXPECT_EQ(o.screenshotPath, "s.PNG");
+    ASSERT_EQ(o.machine.drives.size(), 1u);
+    EXPECT_EQ(o.machine.drives[0].letter, 'B');
+    EXPECT_EQ(o.machine.drives[0].directory, "/tmp");
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.programArgs, (std::vector<std::string>{"vilo", "a.hai", "--b.hai"}));
+}
+
+TEST(Options, ArgumentsReachTheProgramAsShiftJis) {
+    host::Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"毛.hai", "caf\xC3\xA9"}, o, error));
+    EXPECT_EQ(o.programArgs[1], "\x96\xD1.hai");
+    EXPECT_EQ(o.programArgs[2], "caf\xC3\xA9"); // no Shift-JIS code for é: the bytes as given
+}
+
+TEST(Options, BadOptionsAndValuesAreErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"--seed"}, "option --seed needs a value"},
+        {{"--seed", "-1"}, "--seed needs a whole number"},
+        {{"--seed", "4294967296"}, "--seed needs a whole number"},
+        {{"--scale", "0"}, "--scale needs a whole number from 1 to 16"},
+        {{"--scale", "2x"}, "--scale needs a whole number from 1 to 16"},
+        {{"--aspect", "16:9"}, "--aspect needs square or 4:3"},
+        {{"--drive", "A"}, "--drive needs X=DIR"},
+        {{"--drive", "1=/tmp"}, "--drive needs X=DIR"},
+        {{"--drive", "A=/no/such/dir"}, "--drive A=/no/such/dir: no such directory"},
+        {{"--screenshot", "shot.jpg"}, "--screenshot needs a file name ending in .png"},
+        {{"--input="}, "option --input needs a file name"},
+        {{"--headless=yes"}, "option --headless takes no value"},
+    };
+    for (const Case& c : cases) {
+        host::Options o;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, o, error)) << c.args[0];
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.args[0] << " gave: " << error;
+    }
+}

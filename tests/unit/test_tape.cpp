@@ -1,0 +1,109 @@
+// The input tape's syntax: steps, joined events, comments, each kind of event and its errors.
+#include "host/tape.h"
+
+#include <gtest/gtest.h>
+
+using host::Tape;
+using host::TapeEvent;
+using Kind = host::TapeEvent::Kind;
+
+namespace {
+
+Tape parse(const std::string& text) {
+    Tape tape;
+    std::string error;
+    EXPECT_TRUE(host::parseTape(text, tape, error)) << error;
+    return tape;
+}
+
+} // namespace
+
+TEST(Tape, StepsAreLinesAndSemicolonsJoinEventsOfOneStep) {
+    Tape tape = parse("# a comment\n"
+                      "\n"
+                      "key F1\n"
+                      "move 10 20; press left ; release left # planted\r\n"
+                      "wait 3\n");
+    ASSERT_EQ(tape.steps.size(), 3u);
+    EXPECT_EQ(tape.steps[0].line, 3);
+    ASSERT_EQ(tape.steps[1].events.size(), 3u);
+    EXPECT_EQ(tape.steps[1].events[0].kind, Kind::Move);
+    EXPECT_EQ(tape.steps[1].events[0].value, 10);
+    EXPECT_EQ(tape.steps[1].events[0].y, 20);
+    EXPECT_EQ(tape.steps[1].events[1].kind, Kind::Press);
+    EXPECT_EQ(tape.steps[1].events[2].kind, Kind::Release);
+    EXPECT_EQ(tape.steps[1].line, 4);
+    EXPECT_EQ(tape.steps[2].events[0].kind, Kind::Wait);
+    EXPECT_EQ(tape.steps[2].events[0].value, 3);
+}
+
+TEST(Tape, KeyNames) {
+    struct Case {
+        const char* name;
+        pc98::Key key;
+    } cases[] = {
+        {"F1", pc98::Key::F1},           {"F10", pc98::Key::F10},
+        {"SHIFT+F1", pc98::Key::ShiftF1}, {"shift+f10", pc98::Key::ShiftF10},
+        {"ESC", pc98::Key::Esc},         {"RETURN", pc98::Key::Return},
+        {"BS", pc98::Key::Bs},           {"TAB", pc98::Key::Tab},
+        {"SPACE", pc98::Key::Space},     {"INS", pc98::Key::Ins},
+        {"DEL", pc98::Key::Del},         {"UP", pc98::Key::Up},
+        {"DOWN", pc98::Key::Down},       {"LEFT", pc98::Key::Left},
+        {"RIGHT", pc98::Key::Right},     {"HOME", pc98::Key::HomeClr},
+        {"SHIFT+HOME", pc98::Key::ShiftHomeClr}, {"HELP", pc98::Key::Help},
+        {"ROLLUP", pc98::Key::RollUp},   {"ROLLDOWN", pc98::Key::RollDown},
+        {"STOP", pc98::Key::Stop},
+    };
+    for (const Case& c : cases) {
+        Tape tape = parse(std::string("key ") + c.name);
+        ASSERT_EQ(tape.steps.size(), 1u) << c.name;
+        EXPECT_EQ(tape.steps[0].events[0].kind, Kind::Key) << c.name;
+        EXPECT_EQ(tape.steps[0].events[0].key, c.key) << c.name;
+    }
+    Tape ctrl = parse("key CTRL+Z");
+    EXPECT_EQ(ctrl.steps[0].events[0].kind, Kind::Ctrl);
+    EXPECT_EQ(ctrl.steps[0].events[0].letter, 'Z');
+}
+
+TEST(Tape, TextTakesTheRestOfTheLineAsShiftJisCharacters) {
+    Tape tape = parse("move 1 1; text a;b #c あｱ\n");
+    ASSERT_EQ(tape.steps[0].events.size(), 2u);
+    const TapeEvent& text = tape.steps[0].events[1];
+    EXPECT_EQ(text.kind, Kind::Text);
+    std::vector<std::string> expected = {"a", ";", "b", " ", "#", "c", " ", "\x82\xA0", "\xB1"};
+    EXPECT_EQ(text.chars, expected);
+}
+
+TEST(Tape, BytesShotsAndClose) {
+    Tape tape = parse("byte 0x1B\nbyte 200\nshot out/a.png\nclose\n");
+    ASSERT_EQ(tape.steps.size(), 4u);
+    EXPECT_EQ(tape.steps[0].events[0].value, 0x1B);
+    EXPECT_EQ(tape.steps[1].events[0].value, 200);
+    EXPECT_EQ(tape.steps[2].events[0].path, "out/a.png");
+    EXPECT_EQ(tape.steps[3].events[0].kind, Kind::Close);
+}
+
+TEST(Tape, ErrorsNameTheLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"key F11", "2: unknown key F11"},
+        {"byte 256", "2: byte needs"},
+        {"byte x", "2: byte needs"},
+        {"move 640 0", "2: move needs"},
+        {"move 1", "2: 'move' takes 2 arguments"},
+        {"press middle", "2: press needs left or right"},
+        {"wait -1", "2: wait needs"},
+        {"jump 3", "2: unknown step 'jump'"},
+        {"close now", "2: 'close' takes 0 arguments"},
+        {"key F1;;key F2", "2: empty event"},
+        {"text \xF0\x9F\x98\x80", "2: text has characters without a Shift-JIS code"},
+    };
+    for (const Case& c : cases) {
+        Tape tape;
+        std::string error;
+        EXPECT_FALSE(host::parseTape(std::string("key F1\n") + c.text, tape, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.text << " gave: " << error;
+    }
+}
