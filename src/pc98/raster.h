@@ -34,7 +34,9 @@ int64_t lineStep(int x1, int y1, int x, int y);
 // The step number of outline pixel (x, y) of `outline` in the clockwise walk that box() makes.
 int64_t boxStep(const Rect& outline, int x, int y);
 // Whether a 16-bit line style draws step `step`: bit 15 first, repeating every 16 steps.
-inline bool styleBit(uint16_t style, int64_t step) { return (style >> (15 - step % 16)) & 1; }
+inline bool styleBit(uint16_t style, int64_t step) {
+    return (style >> (15 - step % 16)) & 1;
+}
 
 // The number of steps the last call of line() walked (the pixels it considered); for tests of
 // the clipping's cost.

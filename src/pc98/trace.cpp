@@ -70,6 +70,12 @@ std::string quote(const void* data, int count) {
         uint8_t b = bytes[i];
         if (b == 0x1B) {
             out += "\\e";
+        } else if (b == '\r') {
+            out += "\\r";
+        } else if (b == '\n') {
+            out += "\\n";
+        } else if (b == 0x07) {
+            out += "\\a";
         } else if (b == '\\') {
             out += "\\\\";
         } else if (b >= 0x20 && b < 0x7F) {

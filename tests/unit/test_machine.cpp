@@ -316,5 +316,5 @@ TEST(Trace, IdenticalNeighboursAreFoldedWithACount) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "mouse 3 [x3]\ndos kbstatus -> 00\nmouse 3\nwrite \"\\e[2Jあ\\x07\"\n");
+    EXPECT_EQ(text.str(), "mouse 3 [x3]\ndos kbstatus -> 00\nmouse 3\nwrite \"\\e[2Jあ\\a\"\n");
 }

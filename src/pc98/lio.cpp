@@ -1,0 +1,244 @@
+// The LIO graphics BIOS in ROM at F990h: its entry table, its state (view port, colours, screen
+// settings) and the functions GINIT, GSCREEN, GVIEW, GCOLOR1, GCLS and GLINE. The other functions
+// have entries that only note in the trace that they are not provided. Drawing goes to the
+// access page and is clipped to the view port.
+#include "pc98/lio.h"
+
+#include "pc98/memory.h"
+#include "pc98/pc98.h"
+#include "pc98/raster.h"
+#include "pc98/trace.h"
+#include "pc98/video.h"
+
+#include <algorithm>
+
+namespace pc98::lio {
+namespace {
+
+constexpr uint16_t entryTable = 0x0006; // four bytes (offset, segment) per function A0h-AFh
+constexpr uint16_t gcopySlot = 0x0046;  // GCOPY's entry after the table
+constexpr uint16_t firstEntry = 0x0100; // the functions' code, 10h bytes apart
+constexpr uint16_t gcopyEntry = 0x0200;
+constexpr int functionCount = 16;
+
+constexpr raster::Rect wholeScreen{0, 0, 639, 399};
+
+struct State {
+    raster::Rect view;
+    uint8_t background, border, foreground, paletteMode;
+    uint8_t screenMode, screenSwitch, activePage, displayPage;
+};
+State state;
+
+void resetState() {
+    state.view = wholeScreen;
+    state.background = 0;
+    state.border = 0;
+    state.foreground = 7;
+    state.paletteMode = 2;
+}
+
+// The parameter block at DS:BX.
+uint8_t blockByte(const Regs& r, int offset) {
+    return peekByte(r.ds, static_cast<uint16_t>(r.bx + offset));
+}
+uint16_t blockWord(const Regs& r, int offset) {
+    return peekWord(r.ds, static_cast<uint16_t>(r.bx + offset));
+}
+int blockInt(const Regs& r, int offset) {
+    return static_cast<int16_t>(blockWord(r, offset));
+}
+
+void succeed(Regs& r) {
+    setLow(r.ax, 0);
+}
+
+// A colour byte of a block: FFh stands for the foreground colour.
+int colourOf(uint8_t value) {
+    return value == 0xFF ? state.foreground & 0x0F : value & 0x0F;
+}
+
+// What a plot callback draws with: the page, the colour, and for styled lines and boxes the
+// line style and the path whose steps it counts.
+struct Pen {
+    video::Page* page;
+    int colour;
+    uint16_t style;
+    int x1, y1;           // a styled line's first end point
+    raster::Rect outline; // a styled box
+};
+
+void plotSolid(int x, int y, void* ctx) {
+    Pen* pen = static_cast<Pen*>(ctx);
+    video::setPixel(*pen->page, x, y, pen->colour);
+}
+
+// Styled lines and boxes draw the steps whose style bit is set and leave the others as they are.
+void plotStyledLine(int x, int y, void* ctx) {
+    Pen* pen = static_cast<Pen*>(ctx);
+    if (raster::styleBit(pen->style, raster::lineStep(pen->x1, pen->y1, x, y)))
+        video::setPixel(*pen->page, x, y, pen->colour);
+}
+
+void plotStyledBox(int x, int y, void* ctx) {
+    Pen* pen = static_cast<Pen*>(ctx);
+    if (raster::styleBit(pen->style, raster::boxStep(pen->outline, x, y)))
+        video::setPixel(*pen->page, x, y, pen->colour);
+}
+
+Pen solidPen(int colour) {
+    return Pen{&video::accessPage(), colour, 0xFFFF, 0, 0, {}};
+}
+
+void fillRect(const raster::Rect& r, int colour) {
+    Pen pen = solidPen(colour);
+    raster::fillBox(r.x1, r.y1, r.x2, r.y2, wholeScreen, plotSolid, &pen);
+}
+
+int clampTo(int v, int lo, int hi) {
+    return std::min(std::max(v, lo), hi);
+}
+
+void ginit(Regs& r) {
+    trace::line("LIO GINIT");
+    resetState();
+    succeed(r);
+}
+
+// Records the screen settings; the 640 x 400 16-colour screen and page 0 shown stay as they are.
+void gscreen(Regs& r) {
+    state.screenMode = blockByte(r, 0);
+    state.screenSwitch = blockByte(r, 1);
+    state.activePage = blockByte(r, 2);
+    state.displayPage = blockByte(r, 3);
+    trace::line("LIO GSCREEN %u %u %u %u", state.screenMode, state.screenSwitch, state.activePage,
+                state.displayPage);
+    succeed(r);
+}
+
+// Sets the view port, its corners clamped into the screen. An area colour fills it and a border
+// colour draws its outline on the view port's own edge pixels.
+void gview(Regs& r) {
+    int x1 = blockInt(r, 0), y1 = blockInt(r, 2), x2 = blockInt(r, 4), y2 = blockInt(r, 6);
+    uint8_t area = blockByte(r, 8), border = blockByte(r, 9);
+    trace::line("LIO GVIEW %d,%d %d,%d area %X border %X", x1, y1, x2, y2, area, border);
+    raster::Rect v = raster::normalised(x1, y1, x2, y2);
+    v.x1 = clampTo(v.x1, wholeScreen.x1, wholeScreen.x2);
+    v.x2 = clampTo(v.x2, wholeScreen.x1, wholeScreen.x2);
+    v.y1 = clampTo(v.y1, wholeScreen.y1, wholeScreen.y2);
+    v.y2 = clampTo(v.y2, wholeScreen.y1, wholeScreen.y2);
+    state.view = v;
+    if (area != 0xFF) fillRect(v, area & 0x0F);
+    if (border != 0xFF) {
+        Pen pen = solidPen(border & 0x0F);
+        raster::box(v.x1, v.y1, v.x2, v.y2, wholeScreen, plotSolid, &pen);
+    }
+    succeed(r);
+}
+
+void gcolor1(Regs& r) {
+    uint8_t background = blockByte(r, 1), border = blockByte(r, 2);
+    uint8_t foreground = blockByte(r, 3), mode = blockByte(r, 4);
+    trace::line("LIO GCOLOR1 bg %X border %X fg %X mode %X", background, border, foreground, mode);
+    if (background != 0xFF) state.background = background;
+    if (border != 0xFF) state.border = border;
+    if (foreground != 0xFF) state.foreground = foreground;
+    if (mode != 0xFF) state.paletteMode = mode;
+    succeed(r);
+}
+
+void gcls(Regs& r) {
+    trace::line("LIO GCLS");
+    fillRect(state.view, state.background & 0x0F);
+    succeed(r);
+}
+
+// A line (draw code 0), box outline (1) or filled box (2). Style switch 1 draws lines and
+// outlines with the line style and fills a box with the fill colour inside an outline in the
+// line colour. Style switch 2 would fill with a tile pattern; the tile is not rendered, the box
+// is filled with the line colour.
+void gline(Regs& r) {
+    int x1 = blockInt(r, 0), y1 = blockInt(r, 2), x2 = blockInt(r, 4), y2 = blockInt(r, 6);
+    uint8_t colour = blockByte(r, 8), kind = blockByte(r, 9), styleSwitch = blockByte(r, 10);
+    uint16_t style = blockWord(r, 11);
+    uint8_t fill = blockByte(r, 13);
+    uint16_t tileOffset = blockWord(r, 14), tileSegment = blockWord(r, 16);
+    trace::line("LIO GLINE %d,%d %d,%d colour %X kind %u,%u style %04X fill %X tile %04X:%04X", x1,
+                y1, x2, y2, colour, kind, styleSwitch, style, fill, tileSegment, tileOffset);
+
+    Pen pen = solidPen(colourOf(colour));
+    pen.style = style;
+    pen.x1 = x1;
+    pen.y1 = y1;
+    pen.outline = raster::normalised(x1, y1, x2, y2);
+    const raster::Rect& clip = state.view;
+    bool styled = styleSwitch == 1;
+    switch (kind) {
+    case 0: raster::line(x1, y1, x2, y2, clip, styled ? plotStyledLine : plotSolid, &pen); break;
+    case 1: raster::box(x1, y1, x2, y2, clip, styled ? plotStyledBox : plotSolid, &pen); break;
+    case 2:
+        if (styled) {
+            Pen inside = solidPen(colourOf(fill));
+            raster::fillBox(x1, y1, x2, y2, clip, plotSolid, &inside);
+            raster::box(x1, y1, x2, y2, clip, plotSolid, &pen);
+        } else {
+            raster::fillBox(x1, y1, x2, y2, clip, plotSolid, &pen);
+        }
+        break;
+    default: break;
+    }
+    succeed(r);
+}
+
+const char* const functionNames[functionCount] = {
+    "GINIT",   "GSCREEN", "GVIEW",   "GCOLOR1", "GCOLOR2", "GCLS",  "GPSET", "GLINE",
+    "GCIRCLE", "GPAINT1", "GPAINT2", "GGET",    "GPUT1",   "GPUT2", "GROLL", "GPOINT2",
+};
+const char* const routineNames[functionCount] = {
+    "LIO GINIT", "LIO GSCREEN", "LIO GVIEW",   "LIO GCOLOR1", "LIO GCOLOR2", "LIO GCLS",
+    "LIO GPSET", "LIO GLINE",   "LIO GCIRCLE", "LIO GPAINT1", "LIO GPAINT2", "LIO GGET",
+    "LIO GPUT1", "LIO GPUT2",   "LIO GROLL",   "LIO GPOINT2",
+};
+
+// The entry of a function this ROM does not provide.
+template <int index> void notProvided(Regs& r) {
+    if constexpr (index < functionCount)
+        trace::line("LIO %s not provided", functionNames[index]);
+    else
+        trace::line("LIO GCOPY not provided");
+    succeed(r);
+}
+
+// The routines in vector order, A0h to AFh.
+const memory::Routine routines[functionCount] = {
+    ginit,           gscreen,         gview,
+    gcolor1,         notProvided<4>,  gcls,
+    notProvided<6>,  gline,           notProvided<8>,
+    notProvided<9>,  notProvided<10>, notProvided<11>,
+    notProvided<12>, notProvided<13>, notProvided<14>,
+    notProvided<15>,
+};
+
+void writeSlot(uint16_t slot, uint16_t entry) {
+    pokeWord(memory::lioSegment, slot, entry);
+    pokeWord(memory::lioSegment, static_cast<uint16_t>(slot + 2), memory::lioSegment);
+}
+
+} // namespace
+
+void installRom() {
+    resetState();
+    state.screenMode = 3;
+    state.screenSwitch = 0;
+    state.activePage = 0;
+    state.displayPage = 0;
+    for (int i = 0; i < functionCount; ++i) {
+        uint16_t entry = static_cast<uint16_t>(firstEntry + 0x10 * i);
+        writeSlot(static_cast<uint16_t>(entryTable + 4 * i), entry);
+        memory::bindRoutine({memory::lioSegment, entry}, routines[i], routineNames[i]);
+    }
+    writeSlot(gcopySlot, gcopyEntry);
+    memory::bindRoutine({memory::lioSegment, gcopyEntry}, notProvided<functionCount>, "LIO GCOPY");
+}
+
+} // namespace pc98::lio

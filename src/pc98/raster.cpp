@@ -1,0 +1,173 @@
+// Clipped lines and boxes. A line's visible steps are found by solving, in 64-bit integers, for
+// the first and last step whose pixel lies in the clip rectangle; only those steps are walked,
+// so coordinates far off the screen cost nothing.
+#include "pc98/raster.h"
+
+#include <algorithm>
+
+namespace pc98::raster {
+namespace {
+
+using Plot = void (*)(int x, int y, void* ctx);
+
+int64_t stepsWalked = 0;
+
+// Division rounding towards minus and plus infinity; the divisor is positive.
+int64_t floorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+int64_t ceilDiv(int64_t a, int64_t b) {
+    return -floorDiv(-a, b);
+}
+
+// One axis of a line: where it starts, which way it goes, and the clip range on it.
+struct Axis {
+    int64_t start;
+    int sign; // -1, 0 or +1
+    int64_t lo, hi;
+};
+
+// The range of offsets from the start (in the direction of travel) that lie in the clip range.
+void offsetRange(const Axis& a, int64_t& first, int64_t& last) {
+    if (a.sign >= 0) {
+        first = a.lo - a.start;
+        last = a.hi - a.start;
+    } else {
+        first = a.start - a.hi;
+        last = a.start - a.lo;
+    }
+}
+
+// Walks the steps of a line that makes `major` steps along its major axis and `minor` along
+// its minor axis (major > 0, 0 <= minor <= major) and plots those that lie in the clip.
+void walk(const Axis& majorAxis, const Axis& minorAxis, int64_t major, int64_t minor, bool xMajor,
+          Plot plot, void* ctx) {
+    int64_t first = 0, last = major;
+    int64_t lo = 0, hi = 0;
+    offsetRange(majorAxis, lo, hi);
+    first = std::max(first, lo);
+    last = std::min(last, hi);
+
+    offsetRange(minorAxis, lo, hi);
+    if (minor == 0) {
+        if (lo > 0 || hi < 0) return; // the whole line lies outside on the minor axis
+    } else {
+        // The minor offset floor((2 i minor + major) / (2 major)) grows with i: solve for the
+        // first step at which it reaches lo and the last at which it is still at most hi.
+        first = std::max(first, ceilDiv(2 * major * lo - major, 2 * minor));
+        last = std::min(last, ceilDiv(2 * major * (hi + 1) - major, 2 * minor) - 1);
+    }
+    if (first > last) return;
+
+    int64_t numerator = 2 * first * minor + major;
+    int64_t offset = numerator / (2 * major);
+    int64_t remainder = numerator % (2 * major);
+    for (int64_t i = first; i <= last; ++i) {
+        ++stepsWalked;
+        int64_t a = majorAxis.start + majorAxis.sign * i;
+        int64_t b = minorAxis.start + minorAxis.sign * offset;
+        if (xMajor)
+            plot(static_cast<int>(a), static_cast<int>(b), ctx);
+        else
+            plot(static_cast<int>(b), static_cast<int>(a), ctx);
+        remainder += 2 * minor;
+        if (remainder >= 2 * major) {
+            remainder -= 2 * major;
+            ++offset;
+        }
+    }
+}
+
+int signOf(int64_t v) {
+    return (v > 0) - (v < 0);
+}
+
+bool inside(const Rect& clip, int64_t x, int64_t y) {
+    return x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2;
+}
+
+// A run of pixels from (x, y) in direction (sx, sy) for `count` pixels, clipped. The run is
+// horizontal or vertical, so its visible part is found by clamping the one moving coordinate.
+void run(int64_t x, int64_t y, int sx, int sy, int64_t count, const Rect& clip, Plot plot,
+         void* ctx) {
+    if (count <= 0) return;
+    int64_t first = 0, last = count - 1;
+    Axis moving = sx != 0 ? Axis{x, sx, clip.x1, clip.x2} : Axis{y, sy, clip.y1, clip.y2};
+    int64_t fixed = sx != 0 ? y : x;
+    int64_t fixedLo = sx != 0 ? clip.y1 : clip.x1;
+    int64_t fixedHi = sx != 0 ? clip.y2 : clip.x2;
+    if (fixed < fixedLo || fixed > fixedHi) return;
+    int64_t lo = 0, hi = 0;
+    offsetRange(moving, lo, hi);
+    first = std::max(first, lo);
+    last = std::min(last, hi);
+    for (int64_t i = first; i <= last; ++i)
+        plot(static_cast<int>(x + sx * i), static_cast<int>(y + sy * i), ctx);
+}
+
+} // namespace
+
+Rect normalised(int x1, int y1, int x2, int y2) {
+    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+void line(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
+    stepsWalked = 0;
+    int64_t dx = static_cast<int64_t>(x2) - x1;
+    int64_t dy = static_cast<int64_t>(y2) - y1;
+    int64_t adx = dx < 0 ? -dx : dx;
+    int64_t ady = dy < 0 ? -dy : dy;
+    if (adx == 0 && ady == 0) {
+        if (inside(clip, x1, y1)) {
+            stepsWalked = 1;
+            plot(x1, y1, ctx);
+        }
+        return;
+    }
+    Axis ax{x1, signOf(dx), clip.x1, clip.x2};
+    Axis ay{y1, signOf(dy), clip.y1, clip.y2};
+    if (adx >= ady)
+        walk(ax, ay, adx, ady, true, plot, ctx);
+    else
+        walk(ay, ax, ady, adx, false, plot, ctx);
+}
+
+void box(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
+    Rect r = normalised(x1, y1, x2, y2);
+    int64_t w = static_cast<int64_t>(r.x2) - r.x1; // steps along the top edge
+    int64_t h = static_cast<int64_t>(r.y2) - r.y1; // steps down the right edge
+    run(r.x1, r.y1, 1, 0, w + 1, clip, plot, ctx);
+    run(r.x2, int64_t{r.y1} + 1, 0, 1, h, clip, plot, ctx);
+    if (h > 0) run(int64_t{r.x2} - 1, r.y2, -1, 0, w, clip, plot, ctx);
+    if (w > 0) run(r.x1, int64_t{r.y2} - 1, 0, -1, h - 1, clip, plot, ctx);
+}
+
+void fillBox(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
+    Rect r = normalised(x1, y1, x2, y2);
+    int top = std::max(r.y1, clip.y1), bottom = std::min(r.y2, clip.y2);
+    int left = std::max(r.x1, clip.x1), right = std::min(r.x2, clip.x2);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) plot(x, y, ctx);
+}
+
+int64_t lineStep(int x1, int y1, int x, int y) {
+    int64_t dx = static_cast<int64_t>(x) - x1;
+    int64_t dy = static_cast<int64_t>(y) - y1;
+    return std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+}
+
+int64_t boxStep(const Rect& r, int x, int y) {
+    int64_t w = static_cast<int64_t>(r.x2) - r.x1;
+    int64_t h = static_cast<int64_t>(r.y2) - r.y1;
+    if (y == r.y1) return int64_t{x} - r.x1;
+    if (x == r.x2) return w + (int64_t{y} - r.y1);
+    if (y == r.y2) return w + h + (int64_t{r.x2} - x);
+    return 2 * w + h + (int64_t{r.y2} - y);
+}
+
+int64_t lastLineSteps() {
+    return stepsWalked;
+}
+
+} // namespace pc98::raster
