@@ -2,8 +2,8 @@
 // of one core in real time), composing a frame, and presenting one in the window.
 #include "host/headless_host.h"
 #include "host/window_host.h"
-#include "pc98/machine.h"
 #include "pc98/dos_crt.h"
+#include "pc98/machine.h"
 #include "pc98/pc98.h"
 #include "pc98/video.h"
 
@@ -12,7 +12,9 @@
 #include <ctime>
 #include <memory>
 
-int programMain(int, char**) { return 0; }
+int programMain(int, char**) {
+    return 0;
+}
 
 namespace {
 
@@ -45,7 +47,8 @@ void HeadlessIdlePerVirtualSecond(benchmark::State& state) {
     static host::Options options;
     options.headless = true;
     std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
-    runner->setTape(host::Tape{{{1, {host::TapeEvent{host::TapeEvent::Kind::Wait, pc98::Key::Esc, 0, {}, 1 << 30}}}}});
+    runner->setTape(host::Tape{
+        {{1, {host::TapeEvent{host::TapeEvent::Kind::Wait, pc98::Key::Esc, 0, {}, 1 << 30}}}}});
     pc98::HostLink* link = machineWith(runner);
     if (!link) return state.SkipWithError("machine did not start");
     for (auto _ : state) {

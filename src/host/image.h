@@ -9,7 +9,8 @@
 
 namespace host {
 
-bool savePng(const std::string& path, const uint32_t* pixels, int width, int height, std::string& error);
+bool savePng(const std::string& path, const uint32_t* pixels, int width, int height,
+             std::string& error);
 inline bool savePng(const std::string& path, const pc98::ScreenImage& image, std::string& error) {
     return savePng(path, image.pixels, pc98::screenWidth, pc98::screenHeight, error);
 }

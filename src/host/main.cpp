@@ -13,7 +13,9 @@
 
 namespace {
 
-void onInterrupt(int) { pc98::breakKey(); }
+void onInterrupt(int) {
+    pc98::breakKey();
+}
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "vilo: %s\n", message.c_str());

@@ -22,7 +22,8 @@ void printTextScreen() {
         for (size_t i = 0; i < line.bytes.size();) {
             uint8_t attribute = line.attributes[i];
             if (colour && attribute != shown) {
-                int ansi = ((attribute >> 6) & 1) | ((attribute >> 7) & 1) << 1 | ((attribute >> 5) & 1) << 2;
+                int ansi = ((attribute >> 6) & 1) | ((attribute >> 7) & 1) << 1 |
+                           ((attribute >> 5) & 1) << 2;
                 out += "\033[0";
                 if (attribute & 0x02) out += ";5";
                 if (attribute & 0x04) out += ";7";
@@ -67,7 +68,8 @@ bool RunHost::inputIdle() {
         case TapeEvent::Kind::Ctrl: pc98::pressCtrl(e.letter); break;
         case TapeEvent::Kind::Text:
             for (const std::string& c : e.chars)
-                pc98::typeBytes(reinterpret_cast<const uint8_t*>(c.data()), static_cast<int>(c.size()));
+                pc98::typeBytes(reinterpret_cast<const uint8_t*>(c.data()),
+                                static_cast<int>(c.size()));
             break;
         case TapeEvent::Kind::Byte: {
             uint8_t b = static_cast<uint8_t>(e.value);
@@ -104,7 +106,9 @@ bool RunHost::saveScreenshot(const std::string& path, std::string& error) {
     return savePng(path, *image, error);
 }
 
-void RunHost::closeRequested() { pc98::switchOff(); }
+void RunHost::closeRequested() {
+    pc98::switchOff();
+}
 
 void RunHost::terminate(int status) {
     if (!options_.screenshotPath.empty()) {

@@ -19,24 +19,42 @@ struct KeyName {
     Key key;
 };
 constexpr KeyName keyNames[] = {
-    {"F1", Key::F1},           {"F2", Key::F2},
-    {"F3", Key::F3},           {"F4", Key::F4},
-    {"F5", Key::F5},           {"F6", Key::F6},
-    {"F7", Key::F7},           {"F8", Key::F8},
-    {"F9", Key::F9},           {"F10", Key::F10},
-    {"SHIFT+F1", Key::ShiftF1}, {"SHIFT+F2", Key::ShiftF2},
-    {"SHIFT+F3", Key::ShiftF3}, {"SHIFT+F4", Key::ShiftF4},
-    {"SHIFT+F5", Key::ShiftF5}, {"SHIFT+F6", Key::ShiftF6},
-    {"SHIFT+F7", Key::ShiftF7}, {"SHIFT+F8", Key::ShiftF8},
-    {"SHIFT+F9", Key::ShiftF9}, {"SHIFT+F10", Key::ShiftF10},
-    {"ESC", Key::Esc},         {"RETURN", Key::Return},
-    {"BS", Key::Bs},           {"TAB", Key::Tab},
-    {"SPACE", Key::Space},     {"INS", Key::Ins},
-    {"DEL", Key::Del},         {"UP", Key::Up},
-    {"DOWN", Key::Down},       {"LEFT", Key::Left},
-    {"RIGHT", Key::Right},     {"HOME", Key::HomeClr},
-    {"SHIFT+HOME", Key::ShiftHomeClr}, {"HELP", Key::Help},
-    {"ROLLUP", Key::RollUp},   {"ROLLDOWN", Key::RollDown},
+    {"F1", Key::F1},
+    {"F2", Key::F2},
+    {"F3", Key::F3},
+    {"F4", Key::F4},
+    {"F5", Key::F5},
+    {"F6", Key::F6},
+    {"F7", Key::F7},
+    {"F8", Key::F8},
+    {"F9", Key::F9},
+    {"F10", Key::F10},
+    {"SHIFT+F1", Key::ShiftF1},
+    {"SHIFT+F2", Key::ShiftF2},
+    {"SHIFT+F3", Key::ShiftF3},
+    {"SHIFT+F4", Key::ShiftF4},
+    {"SHIFT+F5", Key::ShiftF5},
+    {"SHIFT+F6", Key::ShiftF6},
+    {"SHIFT+F7", Key::ShiftF7},
+    {"SHIFT+F8", Key::ShiftF8},
+    {"SHIFT+F9", Key::ShiftF9},
+    {"SHIFT+F10", Key::ShiftF10},
+    {"ESC", Key::Esc},
+    {"RETURN", Key::Return},
+    {"BS", Key::Bs},
+    {"TAB", Key::Tab},
+    {"SPACE", Key::Space},
+    {"INS", Key::Ins},
+    {"DEL", Key::Del},
+    {"UP", Key::Up},
+    {"DOWN", Key::Down},
+    {"LEFT", Key::Left},
+    {"RIGHT", Key::Right},
+    {"HOME", Key::HomeClr},
+    {"SHIFT+HOME", Key::ShiftHomeClr},
+    {"HELP", Key::Help},
+    {"ROLLUP", Key::RollUp},
+    {"ROLLDOWN", Key::RollDown},
     {"STOP", Key::Stop},
 };
 
@@ -57,8 +75,8 @@ bool parseInt(const std::string& text, long& value) {
     char* end = nullptr;
     int base = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 16 : 10;
     value = std::strtol(text.c_str(), &end, base);
-    return *end == '\0' && !(base == 10 && !(std::isdigit(static_cast<unsigned char>(text[0])) ||
-                                             text[0] == '-'));
+    return *end == '\0' &&
+           !(base == 10 && !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-'));
 }
 
 // One event other than `text`; false with a message.
@@ -73,7 +91,8 @@ bool parseEvent(const std::string& source, TapeEvent& event, std::string& error)
     if (verb == "key") {
         if (!count(1)) return false;
         std::string name = upper(w[1]);
-        if (name.size() == 6 && name.compare(0, 5, "CTRL+") == 0 && name[5] >= 'A' && name[5] <= 'Z') {
+        if (name.size() == 6 && name.compare(0, 5, "CTRL+") == 0 && name[5] >= 'A' &&
+            name[5] <= 'Z') {
             event.kind = TapeEvent::Kind::Ctrl;
             event.letter = name[5];
             return true;
@@ -167,7 +186,8 @@ bool parseLine(const std::string& line, TapeStep& step, std::string& error) {
             return true;
         }
         size_t end = line.find_first_of(";#", pos);
-        std::string source = line.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        std::string source =
+            line.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
         TapeEvent event;
         if (!parseEvent(source, event, error)) return false;
         step.events.push_back(std::move(event));

@@ -11,13 +11,13 @@ namespace host {
 struct TapeEvent {
     enum class Kind { Key, Ctrl, Text, Byte, Move, Press, Release, Wait, Shot, Close };
     Kind kind = Kind::Key;
-    pc98::Key key = pc98::Key::Esc;  // Key
-    char letter = 0;                 // Ctrl
-    std::vector<std::string> chars;  // Text: each character's Shift-JIS bytes
-    int value = 0;                   // Byte, Wait; Move x
-    int y = 0;                       // Move y
+    pc98::Key key = pc98::Key::Esc;                     // Key
+    char letter = 0;                                    // Ctrl
+    std::vector<std::string> chars;                     // Text: each character's Shift-JIS bytes
+    int value = 0;                                      // Byte, Wait; Move x
+    int y = 0;                                          // Move y
     pc98::MouseButton button = pc98::MouseButton::Left; // Press, Release
-    std::string path;                // Shot
+    std::string path;                                   // Shot
 };
 
 struct TapeStep {

@@ -109,7 +109,9 @@ void nearFree(uint16_t offset) {
         if (blocks[i].offset == offset) blocks[i].used = false;
 }
 
-void resetNearHeap() { blockCount = 0; }
+void resetNearHeap() {
+    blockCount = 0;
+}
 
 void exitProcess(int status) {
     closeAllStreams();

@@ -21,7 +21,9 @@ void setFixedSeed(bool enabled, unsigned seed) {
     state = 1;
 }
 
-long crtTime() { return static_cast<long>(std::time(nullptr)); }
+long crtTime() {
+    return static_cast<long>(std::time(nullptr));
+}
 
 void crtSrand(unsigned seed) {
     state = fixed ? fixedSeed : seed;

@@ -72,7 +72,8 @@ void writeHandle(Regs& r) {
     std::vector<uint8_t> bytes(count);
     for (int i = 0; i < count; ++i) bytes[i] = peekByte(r.ds, static_cast<uint16_t>(r.dx + i));
     if (handle == 1 || handle == 2) {
-        trace::line("dos write handle %d \"%s\"", handle, trace::quote(bytes.data(), count).c_str());
+        trace::line("dos write handle %d \"%s\"", handle,
+                    trace::quote(bytes.data(), count).c_str());
         consoleOutput(bytes.data(), count);
         r.ax = count;
         return;
@@ -87,7 +88,9 @@ void writeHandle(Regs& r) {
 
 void reset() {}
 
-FarAddress defaultBreakAddress() { return {memory::dosSegment, 0x0020}; }
+FarAddress defaultBreakAddress() {
+    return {memory::dosSegment, 0x0020};
+}
 
 void terminate(int status) {
     trace::line("dos exit %d", status);
@@ -143,7 +146,8 @@ void int21(Regs& r) {
             if (b == '$') break;
             bytes.push_back(b);
         }
-        trace::line("dos print \"%s\"", trace::quote(bytes.data(), static_cast<int>(bytes.size())).c_str());
+        trace::line("dos print \"%s\"",
+                    trace::quote(bytes.data(), static_cast<int>(bytes.size())).c_str());
         consoleOutput(bytes.data(), static_cast<int>(bytes.size()));
         break;
     }
@@ -156,7 +160,11 @@ void int21(Regs& r) {
         keyboard::flush();
         uint8_t then = low(r.ax);
         trace::line("dos flush then %02X", then);
-        if (then == 0x01 || then == 0x07 || then == 0x08) setLow(r.ax, static_cast<uint8_t>(readKeyWaiting()));
+        if (then == 0x01 || then == 0x07 || then == 0x08) {
+            uint8_t c = static_cast<uint8_t>(readKeyWaiting());
+            if (then == 0x01) consoleOutput(&c, 1); // function 01h echoes
+            setLow(r.ax, c);
+        }
         break;
     }
     case 0x25: {

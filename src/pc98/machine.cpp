@@ -28,11 +28,17 @@ HostLink* link = nullptr;
 
 } // namespace
 
-HostLink& host() { return *link; }
-void setHost(HostLink* l) { link = l; }
+HostLink& host() {
+    return *link;
+}
+void setHost(HostLink* l) {
+    link = l;
+}
 
 bool powerOn(const Config& config, HostLink& hostLink, std::string& error) {
     setHost(&hostLink);
+    trace::close();
+    consolelog::close();
     memory::reset();
     video::reset();
     timing::reset();
@@ -114,8 +120,12 @@ void mouseButton(MouseButton b, bool down) {
     timing::noteInput();
 }
 
-bool pointerShown(int& x, int& y) { return mouse::pointerShown(x, y); }
-bool takePointerWarp(int& x, int& y) { return mouse::takeWarp(x, y); }
+bool pointerShown(int& x, int& y) {
+    return mouse::pointerShown(x, y);
+}
+bool takePointerWarp(int& x, int& y) {
+    return mouse::takeWarp(x, y);
+}
 
 ComposeOptions framePhases(uint64_t retrace) {
     ComposeOptions o;

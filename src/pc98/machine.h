@@ -37,11 +37,11 @@ struct DriveMapping {
 };
 
 struct Config {
-    bool mouseDriver = true;        // false: INT 33h function 0 answers 0
+    bool mouseDriver = true;          // false: INT 33h function 0 answers 0
     std::vector<DriveMapping> drives; // drives not listed map to the current directory
-    std::string tracePath;          // empty: no trace
-    std::string consoleLogPath;     // empty: no console log
-    bool fixedSeed = false;         // srand takes `seed` instead of its argument
+    std::string tracePath;            // empty: no trace
+    std::string consoleLogPath;       // empty: no console log
+    bool fixedSeed = false;           // srand takes `seed` instead of its argument
     unsigned seed = 0;
 };
 
@@ -53,10 +53,43 @@ void flushLogs();
 
 // The keys of the PC-9801 keyboard that the host can press.
 enum class Key : uint8_t {
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
-    ShiftF1, ShiftF2, ShiftF3, ShiftF4, ShiftF5, ShiftF6, ShiftF7, ShiftF8, ShiftF9, ShiftF10,
-    RollUp, RollDown, Ins, Del, Up, Left, Right, Down, HomeClr, Help, ShiftHomeClr,
-    Esc, Return, Bs, Tab, Space, Stop,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    ShiftF1,
+    ShiftF2,
+    ShiftF3,
+    ShiftF4,
+    ShiftF5,
+    ShiftF6,
+    ShiftF7,
+    ShiftF8,
+    ShiftF9,
+    ShiftF10,
+    RollUp,
+    RollDown,
+    Ins,
+    Del,
+    Up,
+    Left,
+    Right,
+    Down,
+    HomeClr,
+    Help,
+    ShiftHomeClr,
+    Esc,
+    Return,
+    Bs,
+    Tab,
+    Space,
+    Stop,
 };
 
 // A key press through the key table installed at this moment.
@@ -85,9 +118,9 @@ struct ScreenImage {
     uint32_t pixels[screenWidth * screenHeight];
 };
 struct ComposeOptions {
-    bool blinkShown = true;   // blinking text lit
-    bool cursorShown = true;  // text cursor in its lit phase (when the cursor is visible)
-    bool pointer = true;      // the mouse pointer, when the driver shows it
+    bool blinkShown = true;  // blinking text lit
+    bool cursorShown = true; // text cursor in its lit phase (when the cursor is visible)
+    bool pointer = true;     // the mouse pointer, when the driver shows it
 };
 // Composes graphics page 0 through the palette, the text screen over it, the cursor and the
 // pointer.

@@ -42,7 +42,9 @@ void reset() {
     nextStatic = staticAreaStart;
 }
 
-uint8_t* raw() { return ram; }
+uint8_t* raw() {
+    return ram;
+}
 
 void bindRoutine(FarAddress at, Routine routine, const char* name) {
     uint32_t address = linear(at);
@@ -133,7 +135,9 @@ void pokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
     pokeByte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
 }
 
-uint16_t dataSegment() { return memory::programSegment; }
+uint16_t dataSegment() {
+    return memory::programSegment;
+}
 
 uint16_t reserveStatic(uint16_t size) {
     uint32_t start = memory::nextStatic;

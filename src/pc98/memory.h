@@ -13,18 +13,20 @@ constexpr uint32_t size = 0x100000;
 constexpr uint32_t linear(uint16_t segment, uint16_t offset) {
     return (static_cast<uint32_t>(segment) << 4) + offset;
 }
-constexpr uint32_t linear(FarAddress a) { return linear(a.segment, a.offset); }
+constexpr uint32_t linear(FarAddress a) {
+    return linear(a.segment, a.offset);
+}
 
 // Where the machine's own code and data live.
-constexpr uint16_t programSegment = 0x1000;   // the program's data segment, 64 KiB
-constexpr uint16_t staticAreaStart = 0x0010;  // first offset reserveStatic hands out
-constexpr uint16_t heapStart = 0x8000;        // the near heap: 8000h to FFFFh
-constexpr uint16_t runtimeSegment = 0x2000;   // the C runtime's buffers, 64 KiB
-constexpr uint16_t dosSegment = 0x0060;       // DOS kernel entry points
-constexpr uint16_t stubSegment = 0x0F00;      // far addresses of interruptRoutine functions
-constexpr uint16_t mouseSegment = 0x0E00;     // the resident mouse driver
-constexpr uint16_t biosSegment = 0xFD80;      // BIOS ROM: CRT BIOS and the spare IRET
-constexpr uint16_t lioSegment = 0xF990;       // LIO graphics BIOS ROM
+constexpr uint16_t programSegment = 0x1000;  // the program's data segment, 64 KiB
+constexpr uint16_t staticAreaStart = 0x0010; // first offset reserveStatic hands out
+constexpr uint16_t heapStart = 0x8000;       // the near heap: 8000h to FFFFh
+constexpr uint16_t runtimeSegment = 0x2000;  // the C runtime's buffers, 64 KiB
+constexpr uint16_t dosSegment = 0x0060;      // DOS kernel entry points
+constexpr uint16_t stubSegment = 0x0F00;     // far addresses of interruptRoutine functions
+constexpr uint16_t mouseSegment = 0x0E00;    // the resident mouse driver
+constexpr uint16_t biosSegment = 0xFD80;     // BIOS ROM: CRT BIOS and the spare IRET
+constexpr uint16_t lioSegment = 0xF990;      // LIO graphics BIOS ROM
 
 // Clears memory and the routine table.
 void reset();

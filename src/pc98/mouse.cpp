@@ -21,7 +21,9 @@ Reading lastReported{false, false, -1, -1};
 uint64_t lastGeneration = ~0ull;
 bool warpPending = false;
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int clamp(int v, int lo, int hi) {
+    return v < lo ? lo : v > hi ? hi : v;
+}
 
 } // namespace
 
@@ -59,7 +61,8 @@ void service(Regs& r) {
         r.bx = state.right ? 0xFFFF : 0;
         r.cx = static_cast<uint16_t>(state.x);
         r.dx = static_cast<uint16_t>(state.y);
-        trace::line("mouse 3 -> left %d right %d x %d y %d", state.left, state.right, state.x, state.y);
+        trace::line("mouse 3 -> left %d right %d x %d y %d", state.left, state.right, state.x,
+                    state.y);
         break;
     }
     case 0x0004:

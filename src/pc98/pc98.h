@@ -16,11 +16,21 @@ struct Regs {
     uint16_t flags = 0;
 };
 
-inline uint8_t high(uint16_t r) { return static_cast<uint8_t>(r >> 8); }
-inline uint8_t low(uint16_t r) { return static_cast<uint8_t>(r); }
-inline void setHigh(uint16_t& r, uint8_t v) { r = static_cast<uint16_t>((r & 0x00FF) | (v << 8)); }
-inline void setLow(uint16_t& r, uint8_t v) { r = static_cast<uint16_t>((r & 0xFF00) | v); }
-inline uint16_t pair(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>((hi << 8) | lo); }
+inline uint8_t high(uint16_t r) {
+    return static_cast<uint8_t>(r >> 8);
+}
+inline uint8_t low(uint16_t r) {
+    return static_cast<uint8_t>(r);
+}
+inline void setHigh(uint16_t& r, uint8_t v) {
+    r = static_cast<uint16_t>((r & 0x00FF) | (v << 8));
+}
+inline void setLow(uint16_t& r, uint8_t v) {
+    r = static_cast<uint16_t>((r & 0xFF00) | v);
+}
+inline uint16_t pair(uint8_t hi, uint8_t lo) {
+    return static_cast<uint16_t>((hi << 8) | lo);
+}
 constexpr uint16_t carryFlag = 0x0001;
 
 // A real-mode far address.

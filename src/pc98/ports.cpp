@@ -18,7 +18,9 @@ uint8_t gdcStatus() {
 
 } // namespace
 
-void resetPorts() { lastStatus = -1; }
+void resetPorts() {
+    lastStatus = -1;
+}
 
 uint8_t inPort(uint16_t port) {
     timing::CallScope scope;

@@ -28,7 +28,9 @@ void presentIfDue(uint64_t retraces) {
 
 } // namespace
 
-bool inRetrace(uint64_t t) { return t % frameNs >= retraceStartNs; }
+bool inRetrace(uint64_t t) {
+    return t % frameNs >= retraceStartNs;
+}
 
 uint64_t retracesBegun(uint64_t t) {
     return t < retraceStartNs ? 0 : (t - retraceStartNs) / frameNs + 1;
@@ -59,7 +61,9 @@ CallScope::CallScope() {
     entryRetraces_ = retracesBegun(host().now());
 }
 
-CallScope::~CallScope() { presentIfDue(entryRetraces_); }
+CallScope::~CallScope() {
+    presentIfDue(entryRetraces_);
+}
 
 void idleForInput() {
     checkAsyncEvents();
@@ -81,8 +85,12 @@ void idleUntilFlagChange() {
     checkAsyncEvents();
 }
 
-uint64_t inputGeneration() { return inputCount; }
-void noteInput() { ++inputCount; }
+uint64_t inputGeneration() {
+    return inputCount;
+}
+void noteInput() {
+    ++inputCount;
+}
 
 void checkAsyncEvents() {
     if (breakPending) {
@@ -103,13 +111,23 @@ void checkAsyncEvents() {
 
 namespace pc98 {
 
-void setWayOut(void (*wayOut)()) { timing::wayOutRoutine = wayOut; }
+void setWayOut(void (*wayOut)()) {
+    timing::wayOutRoutine = wayOut;
+}
 
-void breakKey() { timing::breakPending = 1; }
+void breakKey() {
+    timing::breakPending = 1;
+}
 
-void switchOff() { timing::offRequested = true; }
-bool switchedOff() { return timing::offRequested; }
+void switchOff() {
+    timing::offRequested = true;
+}
+bool switchedOff() {
+    return timing::offRequested;
+}
 
-uint64_t retraceCount() { return timing::retracesBegun(host().now()); }
+uint64_t retraceCount() {
+    return timing::retracesBegun(host().now());
+}
 
 } // namespace pc98

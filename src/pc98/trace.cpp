@@ -38,7 +38,9 @@ void close() {
     last.clear();
 }
 
-bool enabled() { return file != nullptr; }
+bool enabled() {
+    return file != nullptr;
+}
 
 void line(const char* format, ...) {
     if (!file) return;

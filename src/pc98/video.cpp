@@ -22,18 +22,40 @@ void reset() {
     selectedEntry = 0;
 }
 
-Page& page(int index) { return pages[index & 1]; }
-Page& accessPage() { return pages[access]; }
-int accessPageIndex() { return access; }
-void selectAccessPage(int index) { access = index & 1; }
-bool displayOn() { return on; }
-void setDisplay(bool value) { on = value; }
+Page& page(int index) {
+    return pages[index & 1];
+}
+Page& accessPage() {
+    return pages[access];
+}
+int accessPageIndex() {
+    return access;
+}
+void selectAccessPage(int index) {
+    access = index & 1;
+}
+bool displayOn() {
+    return on;
+}
+void setDisplay(bool value) {
+    on = value;
+}
 
-void selectPaletteEntry(uint8_t entry) { selectedEntry = entry & 0x0F; }
-void setGreen(uint8_t level) { palette[selectedEntry].green = level & 0x0F; }
-void setRed(uint8_t level) { palette[selectedEntry].red = level & 0x0F; }
-void setBlue(uint8_t level) { palette[selectedEntry].blue = level & 0x0F; }
-const PaletteLevels& paletteEntry(int index) { return palette[index & 0x0F]; }
+void selectPaletteEntry(uint8_t entry) {
+    selectedEntry = entry & 0x0F;
+}
+void setGreen(uint8_t level) {
+    palette[selectedEntry].green = level & 0x0F;
+}
+void setRed(uint8_t level) {
+    palette[selectedEntry].red = level & 0x0F;
+}
+void setBlue(uint8_t level) {
+    palette[selectedEntry].blue = level & 0x0F;
+}
+const PaletteLevels& paletteEntry(int index) {
+    return palette[index & 0x0F];
+}
 
 uint32_t paletteColour(int index) {
     const PaletteLevels& e = palette[index & 0x0F];
@@ -45,7 +67,8 @@ int pixel(const Page& p, int x, int y) {
     int offset = y * bytesPerRow + (x >> 3);
     int bit = 7 - (x & 7);
     int colour = 0;
-    for (int plane = 0; plane < planes; ++plane) colour |= ((p.plane[plane][offset] >> bit) & 1) << plane;
+    for (int plane = 0; plane < planes; ++plane)
+        colour |= ((p.plane[plane][offset] >> bit) & 1) << plane;
     return colour;
 }
 

@@ -51,14 +51,15 @@ int programMain(int argc, char** argv) {
     drawBands();
     pc98::outPort(0xA2, 0x0D);
     pc98::conPrintf("\x1b[2J\x1b[>1hprobe %d %s\n", argc, argc > 1 ? argv[1] : "-");
-    pc98::conPrintf("\x1b[7;36m reverse \x1b[37m \x1b[5;33mblink\x1b[37m \x96\xd1\x82\xcc\x90\x46\n");
+    pc98::conPrintf(
+        "\x1b[7;36m reverse \x1b[37m \x1b[5;33mblink\x1b[37m \x96\xd1\x82\xcc\x90\x46\n");
 
     echoKeysUntil('q'); // the default key table
 
     uint16_t table = pc98::reserveStatic(386);
     uint8_t* bytes = pc98::farPointer(pc98::dataSegment(), table, 386);
     std::memset(bytes, 0, 386);
-    bytes[0] = 2;          // F1
+    bytes[0] = 2;           // F1
     bytes[320 + 6 * 4] = 5; // the up arrow
     transferKeyTable(0x0D, table);
     echoKeysUntil('q');

@@ -52,7 +52,8 @@ class Machine : public ::testing::Test {
 
 TEST_F(Machine, VectorsLeadToRoutinesOrToAnIret) {
     pc98::FarAddress at = pc98::interruptRoutine(countingRoutine);
-    EXPECT_EQ(pc98::interruptRoutine(countingRoutine).offset, at.offset); // same function, same address
+    EXPECT_EQ(pc98::interruptRoutine(countingRoutine).offset,
+              at.offset); // same function, same address
 
     Regs set;
     set.ax = pc98::pair(0x25, 0x60);
@@ -85,7 +86,7 @@ TEST_F(Machine, VectorsLeadToRoutinesOrToAnIret) {
 
 TEST_F(Machine, PlaneSegmentsReachTheAccessPage) {
     pc98::outPort(0xA6, 1);
-    pc98::pokeByte(0xA800, 0, 0x80); // B plane, pixel (0, 0)
+    pc98::pokeByte(0xA800, 0, 0x80);     // B plane, pixel (0, 0)
     pc98::pokeByte(0xE000, 31999, 0x01); // E plane, pixel (639, 399)
     EXPECT_EQ(pc98::video::pixel(pc98::video::page(1), 0, 0), 1);
     EXPECT_EQ(pc98::video::pixel(pc98::video::page(1), 639, 399), 8);
@@ -230,7 +231,9 @@ void wayOut() {
     pc98::exitProcess(1);
 }
 int breakCalls = 0;
-void breakHandler(Regs&) { ++breakCalls; }
+void breakHandler(Regs&) {
+    ++breakCalls;
+}
 } // namespace
 
 TEST_F(Machine, SwitchingOffRunsTheWayOutOnceAtTheNextCall) {

@@ -17,10 +17,12 @@ bool parse(std::vector<std::string> args, host::Options& options, std::string& e
 TEST(Options, HostOptionsAreTakenOutAndTheRestIsTheProgramsArguments) {
     host::Options o;
     std::string error;
-    ASSERT_TRUE(parse({"--headless", "a.hai", "--seed", "42", "--input=t.tape", "--no-mouse",
-                       "--scale", "3", "--aspect", "4:3", "--trace", "t.log", "--console-log", "c.log",
-                       "--screenshot", "s.PNG", "--drive", "b=/tmp", "--fullscreen", "--", "--b.hai"},
-                      o, error))
+    ASSERT_TRUE(
+        parse({"--headless",    "a.hai", "--seed",       "42",    "--input=t.tape", "--no-mouse",
+               "--scale",       "3",     "--aspect",     "4:3",   "--trace",        "t.log",
+               "--console-log", "c.log", "--screenshot", "s.PNG", "--drive",        "b=/tmp",
+               "--fullscreen",  "--",    "--b.hai"},
+              o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.inputTape, "t.tape");
