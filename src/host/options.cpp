@@ -56,6 +56,7 @@ std::string usage() {
            "  --console-log FILE    write every byte sent to the console to FILE\n"
            "  --trace FILE          write a trace of the calls into the machine to FILE\n"
            "  --no-mouse            run as if no mouse driver were installed\n"
+           "  --near-heap BYTES     memory the program may allocate (default 32768)\n"
            "  --drive X=DIR         map DOS drive X: to the directory DIR\n"
            "  --scale N             integer window scale (default 2, or what fits)\n"
            "  --aspect square|4:3   pixel shape (default square)\n"
@@ -141,6 +142,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             }
             options.machine.fixedSeed = true;
             options.machine.seed = static_cast<unsigned>(seed);
+        } else if (name == "--near-heap") {
+            if (!takeValue()) return false;
+            long bytes = 0;
+            if (!parseNumber(value, 0, 0x8000, bytes)) {
+                error = "--near-heap needs a number of bytes from 0 to 32768: " + value;
+                return false;
+            }
+            options.machine.nearHeap = static_cast<unsigned>(bytes);
         } else if (name == "--scale") {
             if (!takeValue()) return false;
             long scale = 0;

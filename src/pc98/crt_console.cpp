@@ -35,6 +35,7 @@ struct HeapBlock {
 constexpr int maxBlocks = 64;
 HeapBlock blocks[maxBlocks];
 int blockCount = 0;
+uint32_t heapEnd = 0x10000;
 
 } // namespace
 
@@ -99,7 +100,7 @@ uint16_t nearAlloc(uint16_t size) {
         uint32_t end = static_cast<uint32_t>(blocks[i].offset) + blocks[i].size;
         if (end > top) top = end;
     }
-    if (top + rounded > 0x10000 || blockCount == maxBlocks) return 0;
+    if (top + rounded > heapEnd || blockCount == maxBlocks) return 0;
     blocks[blockCount++] = {static_cast<uint16_t>(top), static_cast<uint16_t>(rounded), true};
     return static_cast<uint16_t>(top);
 }
@@ -109,8 +110,10 @@ void nearFree(uint16_t offset) {
         if (blocks[i].offset == offset) blocks[i].used = false;
 }
 
-void resetNearHeap() {
+void resetNearHeap(unsigned size) {
     blockCount = 0;
+    uint32_t limit = memory::heapStart + size;
+    heapEnd = limit < 0x10000 ? limit : 0x10000;
 }
 
 void exitProcess(int status) {

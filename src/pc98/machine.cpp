@@ -19,7 +19,7 @@
 namespace pc98 {
 
 void resetPorts();
-void resetNearHeap();
+void resetNearHeap(unsigned size);
 void setFixedSeed(bool enabled, unsigned seed);
 
 namespace {
@@ -43,7 +43,7 @@ bool powerOn(const Config& config, HostLink& hostLink, std::string& error) {
     video::reset();
     timing::reset();
     resetPorts();
-    resetNearHeap();
+    resetNearHeap(config.nearHeap);
     setFixedSeed(config.fixedSeed, config.seed);
     keyboard::reset();
     text::reset();
@@ -126,6 +126,8 @@ bool pointerShown(int& x, int& y) {
 bool takePointerWarp(int& x, int& y) {
     return mouse::takeWarp(x, y);
 }
+
+uint64_t screenGeneration() { return video::generation(); }
 
 ComposeOptions framePhases(uint64_t retrace) {
     ComposeOptions o;

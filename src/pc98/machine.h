@@ -41,6 +41,7 @@ struct Config {
     std::vector<DriveMapping> drives; // drives not listed map to the current directory
     std::string tracePath;            // empty: no trace
     std::string consoleLogPath;       // empty: no console log
+    unsigned nearHeap = 0x8000;       // bytes the program's near heap may hand out
     bool fixedSeed = false;           // srand takes `seed` instead of its argument
     unsigned seed = 0;
 };
@@ -125,6 +126,9 @@ struct ComposeOptions {
 // Composes graphics page 0 through the palette, the text screen over it, the cursor and the
 // pointer.
 void composeScreen(ScreenImage& image, const ComposeOptions& options);
+// Changes to what the screen shows since power-on; equal values mean an identical frame (with the
+// same phases).
+uint64_t screenGeneration();
 // Blink and cursor phases for the frame of retrace number `retrace`.
 ComposeOptions framePhases(uint64_t retrace);
 // Number of retraces that have begun since power-on.

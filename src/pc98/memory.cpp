@@ -95,6 +95,7 @@ uint8_t* farPointer(uint16_t segment, uint16_t offset, uint32_t length) {
     int p = memory::planeAt(address, planeOffset);
     if (p >= 0) {
         if (planeOffset + length > static_cast<uint32_t>(video::planeBytes)) return nullptr;
+        video::touch(); // the caller may write through the pointer
         return video::accessPage().plane[p] + planeOffset;
     }
     if (address + length > sizeof memory::ram) return nullptr;
@@ -119,7 +120,10 @@ void pokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
     uint32_t planeOffset = 0;
     int p = memory::planeAt(address, planeOffset);
     if (p >= 0) {
-        if (planeOffset < video::planeBytes) video::accessPage().plane[p][planeOffset] = value;
+        if (planeOffset < video::planeBytes) {
+            video::accessPage().plane[p][planeOffset] = value;
+            video::touch();
+        }
         return;
     }
     memory::ram[address] = value;

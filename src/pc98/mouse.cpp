@@ -3,6 +3,7 @@
 #include "pc98/mouse.h"
 
 #include "pc98/timing.h"
+#include "pc98/video.h"
 #include "pc98/trace.h"
 
 namespace pc98::mouse {
@@ -39,16 +40,19 @@ void reset(bool installed) {
 void service(Regs& r) {
     switch (r.ax) {
     case 0x0000:
+        video::touch();
         visible = false;
         r.ax = 0xFFFF;
         r.bx = 2;
         trace::line("mouse 0 reset -> AX=FFFF");
         break;
     case 0x0001:
+        video::touch();
         visible = true;
         trace::line("mouse 1 show");
         break;
     case 0x0002:
+        video::touch();
         visible = false;
         trace::line("mouse 2 hide");
         break;
@@ -77,6 +81,7 @@ void service(Regs& r) {
 }
 
 void moveTo(int x, int y) {
+    video::touch();
     state.x = clamp(x, 0, 639);
     state.y = clamp(y, 0, 399);
 }

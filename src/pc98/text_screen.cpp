@@ -9,6 +9,8 @@
 // control codes without a meaning here, is ignored.
 #include "pc98/text_screen.h"
 
+#include "pc98/video.h"
+
 #include "pc98/host_access.h"
 #include "pc98/keyboard.h"
 #include "pc98/sjis.h"
@@ -349,6 +351,7 @@ void reset() {
 }
 
 void write(const uint8_t* bytes, int count) {
+    video::touch();
     for (int i = 0; i < count; ++i) {
         uint8_t b = bytes[i];
         if (mode == Mode::Escape)

@@ -8,13 +8,18 @@ namespace {
 
 Page pages[2];
 int access = 0;
+uint64_t changes = 0;
 bool on = false;
 PaletteLevels palette[16];
 uint8_t selectedEntry = 0;
 
 } // namespace
 
+void touch() { ++changes; }
+uint64_t generation() { return changes; }
+
 void reset() {
+    ++changes;
     std::memset(pages, 0, sizeof pages);
     access = 0;
     on = false;
@@ -73,6 +78,7 @@ int pixel(const Page& p, int x, int y) {
 }
 
 void setPixel(Page& p, int x, int y, int colour) {
+    ++changes;
     int offset = y * bytesPerRow + (x >> 3);
     uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
     for (int plane = 0; plane < planes; ++plane) {
@@ -84,6 +90,7 @@ void setPixel(Page& p, int x, int y, int colour) {
 }
 
 void complementPixel(Page& p, int x, int y) {
+    ++changes;
     int offset = y * bytesPerRow + (x >> 3);
     uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
     for (int plane = 0; plane < planes; ++plane) p.plane[plane][offset] ^= mask;

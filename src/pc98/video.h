@@ -34,6 +34,11 @@ const PaletteLevels& paletteEntry(int index);
 // 0x00RRGGBB of a palette entry as the monitor shows it (level x 17).
 uint32_t paletteColour(int index);
 
+// Counts changes to what the monitor shows (VRAM, palette, display switch, text screen, mouse
+// pointer), so that a frame with nothing new need not be drawn again.
+void touch();
+uint64_t generation();
+
 // Colour index of a pixel of a page (B + 2R + 4G + 8E).
 int pixel(const Page& page, int x, int y);
 // Writes all four planes of a pixel from the colour's bits.

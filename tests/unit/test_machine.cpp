@@ -286,6 +286,12 @@ TEST_F(Machine, StaticsAndTheNearHeapShareTheDataSegment) {
     EXPECT_GE(block, pc98::memory::heapStart);
     EXPECT_EQ(pc98::nearAlloc(0xF000), 0); // no room
     EXPECT_EQ(pc98::reserveStatic(0x9000), 0);
+
+    pc98::Config small;
+    small.nearHeap = 5000; // too little for a block of 5,136 bytes
+    test::powerOn(host, small);
+    EXPECT_EQ(pc98::nearAlloc(5136), 0);
+    EXPECT_NE(pc98::nearAlloc(4000), 0);
 }
 
 TEST_F(Machine, AFixedSeedReplacesTheSeedGiven) {
