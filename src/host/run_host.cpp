@@ -113,8 +113,11 @@ void RunHost::closeRequested() {
 void RunHost::terminate(int status) {
     if (!options_.screenshotPath.empty()) {
         std::string error;
-        bool saved = switchOffImage_ ? savePng(options_.screenshotPath, *switchOffImage_, error)
-                                     : saveScreenshot(options_.screenshotPath, error);
+        // The screen as the display was switched off for the last time, unless it was switched on
+        // again afterwards: then the screen as it is.
+        bool saved = switchOffImage_ && !pc98::graphicsDisplayOn()
+                         ? savePng(options_.screenshotPath, *switchOffImage_, error)
+                         : saveScreenshot(options_.screenshotPath, error);
         if (!saved) std::fprintf(stderr, "vilo: %s\n", error.c_str());
     }
     pc98::flushLogs();

@@ -3,12 +3,11 @@
 #include "pc98/dos_crt.h"
 #include "pc98/memory.h"
 #include "pc98/pc98.h"
+#include "pc98/power_on.h"
 
 #include <cstdio>
 
 namespace pc98 {
-
-void closeAllStreams();
 
 namespace {
 

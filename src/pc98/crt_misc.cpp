@@ -2,6 +2,7 @@
 // of the DOS C compilers (multiplier 214013, increment 2531011, bits 16 to 30 of the state).
 #include "pc98/dos_crt.h"
 
+#include "pc98/power_on.h"
 #include "pc98/trace.h"
 
 #include <ctime>

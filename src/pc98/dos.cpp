@@ -24,10 +24,10 @@ void consoleOutput(const uint8_t* bytes, int count) {
     text::write(bytes, count);
 }
 
-// A NUL-terminated name at DS:DX (at most 127 bytes).
+// A NUL-terminated name at DS:DX (at most 255 bytes, room for host paths).
 std::string nameAt(uint16_t segment, uint16_t offset) {
     std::string name;
-    for (int i = 0; i < 128; ++i) {
+    for (int i = 0; i < 256; ++i) {
         uint8_t b = peekByte(segment, static_cast<uint16_t>(offset + i));
         if (!b) break;
         name += static_cast<char>(b);
@@ -71,7 +71,7 @@ void writeHandle(Regs& r) {
     uint16_t count = r.cx;
     std::vector<uint8_t> bytes(count);
     for (int i = 0; i < count; ++i) bytes[i] = peekByte(r.ds, static_cast<uint16_t>(r.dx + i));
-    if (handle == 1 || handle == 2) {
+    if (handle <= 2) { // the console device
         trace::line("dos write handle %d \"%s\"", handle,
                     trace::quote(bytes.data(), count).c_str());
         consoleOutput(bytes.data(), count);
@@ -193,9 +193,14 @@ void int21(Regs& r) {
                         trace::quote(name.data(), static_cast<int>(name.size())).c_str(), error);
             return fail(r, static_cast<uint16_t>(error));
         }
-        trace::line("dos %s \"%s\" mode %d -> handle %d %s", function == 0x3C ? "create" : "open",
-                    trace::quote(name.data(), static_cast<int>(name.size())).c_str(), low(r.ax) & 3,
-                    handle, files::hostPath(handle).c_str());
+        if (function == 0x3C)
+            trace::line("dos create \"%s\" -> handle %d %s",
+                        trace::quote(name.data(), static_cast<int>(name.size())).c_str(), handle,
+                        files::hostPath(handle).c_str());
+        else
+            trace::line("dos open \"%s\" access %d -> handle %d %s",
+                        trace::quote(name.data(), static_cast<int>(name.size())).c_str(),
+                        low(r.ax) & 3, handle, files::hostPath(handle).c_str());
         r.ax = static_cast<uint16_t>(handle);
         break;
     }
@@ -208,7 +213,7 @@ void int21(Regs& r) {
     case 0x3F: readHandle(r); break;
     case 0x40: writeHandle(r); break;
     case 0x42: {
-        long offset = static_cast<long>(static_cast<uint32_t>(r.cx) << 16 | r.dx);
+        long offset = static_cast<int32_t>(static_cast<uint32_t>(r.cx) << 16 | r.dx);
         long position = files::seek(r.bx, offset, low(r.ax));
         trace::line("dos seek handle %d %ld whence %d -> %ld", r.bx, offset, low(r.ax), position);
         if (position < 0) return fail(r, 6);

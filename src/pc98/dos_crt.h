@@ -12,7 +12,7 @@ namespace pc98 {
 // Formatted output to standard output, in text mode: every line feed reaches the console as
 // CR LF. Returns the number of bytes written (after translation).
 int conPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-int conVprintf(const char* format, va_list args);
+int conVprintf(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 // Writes `length` bytes to standard output (text mode).
 void conWrite(const char* bytes, int length);
 
@@ -24,8 +24,10 @@ int conKbhit();
 // A file stream of the runtime.
 struct DosStream;
 
-// Opens a file by its DOS name. mode is "r", "w", "a" with an optional "b" (untranslated) or
-// "t" (text, the default). nullptr when the file cannot be opened.
+// Opens a file by its DOS name. mode is "r", "w" or "a", optionally with "+" (reading and
+// writing), and an optional "b" (untranslated) or "t" (text, the default). "w" creates or
+// truncates; "a" writes at the end, creating a missing file. nullptr when the file cannot be
+// opened.
 DosStream* streamOpen(const char* dosName, const char* mode);
 int streamClose(DosStream* stream);
 // fgets: at most size - 1 bytes, up to and including a line feed; nullptr at the end of file.

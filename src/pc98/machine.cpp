@@ -11,16 +11,13 @@
 #include "pc98/lio.h"
 #include "pc98/memory.h"
 #include "pc98/mouse.h"
+#include "pc98/power_on.h"
 #include "pc98/text_screen.h"
 #include "pc98/timing.h"
 #include "pc98/trace.h"
 #include "pc98/video.h"
 
 namespace pc98 {
-
-void resetPorts();
-void resetNearHeap(unsigned size);
-void setFixedSeed(bool enabled, unsigned seed);
 
 namespace {
 
@@ -45,6 +42,7 @@ bool powerOn(const Config& config, HostLink& hostLink, std::string& error) {
     resetPorts();
     resetNearHeap(config.nearHeap);
     setFixedSeed(config.fixedSeed, config.seed);
+    resetStreams();
     keyboard::reset();
     text::reset();
     files::reset();
@@ -128,6 +126,7 @@ bool takePointerWarp(int& x, int& y) {
 }
 
 uint64_t screenGeneration() { return video::generation(); }
+bool graphicsDisplayOn() { return video::displayOn(); }
 
 ComposeOptions framePhases(uint64_t retrace) {
     ComposeOptions o;

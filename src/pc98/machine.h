@@ -131,6 +131,8 @@ void composeScreen(ScreenImage& image, const ComposeOptions& options);
 uint64_t screenGeneration();
 // Blink and cursor phases for the frame of retrace number `retrace`.
 ComposeOptions framePhases(uint64_t retrace);
+// Whether the graphics display is switched on (port A2h).
+bool graphicsDisplayOn();
 // Number of retraces that have begun since power-on.
 uint64_t retraceCount();
 

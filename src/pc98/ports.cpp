@@ -2,6 +2,7 @@
 // (A8h-AEh) and the GDC status with its retrace flag (60h).
 #include "pc98/host_access.h"
 #include "pc98/pc98.h"
+#include "pc98/power_on.h"
 #include "pc98/timing.h"
 #include "pc98/trace.h"
 #include "pc98/video.h"

@@ -1,0 +1,23 @@
+// The window's keys as the PC-9801's: which SDL key with which modifiers presses which PC-9801
+// key, CTRL+letter, the break key, or one of the window's own commands. Typed text does not go
+// through here; it arrives as text input.
+#pragma once
+
+#include "pc98/machine.h"
+
+#include <SDL.h>
+
+namespace host {
+
+struct KeyAction {
+    enum class Kind { None, Key, Ctrl, Break, Screenshot, Fullscreen };
+    Kind kind = Kind::None;
+    pc98::Key key = pc98::Key::Esc; // Key
+    char letter = 0;                // Ctrl: 'A'..'Z'
+};
+
+// What a key press means. Keys that type text (letters, digits, space...) give None when no
+// modifier turns them into something else: their text input delivers them.
+KeyAction mapKey(SDL_Keycode key, Uint16 modifiers);
+
+} // namespace host

@@ -1,0 +1,392 @@
+// The window host: an SDL2 window that shows the composed screen scaled by whole numbers with
+// sharp pixels, feeds the window's keys, typed text and mouse to the machine, sounds the beep,
+// saves F12 screenshots to the pictures folder and runs in real time, sleeping in the machine's
+// waits until input or the deadline.
+#include "host/window_host.h"
+
+#include "host/audio.h"
+#include "host/input_map.h"
+#include "host/pictures_dir.h"
+#include "pc98/sjis.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <time.h>
+#include <utility>
+
+namespace host {
+namespace {
+
+constexpr uint64_t nsPerMs = 1000000;
+
+// What handling one event did for the machine.
+enum class Delivered {
+    Nothing,
+    Input,  // keys, text or pointer motion: more pending events may follow in the same batch
+    Button, // a mouse button changed: the program must see it before the next event is taken
+};
+
+// The picture's height in window pixels at scale 1: 400 rows, or 480 when shown at 4:3.
+int pictureHeight(Aspect aspect) {
+    return aspect == Aspect::FourThree ? 480 : pc98::screenHeight;
+}
+
+// The starting scale: the one asked for, else 2 reduced to what fits the desktop's usable area.
+int startScale(const Options& options) {
+    if (options.scale > 0) return options.scale;
+    int scale = 2;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        while (scale > 1 && (pc98::screenWidth * scale > usable.w ||
+                             pictureHeight(options.aspect) * scale > usable.h))
+            --scale;
+    }
+    return scale;
+}
+
+// Where the picture goes in a drawable area of w x h pixels: the largest whole-number scale that
+// fits, centred; when even scale 1 does not fit, shrunk to fit with its shape kept.
+SDL_Rect pictureRect(int w, int h, Aspect aspect) {
+    const int pw = pc98::screenWidth;
+    const int ph = pictureHeight(aspect);
+    int scale = 1;
+    while (pw * (scale + 1) <= w && ph * (scale + 1) <= h) ++scale;
+    SDL_Rect r{0, 0, pw * scale, ph * scale};
+    if (r.w > w || r.h > h) {
+        const double fit = std::fmin(static_cast<double>(w) / pw, static_cast<double>(h) / ph);
+        r.w = static_cast<int>(pw * fit);
+        r.h = static_cast<int>(ph * fit);
+    }
+    r.x = (w - r.w) / 2;
+    r.y = (h - r.h) / 2;
+    return r;
+}
+
+void sleepNs(uint64_t ns) {
+    timespec ts;
+    ts.tv_sec = static_cast<time_t>(ns / 1000000000);
+    ts.tv_nsec = static_cast<long>(ns % 1000000000);
+    nanosleep(&ts, nullptr);
+}
+
+class WindowHost : public RunHost {
+  public:
+    explicit WindowHost(const Options& options) : RunHost(options) {}
+    ~WindowHost() override { shutdown(); }
+
+    bool open(std::string& error);
+
+    uint64_t now() override;
+    void waitUntil(uint64_t deadline) override;
+    void presentFrame() override;
+    void bell() override { beeper_.beep(); }
+
+  protected:
+    void tapeEnded() override {}
+    void shutdown() override;
+
+  private:
+    bool drainEvents();
+    Delivered handleEvent(const SDL_Event& event);
+    Delivered handleKey(const SDL_KeyboardEvent& key);
+    Delivered handleText(const char* utf8);
+    void moveMouse(int windowX, int windowY);
+    void render();
+    void warpPointer();
+    void updateSystemCursor();
+    void toggleFullscreen();
+    void takeScreenshot();
+    // The drawable's size and the picture's place in it.
+    SDL_Rect currentPictureRect(int& drawableW, int& drawableH);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    Beeper beeper_;
+    bool started_ = false; // SDL initialised
+    bool fullscreen_ = false;
+    int cursorShown_ = -1; // the system cursor's state as last set: -1 not yet
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    // The frame being composed, and the one on the texture.
+    std::unique_ptr<pc98::ScreenImage> screen_ = std::make_unique<pc98::ScreenImage>();
+    std::unique_ptr<pc98::ScreenImage> shown_ = std::make_unique<pc98::ScreenImage>();
+};
+
+// Whether SDL can show a window here. Without a display server named in the environment SDL
+// would fall back to a driver that draws nowhere, and the program would run unseen; a driver
+// chosen with SDL_VIDEODRIVER is taken as asked.
+bool displayReachable() {
+    const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+#if defined(__linux__)
+    if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+#endif
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (!chosen && (name == "offscreen" || name == "dummy" || name == "evdev")) {
+        SDL_Quit();
+        return false;
+    }
+    return true;
+}
+
+bool WindowHost::open(std::string& error) {
+    if (!displayReachable()) {
+        error = "no display available; run with --headless to work without a window";
+        return false;
+    }
+    started_ = true;
+    // Without sound the beep is silent; that is no reason not to run.
+    // Without a sound device the audio libraries write their complaints to standard error; no
+    // sound device is not an error here, so they are kept quiet while the device is probed.
+    int savedStderr = ::dup(STDERR_FILENO);
+    int devNull = ::open("/dev/null", O_WRONLY);
+    if (savedStderr >= 0 && devNull >= 0) ::dup2(devNull, STDERR_FILENO);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) beeper_.open();
+    if (savedStderr >= 0) {
+        ::dup2(savedStderr, STDERR_FILENO);
+        ::close(savedStderr);
+    }
+    if (devNull >= 0) ::close(devNull);
+
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    const int scale = startScale(options_);
+    fullscreen_ = options_.fullscreen;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ =
+        SDL_CreateWindow("vilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         pc98::screenWidth * scale, pictureHeight(options_.aspect) * scale, flags);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_)
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     pc98::screenWidth, pc98::screenHeight);
+    if (!texture_) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        shutdown();
+        return false;
+    }
+    SDL_StartTextInput();
+    start_ = std::chrono::steady_clock::now();
+    // A black picture until the machine presents its first frame.
+    SDL_UpdateTexture(texture_, nullptr, shown_->pixels, pc98::screenWidth * 4);
+    render();
+    return true;
+}
+
+void WindowHost::shutdown() {
+    beeper_.close();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (started_) SDL_Quit();
+    started_ = false;
+}
+
+uint64_t WindowHost::now() {
+    const auto elapsed = std::chrono::steady_clock::now() - start_;
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+}
+
+void WindowHost::waitUntil(uint64_t deadline) {
+    for (;;) {
+        if (drainEvents()) return;
+        const uint64_t t = now();
+        if (t >= deadline) return;
+        const uint64_t rest = deadline - t;
+        if (rest < nsPerMs) {
+            sleepNs(rest);
+            return;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(rest / nsPerMs)) &&
+            handleEvent(event) != Delivered::Nothing)
+            return;
+    }
+}
+
+// A frame that looks like the one shown is not uploaded again: a program waiting for a key then
+// costs little more than composing.
+void WindowHost::presentFrame() {
+    pc98::composeScreen(*screen_, pc98::framePhases(pc98::retraceCount()));
+    if (std::memcmp(screen_->pixels, shown_->pixels, sizeof screen_->pixels) != 0) {
+        std::swap(screen_, shown_);
+        SDL_UpdateTexture(texture_, nullptr, shown_->pixels, pc98::screenWidth * 4);
+        render();
+    }
+    drainEvents();
+    warpPointer();
+    updateSystemCursor();
+}
+
+// Handles the pending events without waiting. Stops after a mouse button so that a click's
+// press and release reach the program one at a time. True when input was delivered.
+bool WindowHost::drainEvents() {
+    bool delivered = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        const Delivered d = handleEvent(event);
+        if (d != Delivered::Nothing) delivered = true;
+        if (d == Delivered::Button) break;
+    }
+    return delivered;
+}
+
+Delivered WindowHost::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: closeRequested(); return Delivered::Input;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            render();
+        return Delivered::Nothing;
+    case SDL_KEYDOWN: return handleKey(event.key);
+    case SDL_TEXTINPUT: return handleText(event.text.text);
+    case SDL_MOUSEMOTION: moveMouse(event.motion.x, event.motion.y); return Delivered::Input;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
+            moveMouse(event.button.x, event.button.y);
+            pc98::mouseButton(event.button.button == SDL_BUTTON_LEFT ? pc98::MouseButton::Left
+                                                                     : pc98::MouseButton::Right,
+                              down);
+            return Delivered::Button;
+        }
+        return Delivered::Nothing;
+    }
+    default: return Delivered::Nothing;
+    }
+}
+
+Delivered WindowHost::handleKey(const SDL_KeyboardEvent& key) {
+    const KeyAction action = mapKey(key.keysym.sym, key.keysym.mod);
+    switch (action.kind) {
+    case KeyAction::Kind::None: return Delivered::Nothing;
+    case KeyAction::Kind::Key: pc98::pressKey(action.key); return Delivered::Input;
+    case KeyAction::Kind::Ctrl: pc98::pressCtrl(action.letter); return Delivered::Input;
+    case KeyAction::Kind::Break: pc98::breakKey(); return Delivered::Input;
+    case KeyAction::Kind::Screenshot:
+        if (!key.repeat) takeScreenshot();
+        return Delivered::Nothing;
+    case KeyAction::Kind::Fullscreen:
+        if (!key.repeat) toggleFullscreen();
+        return Delivered::Nothing;
+    }
+    return Delivered::Nothing;
+}
+
+// Typed text (an input method's too), one key press for each character.
+Delivered WindowHost::handleText(const char* utf8) {
+    int unencodable = 0;
+    const std::vector<std::string> characters = pc98::sjis::charactersFromUtf8(utf8, unencodable);
+    for (const std::string& c : characters)
+        pc98::typeBytes(reinterpret_cast<const uint8_t*>(c.data()), static_cast<int>(c.size()));
+    return characters.empty() ? Delivered::Nothing : Delivered::Input;
+}
+
+SDL_Rect WindowHost::currentPictureRect(int& drawableW, int& drawableH) {
+    SDL_GetRendererOutputSize(renderer_, &drawableW, &drawableH);
+    return pictureRect(drawableW, drawableH, options_.aspect);
+}
+
+// Window coordinates (points) to drawable pixels, then to the picture's own pixels.
+void WindowHost::moveMouse(int windowX, int windowY) {
+    int windowW = 0;
+    int windowH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    int drawableW = 0;
+    int drawableH = 0;
+    const SDL_Rect picture = currentPictureRect(drawableW, drawableH);
+    if (windowW <= 0 || windowH <= 0 || picture.w <= 0 || picture.h <= 0) return;
+    const double px = (windowX + 0.5) * drawableW / windowW - picture.x;
+    const double py = (windowY + 0.5) * drawableH / windowH - picture.y;
+    pc98::mouseMoveTo(static_cast<int>(std::floor(px * pc98::screenWidth / picture.w)),
+                      static_cast<int>(std::floor(py * pc98::screenHeight / picture.h)));
+}
+
+void WindowHost::render() {
+    int drawableW = 0;
+    int drawableH = 0;
+    const SDL_Rect picture = currentPictureRect(drawableW, drawableH);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+    SDL_RenderPresent(renderer_);
+}
+
+// The program set the pointer's position: the system pointer follows while it is over the window.
+void WindowHost::warpPointer() {
+    int x = 0;
+    int y = 0;
+    if (!pc98::takePointerWarp(x, y) || SDL_GetMouseFocus() != window_) return;
+    int windowW = 0;
+    int windowH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    int drawableW = 0;
+    int drawableH = 0;
+    const SDL_Rect picture = currentPictureRect(drawableW, drawableH);
+    if (drawableW <= 0 || drawableH <= 0) return;
+    const double px = picture.x + (x + 0.5) * picture.w / pc98::screenWidth;
+    const double py = picture.y + (y + 0.5) * picture.h / pc98::screenHeight;
+    SDL_WarpMouseInWindow(window_, static_cast<int>(px * windowW / drawableW),
+                          static_cast<int>(py * windowH / drawableH));
+}
+
+// The system pointer hides while the PC-9801's own pointer is on the screen.
+void WindowHost::updateSystemCursor() {
+    int x = 0;
+    int y = 0;
+    const int wanted = pc98::pointerShown(x, y) ? SDL_DISABLE : SDL_ENABLE;
+    if (wanted == cursorShown_) return;
+    SDL_ShowCursor(wanted);
+    cursorShown_ = wanted;
+}
+
+void WindowHost::toggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    render();
+}
+
+void WindowHost::takeScreenshot() {
+    std::string dir;
+    std::string error;
+    if (!picturesDir(dir, error)) {
+        std::fprintf(stderr, "vilo: screenshot not saved: %s\n", error.c_str());
+        return;
+    }
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const std::string path = screenshotPath(dir, local);
+    if (!saveScreenshot(path, error)) {
+        std::fprintf(stderr, "vilo: screenshot not saved: %s\n", error.c_str());
+        return;
+    }
+    std::printf("vilo: screenshot saved to %s\n", path.c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+std::unique_ptr<RunHost> openWindow(const Options& options, std::string& error) {
+    auto host = std::make_unique<WindowHost>(options);
+    if (!host->open(error)) return nullptr;
+    return host;
+}
+
+} // namespace host

@@ -1,0 +1,330 @@
+// The runtime's file side: a fixed table of 16 buffered streams in text or untranslated mode,
+// each with a 512-byte buffer in the runtime segment, and the raw handle calls. Every access to a
+// file is an INT 21h call with its name or data in the runtime segment, as the DOS C runtime
+// makes them.
+#include "pc98/dos_crt.h"
+
+#include "pc98/memory.h"
+#include "pc98/power_on.h"
+#include "pc98/pc98.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace pc98 {
+
+struct DosStream {
+    bool used = false;
+    int handle = -1;
+    bool text = true; // CR LF on disk, LF to the program; 1Ah ends the file
+    bool readable = false;
+    bool writable = false;
+    bool append = false; // every write goes to the end of the file
+    uint16_t buffer = 0; // offset of the buffer in the runtime segment
+    int filled = 0;      // bytes read into the buffer
+    int next = 0;        // the next of them to hand out
+    int pending = 0;     // bytes in the buffer waiting to be written
+    bool atEnd = false;  // end of file, or a 1Ah in text mode, reached
+    bool failed = false;
+};
+
+namespace {
+
+constexpr int streamCount = 16;
+constexpr int bufferSize = 512;
+constexpr uint16_t firstBuffer = 0x1000; // stream i's buffer is at 1000h + 200h * i
+constexpr uint16_t nameBuffer = 0x0F00;  // DOS names for open and create
+constexpr int maxNameLength = 255;       // DOS reads names of up to 256 bytes with the NUL
+constexpr uint8_t endOfText = 0x1A;
+
+DosStream streams[streamCount];
+
+uint8_t* bufferOf(const DosStream& s) {
+    return farPointer(memory::runtimeSegment, s.buffer, bufferSize);
+}
+
+// INT 21h; false when DOS reports failure (carry set).
+bool callDos(Regs& r) {
+    callInterrupt(0x21, r);
+    return !(r.flags & carryFlag);
+}
+
+// Copies a name into the runtime's name buffer and points DS:DX at it.
+void pointAtName(const char* name, Regs& r) {
+    uint8_t* to = farPointer(memory::runtimeSegment, nameBuffer, maxNameLength + 1);
+    int n = 0;
+    while (n < maxNameLength && name[n]) {
+        to[n] = static_cast<uint8_t>(name[n]);
+        ++n;
+    }
+    to[n] = 0;
+    r.ds = memory::runtimeSegment;
+    r.dx = nameBuffer;
+}
+
+// AH=3Dh. The handle, or -1 with DOS's error code.
+int dosOpen(const char* name, uint8_t access, int& error) {
+    Regs r;
+    r.ax = pair(0x3D, access);
+    pointAtName(name, r);
+    if (callDos(r)) return r.ax;
+    error = r.ax;
+    return -1;
+}
+
+// AH=3Ch with no attributes.
+int dosCreate(const char* name) {
+    Regs r;
+    r.ax = pair(0x3C, 0);
+    r.cx = 0;
+    pointAtName(name, r);
+    return callDos(r) ? r.ax : -1;
+}
+
+// AH=3Fh and AH=40h: the count moved, or -1.
+int dosTransfer(uint8_t function, int handle, uint16_t segment, uint16_t offset, int count) {
+    Regs r;
+    r.ax = pair(function, 0);
+    r.bx = static_cast<uint16_t>(handle);
+    r.cx = static_cast<uint16_t>(count);
+    r.ds = segment;
+    r.dx = offset;
+    return callDos(r) ? r.ax : -1;
+}
+
+// AH=42h: the new position, or -1.
+long dosSeek(int handle, long offset, uint8_t whence) {
+    Regs r;
+    r.ax = pair(0x42, whence);
+    r.bx = static_cast<uint16_t>(handle);
+    auto position = static_cast<uint32_t>(offset);
+    r.cx = static_cast<uint16_t>(position >> 16);
+    r.dx = static_cast<uint16_t>(position);
+    if (!callDos(r)) return -1;
+    return static_cast<long>(static_cast<uint32_t>(r.dx) << 16 | r.ax);
+}
+
+bool dosClose(int handle) {
+    Regs r;
+    r.ax = pair(0x3E, 0);
+    r.bx = static_cast<uint16_t>(handle);
+    return callDos(r);
+}
+
+struct OpenMode {
+    char kind = 'r'; // 'r', 'w' or 'a'
+    bool update = false;
+    bool text = true;
+};
+
+bool parseMode(const char* mode, OpenMode& m) {
+    if (!mode || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a')) return false;
+    m.kind = mode[0];
+    for (const char* p = mode + 1; *p; ++p) {
+        if (*p == '+')
+            m.update = true;
+        else if (*p == 'b')
+            m.text = false;
+        else if (*p == 't')
+            m.text = true;
+        else
+            return false;
+    }
+    return true;
+}
+
+// The handle for a mode: "r" opens, "w" creates or truncates, "a" opens for writing and creates
+// a missing file (its writes go to the end as they are flushed).
+int openForMode(const char* name, const OpenMode& m) {
+    int error = 0;
+    if (m.kind == 'w') return dosCreate(name);
+    if (m.kind == 'r') return dosOpen(name, m.update ? 2 : 0, error);
+    int handle = dosOpen(name, m.update ? 2 : 1, error);
+    if (handle < 0 && error == 2) handle = dosCreate(name);
+    return handle;
+}
+
+bool flushWrites(DosStream& s) {
+    if (s.pending == 0) return true;
+    if (s.append) dosSeek(s.handle, 0, 2);
+    int written = dosTransfer(0x40, s.handle, memory::runtimeSegment, s.buffer, s.pending);
+    bool ok = written == s.pending;
+    s.pending = 0;
+    if (!ok) s.failed = true;
+    return ok;
+}
+
+// Before writing after reading: the file goes back to the first byte not handed out yet.
+void beginWriting(DosStream& s) {
+    int unread = s.filled - s.next;
+    if (unread > 0) {
+        long position = dosSeek(s.handle, 0, 1);
+        if (position >= unread) dosSeek(s.handle, position - unread, 0);
+    }
+    s.filled = s.next = 0;
+    s.atEnd = false;
+}
+
+bool putByte(DosStream& s, uint8_t b) {
+    if (s.pending == bufferSize && !flushWrites(s)) return false;
+    bufferOf(s)[s.pending++] = b;
+    return true;
+}
+
+// Writes bytes through the buffer; returns how many of them were taken.
+int writeBytes(DosStream& s, const uint8_t* bytes, int count) {
+    if (!s.writable) return 0;
+    beginWriting(s);
+    for (int i = 0; i < count; ++i) {
+        if (s.text && bytes[i] == '\n' && !putByte(s, '\r')) return i;
+        if (!putByte(s, bytes[i])) return i;
+    }
+    return count;
+}
+
+bool fill(DosStream& s) {
+    int n = dosTransfer(0x3F, s.handle, memory::runtimeSegment, s.buffer, bufferSize);
+    s.next = 0;
+    s.filled = n > 0 ? n : 0;
+    if (n < 0) s.failed = true;
+    if (n <= 0) s.atEnd = true;
+    return n > 0;
+}
+
+// The next byte for the program, or -1 at the end of the file. In text mode CRs are dropped and
+// a 1Ah ends the file where it stands, so it is met again by every later read.
+int getByte(DosStream& s) {
+    if (!s.readable) return -1;
+    if (s.pending > 0) flushWrites(s);
+    for (;;) {
+        if (s.atEnd) return -1;
+        if (s.next == s.filled && !fill(s)) return -1;
+        uint8_t b = bufferOf(s)[s.next];
+        if (s.text && b == endOfText) {
+            s.atEnd = true;
+            return -1;
+        }
+        ++s.next;
+        if (s.text && b == '\r') continue;
+        return b;
+    }
+}
+
+bool isOpenStream(const DosStream* stream) {
+    return stream >= streams && stream < streams + streamCount && stream->used;
+}
+
+} // namespace
+
+// Forgets every stream without DOS calls, for a machine switched on afresh.
+void resetStreams() {
+    for (DosStream& s : streams) s = DosStream{};
+}
+
+void closeAllStreams() {
+    for (DosStream& s : streams)
+        if (s.used) streamClose(&s);
+}
+
+DosStream* streamOpen(const char* dosName, const char* mode) {
+    OpenMode m;
+    if (!dosName || !parseMode(mode, m)) return nullptr;
+    int index = 0;
+    while (index < streamCount && streams[index].used) ++index;
+    if (index == streamCount) return nullptr;
+    int handle = openForMode(dosName, m);
+    if (handle < 0) return nullptr;
+
+    DosStream& s = streams[index];
+    s = DosStream{};
+    s.used = true;
+    s.handle = handle;
+    s.text = m.text;
+    s.readable = m.kind == 'r' || m.update;
+    s.writable = m.kind != 'r' || m.update;
+    s.append = m.kind == 'a';
+    s.buffer = static_cast<uint16_t>(firstBuffer + bufferSize * index);
+    return &s;
+}
+
+int streamClose(DosStream* stream) {
+    if (!isOpenStream(stream)) return -1;
+    bool ok = flushWrites(*stream);
+    ok = dosClose(stream->handle) && ok;
+    *stream = DosStream{};
+    return ok ? 0 : -1;
+}
+
+char* streamGets(char* buffer, int size, DosStream* stream) {
+    if (!isOpenStream(stream) || !buffer || size <= 0) return nullptr;
+    int n = 0;
+    while (n < size - 1) {
+        int c = getByte(*stream);
+        if (c < 0) break;
+        buffer[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    if (n == 0 && size > 1) return nullptr;
+    buffer[n] = '\0';
+    return buffer;
+}
+
+int streamGetc(DosStream* stream) {
+    return isOpenStream(stream) ? getByte(*stream) : -1;
+}
+
+int streamPrintf(DosStream* stream, const char* format, ...) {
+    if (!isOpenStream(stream)) return -1;
+    char text[4096];
+    va_list args;
+    va_start(args, format);
+    int length = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (length < 0) return -1;
+    if (length >= static_cast<int>(sizeof text)) length = sizeof text - 1;
+    int written = writeBytes(*stream, reinterpret_cast<const uint8_t*>(text), length);
+    return written == length ? length : -1;
+}
+
+int streamPuts(const char* text, DosStream* stream) {
+    if (!isOpenStream(stream) || !text) return -1;
+    auto length = static_cast<int>(std::strlen(text));
+    int written = writeBytes(*stream, reinterpret_cast<const uint8_t*>(text), length);
+    return written == length ? 0 : -1;
+}
+
+int streamRead(void* buffer, int size, int count, DosStream* stream) {
+    if (!isOpenStream(stream) || !buffer || size <= 0 || count <= 0) return 0;
+    auto* out = static_cast<uint8_t*>(buffer);
+    long total = static_cast<long>(size) * count;
+    long got = 0;
+    while (got < total) {
+        int c = getByte(*stream);
+        if (c < 0) break;
+        out[got++] = static_cast<uint8_t>(c);
+    }
+    return static_cast<int>(got / size);
+}
+
+int streamWrite(const void* buffer, int size, int count, DosStream* stream) {
+    if (!isOpenStream(stream) || !buffer || size <= 0 || count <= 0) return 0;
+    long total = static_cast<long>(size) * count;
+    if (total > 0x7FFFFFFF) return 0;
+    int written = writeBytes(*stream, static_cast<const uint8_t*>(buffer), static_cast<int>(total));
+    return written / size;
+}
+
+int handleOpen(const char* dosName, int accessMode) {
+    int error = 0;
+    return dosOpen(dosName, static_cast<uint8_t>(accessMode), error);
+}
+
+int handleRead(int handle, uint16_t segment, uint16_t offset, uint16_t count) {
+    return dosTransfer(0x3F, handle, segment, offset, count);
+}
+
+int handleClose(int handle) {
+    return dosClose(handle) ? 0 : -1;
+}
+
+} // namespace pc98

@@ -1,0 +1,244 @@
+// The monitor's picture: graphics page 0 through the analog palette, the text screen laid over
+// it with its attributes, the block cursor and the mouse driver's pointer; and the text screen's
+// lines for the terminal after the run.
+#include "pc98/font.h"
+#include "pc98/machine.h"
+#include "pc98/text_screen.h"
+#include "pc98/video.h"
+
+#include <cstring>
+
+namespace pc98 {
+namespace {
+
+constexpr int cellWidth = 8;
+constexpr int cellHeight = 16;
+
+// spread[b] has byte j = bit (7 - j) of b: one plane byte becomes eight one-bit pixel values, so
+// the four planes of eight pixels combine with three shifts and ORs.
+struct SpreadTable {
+    uint64_t value[256];
+};
+
+constexpr SpreadTable makeSpreadTable() {
+    SpreadTable t{};
+    for (int b = 0; b < 256; ++b) {
+        uint64_t v = 0;
+        for (int j = 0; j < 8; ++j)
+            if (b & (0x80 >> j)) v |= uint64_t{1} << (8 * j);
+        t.value[b] = v;
+    }
+    return t;
+}
+
+constexpr SpreadTable spread = makeSpreadTable();
+
+// The graphics as last decoded, with what they were decoded from. A program that waits for a
+// key leaves VRAM as it is, and comparing 128 KiB of planes costs far less than decoding them
+// again for every frame.
+struct GraphicsLayer {
+    bool valid = false;
+    bool displayOn = false;
+    uint32_t colours[16] = {};
+    uint8_t planes[video::planes][video::planeBytes] = {};
+    uint32_t pixels[screenWidth * screenHeight] = {};
+};
+
+GraphicsLayer layer;
+
+void decodeGraphics(const video::Page& page, const uint32_t colours[16], uint32_t* pixels) {
+    const uint8_t* blue = page.plane[0];
+    const uint8_t* red = page.plane[1];
+    const uint8_t* green = page.plane[2];
+    const uint8_t* extra = page.plane[3];
+    for (int offset = 0; offset < video::planeBytes; ++offset) {
+        const uint64_t indices = spread.value[blue[offset]] | spread.value[red[offset]] << 1 |
+                                 spread.value[green[offset]] << 2 |
+                                 spread.value[extra[offset]] << 3;
+        uint32_t* out = pixels + offset * 8;
+        for (int j = 0; j < 8; ++j) out[j] = colours[(indices >> (8 * j)) & 0x0F];
+    }
+}
+
+void composeGraphics(uint32_t* pixels) {
+    const bool on = video::displayOn();
+    uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = video::paletteColour(i);
+    const video::Page& page = video::page(0);
+    const bool same = layer.valid && layer.displayOn == on &&
+                      std::memcmp(layer.colours, colours, sizeof colours) == 0 &&
+                      std::memcmp(layer.planes, page.plane, sizeof layer.planes) == 0;
+    if (!same) {
+        layer.valid = true;
+        layer.displayOn = on;
+        std::memcpy(layer.colours, colours, sizeof colours);
+        std::memcpy(layer.planes, page.plane, sizeof layer.planes);
+        if (on)
+            decodeGraphics(page, colours, layer.pixels);
+        else
+            std::memset(layer.pixels, 0, sizeof layer.pixels);
+    }
+    std::memcpy(pixels, layer.pixels, sizeof layer.pixels);
+}
+
+// Attribute bits 5-7 (blue, red, green) as a full-intensity colour.
+uint32_t textColour(uint8_t attribute) {
+    uint32_t c = 0;
+    if (attribute & 0x20) c |= 0x0000FF;
+    if (attribute & 0x40) c |= 0xFF0000;
+    if (attribute & 0x80) c |= 0x00FF00;
+    return c;
+}
+
+constexpr uint8_t blankRows[cellHeight] = {};
+
+// The 16 pattern rows of a cell, before its attributes.
+void cellGlyph(const text::Cell& cell, uint8_t rows[cellHeight]) {
+    if (cell.part == text::Part::Single) {
+        std::memcpy(rows, font::halfWidth(static_cast<uint8_t>(cell.code)), cellHeight);
+        return;
+    }
+    const uint8_t* glyph = font::fullWidth(cell.code);
+    const int half = cell.part == text::Part::Left ? 0 : 1;
+    for (int r = 0; r < cellHeight; ++r) rows[r] = glyph ? glyph[2 * r + half] : 0;
+}
+
+// Draws one cell at its place. The underline and the vertical line join the glyph's pattern
+// before reverse inverts it, as the text hardware forms the pattern first; lit pattern pixels
+// cover the graphics, the others leave them showing.
+void composeCell(uint32_t* pixels, const text::Cell& cell, int row, int column,
+                 const ComposeOptions& options) {
+    const uint8_t attribute = cell.attribute;
+    if (!(attribute & text::attrVisible)) return;
+    if ((attribute & text::attrBlink) && !options.blinkShown) return;
+    uint8_t rows[cellHeight];
+    cellGlyph(cell, rows);
+    if (attribute & text::attrUnderline) rows[cellHeight - 1] = 0xFF;
+    if (attribute & text::attrVerticalLine)
+        for (uint8_t& r : rows) r |= 0x80;
+    const uint8_t invert = (attribute & text::attrReverse) ? 0xFF : 0x00;
+    if (!invert && std::memcmp(rows, blankRows, cellHeight) == 0) return; // spaces, mostly
+    const uint32_t colour = textColour(attribute);
+    uint32_t* origin = pixels + (row - 1) * cellHeight * screenWidth + (column - 1) * cellWidth;
+    for (int r = 0; r < cellHeight; ++r) {
+        const uint8_t pattern = rows[r] ^ invert;
+        uint32_t* out = origin + r * screenWidth;
+        for (int x = 0; x < cellWidth; ++x)
+            if (pattern & (0x80 >> x)) out[x] = colour;
+    }
+}
+
+void composeText(uint32_t* pixels, const ComposeOptions& options) {
+    for (int row = 1; row <= text::rows; ++row) {
+        if (row == text::rows && text::functionKeyLineShown()) {
+            text::Cell line[text::columns];
+            text::functionKeyLine(line);
+            for (int column = 1; column <= text::columns; ++column)
+                composeCell(pixels, line[column - 1], row, column, options);
+            continue;
+        }
+        for (int column = 1; column <= text::columns; ++column)
+            composeCell(pixels, text::cell(row, column), row, column, options);
+    }
+}
+
+void composeCursor(uint32_t* pixels) {
+    const int row = text::cursorRow();
+    const int column = text::cursorColumn();
+    if (row < 1 || row > text::rows || column < 1 || column > text::columns) return;
+    uint32_t* origin = pixels + (row - 1) * cellHeight * screenWidth + (column - 1) * cellWidth;
+    for (int r = 0; r < cellHeight; ++r)
+        for (int x = 0; x < cellWidth; ++x) origin[r * screenWidth + x] ^= 0xFFFFFF;
+}
+
+// The pointer, tip at the top left: '#' black outline, 'o' white, '.' transparent.
+constexpr int arrowWidth = 11;
+constexpr int arrowHeight = 18;
+constexpr const char* arrow[arrowHeight] = {
+    "#..........", //
+    "##.........", //
+    "#o#........", //
+    "#oo#.......", //
+    "#ooo#......", //
+    "#oooo#.....", //
+    "#ooooo#....", //
+    "#oooooo#...", //
+    "#ooooooo#..", //
+    "#oooooooo#.", //
+    "#ooooooooo#", //
+    "#oooooo####", //
+    "#ooo#oo#...", //
+    "#oo#.#oo#..", //
+    "#o#..#oo#..", //
+    "##....#oo#.", //
+    "......#oo#.", //
+    ".......##..", //
+};
+
+void composePointer(uint32_t* pixels, int tipX, int tipY) {
+    for (int r = 0; r < arrowHeight; ++r) {
+        const int y = tipY + r;
+        if (y < 0 || y >= screenHeight) continue;
+        for (int c = 0; c < arrowWidth; ++c) {
+            const int x = tipX + c;
+            if (x < 0 || x >= screenWidth) continue;
+            const char p = arrow[r][c];
+            if (p == '#') pixels[y * screenWidth + x] = 0x000000;
+            if (p == 'o') pixels[y * screenWidth + x] = 0xFFFFFF;
+        }
+    }
+}
+
+// A cell as the terminal shows it: a space where the screen shows no character.
+bool blankCell(const text::Cell& cell) {
+    if (!(cell.attribute & text::attrVisible)) return true;
+    return cell.part == text::Part::Single && (cell.code == ' ' || cell.code == 0);
+}
+
+TextLine lineOfRow(int row) {
+    int last = text::columns;
+    while (last >= 1 && blankCell(text::cell(row, last))) --last;
+    TextLine line;
+    for (int column = 1; column <= last; ++column) {
+        const text::Cell& cell = text::cell(row, column);
+        const auto add = [&line, &cell](uint8_t byte) {
+            line.bytes.push_back(byte);
+            line.attributes.push_back(cell.attribute);
+        };
+        if (cell.part == text::Part::Right && column > 1) {
+            // A Right cell's bytes went out with the Left cell before it.
+            const text::Cell& left = text::cell(row, column - 1);
+            if (left.part == text::Part::Left && left.code == cell.code && !blankCell(left))
+                continue;
+        }
+        if (blankCell(cell) || cell.part == text::Part::Right) {
+            add(' ');
+        } else if (cell.part == text::Part::Single) {
+            add(static_cast<uint8_t>(cell.code));
+        } else {
+            add(static_cast<uint8_t>(cell.code >> 8));
+            add(static_cast<uint8_t>(cell.code));
+        }
+    }
+    return line;
+}
+
+} // namespace
+
+void composeScreen(ScreenImage& image, const ComposeOptions& options) {
+    composeGraphics(image.pixels);
+    composeText(image.pixels, options);
+    if (options.cursorShown && text::cursorVisible()) composeCursor(image.pixels);
+    int x = 0;
+    int y = 0;
+    if (options.pointer && pointerShown(x, y)) composePointer(image.pixels, x, y);
+}
+
+std::vector<TextLine> textScreenLines() {
+    std::vector<TextLine> lines;
+    for (int row = 1; row <= text::rows; ++row) lines.push_back(lineOfRow(row));
+    while (!lines.empty() && lines.back().bytes.empty()) lines.pop_back();
+    return lines;
+}
+
+} // namespace pc98

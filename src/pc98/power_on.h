@@ -1,0 +1,17 @@
+// The start states that switching the machine on sets, module by module, and the runtime's hook
+// for exit. Private to the machine.
+#pragma once
+
+namespace pc98 {
+
+void resetPorts();
+// The near heap hands out at most `size` bytes.
+void resetNearHeap(unsigned size);
+// With `enabled`, srand takes `seed` whatever it is given.
+void setFixedSeed(bool enabled, unsigned seed);
+// Forgets every stream of the runtime.
+void resetStreams();
+// Flushes and closes every stream of the runtime (exit does this).
+void closeAllStreams();
+
+} // namespace pc98

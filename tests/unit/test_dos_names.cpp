@@ -1,0 +1,293 @@
+// Tests of DOS names as the program gives them to INT 21h: Shift-JIS components and separators,
+// drive letters, the case-insensitive lookup, host absolute paths, and DOS's error codes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "fake_host.h"
+#include "pc98/dos_file.h"
+#include "pc98/machine.h"
+#include "pc98/pc98.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory under /tmp that is the current directory while the object lives.
+class TempDir {
+  public:
+    TempDir() {
+        char pattern[] = "/tmp/vilo-names-XXXXXX";
+        char resolved[PATH_MAX];
+        if (!::mkdtemp(pattern) || !::realpath(pattern, resolved)) std::abort();
+        path_ = resolved;
+        if (!::getcwd(resolved, sizeof resolved)) std::abort();
+        previous_ = resolved;
+        if (::chdir(path_.c_str()) != 0) std::abort();
+    }
+    ~TempDir() {
+        if (::chdir(previous_.c_str()) != 0) std::abort();
+        fs::remove_all(path_);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_, previous_;
+};
+
+// Each file holds its own relative path, so reading a file tells which one was opened.
+void makeFiles(const std::vector<std::string>& paths) {
+    for (const std::string& p : paths) {
+        if (p.back() == '/') {
+            fs::create_directories(p);
+            continue;
+        }
+        fs::path parent = fs::path(p).parent_path();
+        if (!parent.empty()) fs::create_directories(parent);
+        std::ofstream(p, std::ios::binary) << p;
+    }
+}
+
+// Every file under the current directory as "path=content", sorted: the whole tree in one string.
+std::string tree() {
+    std::vector<std::string> lines;
+    for (const auto& entry : fs::recursive_directory_iterator(".")) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        lines.push_back(entry.path().lexically_relative(".").string() + "=" + content.str());
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+// "@" at the start of a name stands for the test's directory.
+std::string expand(const std::string& name, const TempDir& dir) {
+    return !name.empty() && name[0] == '@' ? dir.path() + name.substr(1) : name;
+}
+
+constexpr uint16_t nameOffset = 0x0100; // in the program's data segment
+constexpr uint16_t dataOffset = 0x0200;
+
+struct DosResult {
+    bool failed;
+    uint16_t ax;
+};
+
+// INT 21h AH=3Ch or 3Dh with the name at DS:DX.
+DosResult dosOpenOrCreate(uint8_t function, const std::string& name, uint8_t access = 0) {
+    for (size_t i = 0; i <= name.size(); ++i)
+        pc98::pokeByte(pc98::dataSegment(), static_cast<uint16_t>(nameOffset + i),
+                       i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+    pc98::Regs r;
+    r.ax = pc98::pair(function, access);
+    r.ds = pc98::dataSegment();
+    r.dx = nameOffset;
+    pc98::callInterrupt(0x21, r);
+    return {(r.flags & pc98::carryFlag) != 0, r.ax};
+}
+
+// Everything a handle reads, through INT 21h AH=3Fh.
+std::string dosReadAll(uint16_t handle) {
+    std::string out;
+    for (;;) {
+        pc98::Regs r;
+        r.ax = pc98::pair(0x3F, 0);
+        r.bx = handle;
+        r.cx = 256;
+        r.ds = pc98::dataSegment();
+        r.dx = dataOffset;
+        pc98::callInterrupt(0x21, r);
+        if ((r.flags & pc98::carryFlag) || r.ax == 0) return out;
+        for (uint16_t i = 0; i < r.ax; ++i)
+            out += static_cast<char>(pc98::peekByte(r.ds, static_cast<uint16_t>(r.dx + i)));
+    }
+}
+
+void dosWrite(uint16_t handle, const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i)
+        pc98::pokeByte(pc98::dataSegment(), static_cast<uint16_t>(dataOffset + i),
+                       static_cast<uint8_t>(bytes[i]));
+    pc98::Regs r;
+    r.ax = pc98::pair(0x40, 0);
+    r.bx = handle;
+    r.cx = static_cast<uint16_t>(bytes.size());
+    r.ds = pc98::dataSegment();
+    r.dx = dataOffset;
+    pc98::callInterrupt(0x21, r);
+}
+
+void dosClose(uint16_t handle) {
+    pc98::Regs r;
+    r.ax = pc98::pair(0x3E, 0);
+    r.bx = handle;
+    pc98::callInterrupt(0x21, r);
+}
+
+// Drive A is a directory named relative to the current one, C an absolute one, B is unmapped.
+void switchOn(test::FakeHost& host, const TempDir& dir) {
+    pc98::Config config;
+    config.drives = {{'A', "driveA"}, {'C', dir.path() + "/driveC"}};
+    test::powerOn(host, config);
+}
+
+struct LookupCase {
+    const char* what;
+    std::vector<std::string> files;
+    std::string dosName;
+    std::string found; // relative to the test's directory
+};
+
+TEST(DosNames, ExistingFilesAreFoundByTheirDosNames) {
+    const std::string hyo = "\xE8\xA1\xA8"; // 表 in UTF-8; as Shift-JIS it reads as other kanji
+    const LookupCase cases[] = {
+        {"plain name", {"PIC.B1"}, "PIC.B1", "PIC.B1"},
+        {"case ignored", {"PIC.B1"}, "pic.b1", "PIC.B1"},
+        {"exact spelling first", {"PIC.B1", "pic.b1"}, "pic.b1", "pic.b1"},
+        {"first match in byte order", {"pic.b1", "PIC.B1"}, "Pic.B1", "PIC.B1"},
+        {"backslashes", {"Pics/Sub/FOO.B1"}, "Pics\\Sub\\FOO.B1", "Pics/Sub/FOO.B1"},
+        {"case ignored per component", {"Pics/Sub/FOO.B1"}, "pics\\SUB\\foo.b1", "Pics/Sub/FOO.B1"},
+        {"slashes", {"Pics/Sub/FOO.B1"}, "pics/SUB/foo.b1", "Pics/Sub/FOO.B1"},
+        {"doubled separators", {"Pics/Sub/FOO.B1"}, "pics\\\\sub/\\foo.b1", "Pics/Sub/FOO.B1"},
+        {"dot and dot-dot",
+         {"Pics/Sub/FOO.B1"},
+         "pics\\.\\sub\\..\\SUB\\foo.b1",
+         "Pics/Sub/FOO.B1"},
+        {"5Ch as the trail byte of a kanji", {"表.B1"}, "\x95\x5C.B1", "表.B1"},
+        {"kanji directory", {"表/X.B1"}, "\x95\x5C\x5CX.B1", "表/X.B1"},
+        {"hiragana", {"あ.B1"}, "\x82\xA0.B1", "あ.B1"},
+        {"half-width katakana", {"ｱ.B1"}, "\xB1.B1", "ｱ.B1"},
+        {"not Shift-JIS: bytes kept", {"\x80\xFD.B1"}, "\x80\xFD.B1", "\x80\xFD.B1"},
+        {"drive root", {"driveA/DIR/F.B1"}, "A:\\DIR\\F.B1", "driveA/DIR/F.B1"},
+        {"drive without backslash", {"driveA/F.B1"}, "A:F.B1", "driveA/F.B1"},
+        {"lower-case drive letter", {"driveA/F.B1"}, "a:f.b1", "driveA/F.B1"},
+        {"drive mapped to an absolute path", {"driveC/F.B1"}, "C:\\F.B1", "driveC/F.B1"},
+        {"unmapped drive", {"F.B1", "driveA/F.B1"}, "B:\\F.B1", "F.B1"},
+        {"root of the current drive", {"F.B1", "driveA/F.B1"}, "\\F.B1", "driveA/F.B1"},
+        {"no drive: current directory", {"F.B1", "driveA/F.B1"}, "F.B1", "F.B1"},
+        {"host absolute path", {"Pics/PIC.B1"}, "@/Pics/PIC.B1", "Pics/PIC.B1"},
+        {"host absolute, case ignored",
+         {"Pics/Sub/FOO.B1"},
+         "@/pics/sub/Foo.b1",
+         "Pics/Sub/FOO.B1"},
+        {"host absolute in Shift-JIS", {"あ/F.B1"}, "@/\x82\xA0/F.B1", "あ/F.B1"},
+        {"host absolute in UTF-8", {"表/F.B1"}, "@/" + hyo + "/F.B1", "表/F.B1"},
+    };
+    for (const LookupCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        test::FakeHost host;
+        switchOn(host, dir);
+        makeFiles(c.files);
+        DosResult open = dosOpenOrCreate(0x3D, expand(c.dosName, dir));
+        ASSERT_FALSE(open.failed) << "DOS error " << open.ax;
+        EXPECT_EQ(c.found, dosReadAll(open.ax));
+        std::string host_path = pc98::files::hostPath(open.ax);
+        EXPECT_EQ(fs::path(dir.path() + "/" + c.found), fs::canonical(host_path))
+            << "host path " << host_path;
+        dosClose(open.ax);
+    }
+}
+
+TEST(DosNames, WithoutMappingsEveryDriveIsTheCurrentDirectory) {
+    for (const char* name : {"A:\\F.B1", "A:F.B1", "Z:F.B1", "\\F.B1", "F.B1"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        test::FakeHost host;
+        test::powerOn(host);
+        makeFiles({"F.B1"});
+        DosResult open = dosOpenOrCreate(0x3D, name);
+        ASSERT_FALSE(open.failed) << "DOS error " << open.ax;
+        EXPECT_EQ(dir.path() + "/F.B1", pc98::files::hostPath(open.ax));
+        dosClose(open.ax);
+    }
+}
+
+struct CreateCase {
+    const char* what;
+    std::vector<std::string> files;
+    std::string dosName;
+    std::string treeAfter; // "path=content" lines
+};
+
+TEST(DosNames, CreatedFilesGoWhereDosWouldPutThem) {
+    const CreateCase cases[] = {
+        {"new file in directories found case-insensitively",
+         {"Pics/Sub/OLD.B1"},
+         "PICS\\SUB\\New.B1",
+         "Pics/Sub/New.B1=written\nPics/Sub/OLD.B1=Pics/Sub/OLD.B1\n"},
+        {"existing file in another case is overwritten",
+         {"Pics/Sub/OLD.B1"},
+         "pics\\sub\\old.b1",
+         "Pics/Sub/OLD.B1=written\n"},
+        {"new Shift-JIS name", {}, "\x82\xA0\x95\x5C.TXT", "あ表.TXT=written\n"},
+        {"new name that is not Shift-JIS", {}, "\x80\xFD.TXT", "\x80\xFD.TXT=written\n"},
+        {"new file on a drive", {"driveA/"}, "A:\\OUT.B1", "driveA/OUT.B1=written\n"},
+        {"new file under a host absolute path",
+         {"Pics/"},
+         "@/PICS/OUT.B1",
+         "Pics/OUT.B1=written\n"},
+    };
+    for (const CreateCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        test::FakeHost host;
+        switchOn(host, dir);
+        makeFiles(c.files);
+        DosResult create = dosOpenOrCreate(0x3C, expand(c.dosName, dir));
+        ASSERT_FALSE(create.failed) << "DOS error " << create.ax;
+        dosWrite(create.ax, "written");
+        dosClose(create.ax);
+        EXPECT_EQ(c.treeAfter, tree());
+    }
+}
+
+struct ErrorCase {
+    const char* what;
+    uint8_t function;
+    uint8_t access;
+    std::string dosName;
+    uint16_t error;
+};
+
+TEST(DosNames, FailuresGiveDosErrorCodes) {
+    const ErrorCase cases[] = {
+        {"missing file", 0x3D, 0, "NOPE.B1", 2},
+        {"missing file in a found directory", 0x3D, 0, "pics\\NOPE.B1", 2},
+        {"missing file, write access", 0x3D, 1, "NOPE.B1", 2},
+        {"missing directory", 0x3D, 0, "NODIR\\PIC.B1", 3},
+        {"a file used as a directory", 0x3D, 0, "PIC.B1\\X", 3},
+        {"create in a missing directory", 0x3C, 0, "NODIR\\NEW.B1", 3},
+        {"directory opened", 0x3D, 0, "Pics", 5},
+        {"directory opened for writing", 0x3D, 2, "pics", 5},
+        {"directory created over", 0x3C, 0, "PICS", 5},
+        {"access code 3", 0x3D, 3, "PIC.B1", 12},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        test::FakeHost host;
+        switchOn(host, dir);
+        makeFiles({"PIC.B1", "Pics/Sub/FOO.B1"});
+        DosResult result = dosOpenOrCreate(c.function, c.dosName, c.access);
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(c.error, result.ax);
+        EXPECT_EQ("PIC.B1=PIC.B1\nPics/Sub/FOO.B1=Pics/Sub/FOO.B1\n", tree());
+    }
+}
+
+} // namespace

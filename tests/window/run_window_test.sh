@@ -1,0 +1,83 @@
+#!/bin/bash
+# Runs the window probe in a real window on a virtual X server: types a few characters, moves the
+# mouse to a known spot, captures the window and compares the capture with the golden PNG pixel
+# for pixel. On a mismatch the capture and a diff image stay in OUT_DIR.
+#
+# Usage: run_window_test.sh BINARY GOLDEN OUT_DIR
+set -u
+
+if [ $# -ne 3 ]; then
+    echo "usage: $0 BINARY GOLDEN OUT_DIR" >&2
+    exit 2
+fi
+binary=$1
+golden=$2
+out=$3
+
+# Start a virtual X server of our own and run the rest of this script inside it.
+if [ -z "${VILO_WINDOW_TEST_INNER:-}" ]; then
+    for tool in xvfb-run xdotool import compare; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "run_window_test: $tool is not installed" >&2
+            exit 2
+        fi
+    done
+    export VILO_WINDOW_TEST_INNER=1
+    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+mkdir -p "$out"
+capture=$out/capture.png
+diff=$out/diff.png
+rm -f "$capture" "$diff"
+
+# The software renderer and no sound device: the same pixels on every machine, no audio noise.
+export SDL_RENDER_DRIVER=software
+export SDL_AUDIODRIVER=dummy
+
+"$binary" --scale 1 >"$out/stdout.txt" 2>"$out/stderr.txt" &
+pid=$!
+
+fail() {
+    echo "run_window_test: $*" >&2
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    exit 1
+}
+
+window=$(timeout 20 xdotool search --sync --name '^vilo$' | head -n 1)
+[ -n "$window" ] || fail "the window did not appear"
+xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+xdotool type --delay 30 'Hi98!あ漢'
+xdotool mousemove --window "$window" 400 232
+
+# Frames come at 56 Hz; give the program a moment, then capture until the picture matches or
+# the time is up (a slow machine takes longer to show the typed text).
+differing=unknown
+for attempt in $(seq 1 40); do
+    sleep 0.25
+    import -window "$window" "png:$capture" 2>/dev/null || continue
+    differing=$(compare -metric AE "$golden" "$capture" "png:$diff" 2>&1 >/dev/null)
+    [ "$differing" = "0" ] && break
+done
+
+xdotool key Escape
+for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+    fail "the program did not end after ESC"
+fi
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status (see $out/stderr.txt)"
+
+if [ "$differing" != "0" ]; then
+    echo "run_window_test: the window differs from $golden in $differing pixels" >&2
+    echo "run_window_test: capture $capture, diff $diff" >&2
+    exit 1
+fi
+rm -f "$diff"
+echo "run_window_test: the window matches $golden"
+exit 0
