@@ -35,12 +35,12 @@ void pollOnce() {
 }
 
 // A machine switched on with a host that stays for the whole benchmark run.
-pc98::HostLink* machineWith(std::unique_ptr<host::RunHost>& runner) {
+pc98::HostLink* machineWith(host::RunHost& runner) {
     std::string error;
-    if (!pc98::powerOn(host::Options{}.machine, *runner, error)) return nullptr;
+    if (!pc98::powerOn(host::Options{}.machine, runner, error)) return nullptr;
     pc98::Regs r;
     pc98::callInterrupt(0x33, r); // reset the driver
-    return runner.get();
+    return &runner;
 }
 
 void HeadlessIdlePerVirtualSecond(benchmark::State& state) {
@@ -49,7 +49,7 @@ void HeadlessIdlePerVirtualSecond(benchmark::State& state) {
     std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
     runner->setTape(host::Tape{
         {{1, {host::TapeEvent{host::TapeEvent::Kind::Wait, pc98::Key::Esc, 0, {}, 1 << 30}}}}});
-    pc98::HostLink* link = machineWith(runner);
+    pc98::HostLink* link = machineWith(*runner);
     if (!link) return state.SkipWithError("machine did not start");
     for (auto _ : state) {
         uint64_t end = link->now() + 1'000'000'000ull;
@@ -59,19 +59,38 @@ void HeadlessIdlePerVirtualSecond(benchmark::State& state) {
 }
 BENCHMARK(HeadlessIdlePerVirtualSecond)->Unit(benchmark::kMicrosecond);
 
-void WindowedIdleCpuShare(benchmark::State& state) {
+// One window for the windowed benchmarks, open until the process ends.
+host::RunHost* window(std::string& error) {
     static host::Options options;
-    options.scale = 1;
+    static std::unique_ptr<host::RunHost> runner;
+    if (!runner) {
+        options.scale = 2;
+        runner = host::openWindow(options, error);
+    }
+    return runner.get();
+}
+
+void WindowedIdleCpuShare(benchmark::State& state) {
     std::string error;
-    std::unique_ptr<host::RunHost> runner = host::openWindow(options, error);
+    host::RunHost* runner = window(error);
     if (!runner) return state.SkipWithError(("no window: " + error).c_str());
-    pc98::HostLink* link = machineWith(runner);
+    pc98::HostLink* link = machineWith(*runner);
     if (!link) return state.SkipWithError("machine did not start");
+    // The screen as the editor leaves it while it waits: the text cursor and the function-key
+    // line hidden, the mouse pointer shown.
+    const char editorScreen[] = "\x1b[2J\x1b[>5h\x1b[>1h\x1b[25;2H\x1b[7;36m menu \x1b[37m";
+    pc98::conWrite(editorScreen, sizeof editorScreen - 1);
+    pc98::Regs show;
+    show.ax = 1;
+    pc98::callInterrupt(0x33, show);
+    // Settle first: the window's first frames and the driver's start are not idling.
+    uint64_t settled = link->now() + 1'000'000'000ull;
+    while (link->now() < settled) pollOnce();
     double cpu = 0, wall = 0;
     for (auto _ : state) {
         double cpu0 = processCpuSeconds();
         auto t0 = std::chrono::steady_clock::now();
-        uint64_t end = link->now() + 2'000'000'000ull;
+        uint64_t end = link->now() + 4'000'000'000ull;
         while (link->now() < end) pollOnce();
         cpu += processCpuSeconds() - cpu0;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -84,7 +103,7 @@ BENCHMARK(WindowedIdleCpuShare)->Iterations(2)->Unit(benchmark::kMillisecond)->U
 void ComposeFrame(benchmark::State& state) {
     static host::Options options;
     std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
-    if (!machineWith(runner)) return state.SkipWithError("machine did not start");
+    if (!machineWith(*runner)) return state.SkipWithError("machine did not start");
     // A busy screen: every pixel set, text on every row.
     pc98::outPort(0xA2, 0x0D);
     const uint16_t planes[4] = {0xA800, 0xB000, 0xB800, 0xE000};
@@ -103,15 +122,19 @@ void ComposeFrame(benchmark::State& state) {
 BENCHMARK(ComposeFrame)->Unit(benchmark::kMicrosecond);
 
 void WindowPresentFrame(benchmark::State& state) {
-    static host::Options options;
-    options.scale = 2;
     std::string error;
-    std::unique_ptr<host::RunHost> runner = host::openWindow(options, error);
+    host::RunHost* runner = window(error);
     if (!runner) return state.SkipWithError(("no window: " + error).c_str());
-    pc98::HostLink* link = machineWith(runner);
+    pc98::HostLink* link = machineWith(*runner);
     if (!link) return state.SkipWithError("machine did not start");
     pc98::outPort(0xA2, 0x0D);
-    for (auto _ : state) link->presentFrame();
+    // Each frame differs from the one before (colour 0 changes), so each is uploaded and drawn.
+    uint8_t level = 0;
+    pc98::outPort(0xA8, 0);
+    for (auto _ : state) {
+        pc98::outPort(0xAA, static_cast<uint8_t>(++level & 15));
+        link->presentFrame();
+    }
     state.SetLabel("compose, upload and draw one frame at scale 2");
 }
 BENCHMARK(WindowPresentFrame)->Unit(benchmark::kMicrosecond);

@@ -18,6 +18,8 @@ class RunHost : public pc98::HostLink {
     ~RunHost() override;
 
     bool inputIdle() override;
+    // A window past the end of its tape may sleep through frames that show nothing new.
+    bool idleMayLast() override { return tapeDone_ && !options_.headless; }
     void displaySwitchedOff() override;
     [[noreturn]] void terminate(int status) override;
 

@@ -23,6 +23,9 @@ class HostLink {
     // The program waits for input and nothing is pending. The host may deliver the next step of
     // its input tape; returns true when it delivered something.
     virtual bool inputIdle() = 0;
+    // Whether a wait for input may last past the next retrace when the screen has not changed
+    // (until new input, or until the blink phases change). False while a tape waits for retraces.
+    virtual bool idleMayLast() { return false; }
     // A BEL reached the console.
     virtual void bell() = 0;
     // The display was switched off (port A2h <- 0Ch); the screen as it looked just before.

@@ -13,6 +13,7 @@ namespace pc98::timing {
 namespace {
 
 uint64_t presented = 0; // retraces whose frame has been presented
+uint64_t presentedGeneration = ~0ull; // the screen's change count at that frame
 uint64_t inputCount = 0;
 volatile std::sig_atomic_t breakPending = 0;
 bool offRequested = false;
@@ -22,6 +23,7 @@ void (*wayOutRoutine)() = nullptr;
 void presentIfDue(uint64_t retraces) {
     if (retraces > presented) {
         presented = retraces;
+        presentedGeneration = screenGeneration();
         host().presentFrame();
     }
 }
@@ -49,6 +51,7 @@ uint64_t nextFlagChange(uint64_t t) {
 
 void reset() {
     presented = 0;
+    presentedGeneration = ~0ull;
     inputCount = 0;
     breakPending = 0;
     offRequested = false;
@@ -74,7 +77,15 @@ void idleForInput() {
     checkAsyncEvents();
     uint64_t t = host().now();
     presentIfDue(retracesBegun(t));
-    host().waitUntil(nextRetraceStart(t));
+    uint64_t deadline = nextRetraceStart(t);
+    if (host().idleMayLast() && screenGeneration() == presentedGeneration) {
+        // Nothing new to show until the blink and cursor phases next change, every 24 frames:
+        // sleep until then unless input comes first.
+        uint64_t next = (presented / phaseFrames + 1) * phaseFrames;
+        uint64_t phaseChange = retraceStartNs + (next - 1) * frameNs;
+        if (phaseChange > deadline) deadline = phaseChange;
+    }
+    host().waitUntil(deadline);
     checkAsyncEvents();
 }
 

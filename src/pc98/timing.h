@@ -23,6 +23,9 @@ uint64_t nextRetraceStart(uint64_t t);
 // The next time after t at which the retrace flag changes.
 uint64_t nextFlagChange(uint64_t t);
 
+// Blinking text and the cursor change phase only at multiples of this many frames.
+constexpr uint64_t phaseFrames = 24;
+
 void reset();
 
 // Bookkeeping of one call into the machine: at its end a frame is presented when a retrace began
