@@ -1,0 +1,80 @@
+// The key tables: their place in the data segment, the codes the program's table gives the keys,
+// the cleaning of entries before a write, and the transfer through INT DCh (CL = 0Ch read,
+// 0Dh write, AX = 0 for the whole table, DS:DX the table).
+#include "app/key_table.h"
+
+#include "pc98/pc98.h"
+
+namespace {
+
+constexpr int functionEntrySize = 16;
+constexpr int functionEntryCount = 20; // F1-F10, SHIFT+F1-SHIFT+F10
+constexpr int specialEntryStart = functionEntryCount * functionEntrySize;
+constexpr int specialEntrySize = 6;
+constexpr int specialEntryCount = 11;
+static_assert(specialEntryStart + specialEntryCount * specialEntrySize == keyTableSize);
+
+// F1 to F10.
+constexpr uint8_t functionKeyCodes[10] = {2, 6, 10, 11, 12, 15, 20, 22, 25, 28};
+// ROLL UP, ROLL DOWN, INS, DEL, up, left, right, down, HOME/CLR, HELP, SHIFT+HOME/CLR.
+constexpr uint8_t specialKeyCodes[specialEntryCount] = {23, 26, 18, 7, 5, 19, 4, 24, 1, 21, 17};
+
+constexpr uint8_t keyTableInterrupt = 0xDC;
+constexpr uint16_t readTable = 0x0C;
+constexpr uint16_t writeTable = 0x0D;
+
+// Every byte after the first NUL of an entry becomes 0; an entry without a NUL stays as it is.
+void cleanEntry(uint8_t* entry, int size) {
+    int i = 0;
+    while (i < size && entry[i] != 0) ++i;
+    for (++i; i < size; ++i) entry[i] = 0;
+}
+
+void cleanTable(uint8_t* bytes) {
+    for (int k = 0; k < functionEntryCount; ++k)
+        cleanEntry(bytes + k * functionEntrySize, functionEntrySize);
+    for (int k = 0; k < specialEntryCount; ++k)
+        cleanEntry(bytes + specialEntryStart + k * specialEntrySize, specialEntrySize);
+}
+
+} // namespace
+
+KeyTable savedKeyTable;
+KeyTable programKeyTable;
+
+void placeKeyTables() {
+    savedKeyTable.offset = pc98::reserveStatic(keyTableSize);
+    programKeyTable.offset = pc98::reserveStatic(keyTableSize);
+    uint8_t* saved = keyTableBytes(savedKeyTable);
+    uint8_t* own = keyTableBytes(programKeyTable);
+    for (int i = 0; i < keyTableSize; ++i) saved[i] = own[i] = 0;
+}
+
+uint8_t* keyTableBytes(KeyTable table) {
+    return pc98::farPointer(pc98::dataSegment(), table.offset, keyTableSize);
+}
+
+void transferKeyTable(int mode, KeyTable table) {
+    if (mode != 0) cleanTable(keyTableBytes(table));
+    pc98::Regs r;
+    r.cx = mode == 0 ? readTable : writeTable;
+    r.ax = 0;
+    r.ds = pc98::dataSegment();
+    r.dx = table.offset;
+    pc98::callInterrupt(keyTableInterrupt, r);
+}
+
+void writeFunctionKeyCodes() {
+    uint8_t* bytes = keyTableBytes(programKeyTable);
+    for (int k = 0; k < 10; ++k) bytes[k * functionEntrySize] = functionKeyCodes[k];
+}
+
+void installKeyTable() {
+    uint8_t* bytes = keyTableBytes(programKeyTable);
+    for (int k = 0; k < specialEntryCount; ++k) {
+        uint8_t* entry = bytes + specialEntryStart + k * specialEntrySize;
+        entry[0] = specialKeyCodes[k];
+        entry[1] = 0;
+    }
+    transferKeyTable(1, programKeyTable);
+}

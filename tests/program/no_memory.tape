@@ -1,0 +1,1 @@
+# The run ends at start-up, before the program waits for anything.
