@@ -17,6 +17,8 @@
 #include "pc98/trace.h"
 #include "pc98/video.h"
 
+#include <cstring>
+
 namespace pc98 {
 
 namespace {
@@ -127,6 +129,21 @@ bool takePointerWarp(int& x, int& y) {
 
 uint64_t screenGeneration() { return video::generation(); }
 bool graphicsDisplayOn() { return video::displayOn(); }
+
+void readDisplayPage(uint8_t planes[4][32000]) {
+    const video::Page& shown = video::page(0);
+    for (int p = 0; p < video::planes; ++p)
+        std::memcpy(planes[p], shown.plane[p], video::planeBytes);
+}
+
+void readPalette(uint8_t levels[16][3]) {
+    for (int i = 0; i < 16; ++i) {
+        const video::PaletteLevels& e = video::paletteEntry(i);
+        levels[i][0] = e.red;
+        levels[i][1] = e.green;
+        levels[i][2] = e.blue;
+    }
+}
 
 ComposeOptions framePhases(uint64_t retrace) {
     ComposeOptions o;

@@ -136,6 +136,11 @@ uint64_t screenGeneration();
 ComposeOptions framePhases(uint64_t retrace);
 // Whether the graphics display is switched on (port A2h).
 bool graphicsDisplayOn();
+// Graphics page 0, the one shown, as it is now: the B, R, G and E planes, each 400 rows of 80
+// bytes with bit 7 the leftmost pixel.
+void readDisplayPage(uint8_t planes[4][32000]);
+// The analog palette as it is now: red, green and blue levels (0 to 15) of each of the 16 entries.
+void readPalette(uint8_t levels[16][3]);
 // Number of retraces that have begun since power-on.
 uint64_t retraceCount();
 

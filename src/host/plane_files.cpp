@@ -1,0 +1,196 @@
+// Pictures as plane files and a palette file: writing all five through temporary names, reading
+// them back with the palette words converted as the program converts them, and the picture's
+// pixels as the monitor shows them.
+#include "host/plane_files.h"
+
+#include "picture/hsv.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace host {
+namespace {
+
+const char* const planeExtensions[4] = {".B1", ".R1", ".G1", ".E1"};
+
+struct Temporary {
+    std::string path;
+    std::string target;
+};
+
+// Creates a temporary file beside `target` holding `bytes`; false with a message on failure
+// (the temporary, if made, is then removed).
+bool writeTemporary(const std::string& target, const uint8_t* bytes, int count, Temporary& temp,
+                    std::string& error) {
+    std::string name = target + ".XXXXXX";
+    int fd = mkstemp(name.data());
+    if (fd < 0) {
+        error = "cannot write " + target + ": " + std::strerror(errno);
+        return false;
+    }
+    temp = {name, target};
+    int written = 0;
+    while (written < count) {
+        ssize_t n = write(fd, bytes + written, static_cast<size_t>(count - written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = "cannot write " + target + ": " + std::strerror(n < 0 ? errno : ENOSPC);
+            close(fd);
+            unlink(name.c_str());
+            return false;
+        }
+        written += static_cast<int>(n);
+    }
+    // mkstemp makes the file private; give it the permissions a new file normally gets.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    if (close(fd) != 0) {
+        error = "cannot write " + target + ": " + std::strerror(errno);
+        unlink(name.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Reads up to `count` bytes of a file into `bytes` (the rest left as they are). Sets `exists`;
+// false with a message when the file exists but cannot be read.
+bool readUpTo(const std::string& path, uint8_t* bytes, int count, int& got, bool& exists,
+              std::string& error) {
+    got = 0;
+    exists = false;
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    exists = true;
+    while (got < count) {
+        ssize_t n = read(fd, bytes + got, static_cast<size_t>(count - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read " + path + ": " + std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<int>(n);
+    }
+    close(fd);
+    return true;
+}
+
+} // namespace
+
+std::string planeFileName(const std::string& base, int plane) {
+    return base + planeExtensions[plane & 3];
+}
+
+std::string paletteFileName(const std::string& base) {
+    return base + ".ALG";
+}
+
+void paletteFileFor(const uint8_t levels[16][3], uint8_t bytes[paletteFileBytes]) {
+    int16_t entries[paletteFileEntryCount][3];
+    for (int e = 0; e < paletteFileEntryCount; ++e)
+        findHsvWords(levels[e][0], levels[e][1], levels[e][2], entries[e]);
+    int16_t words[paletteFileWordCount];
+    layOutPaletteFile(entries, words);
+    for (int w = 0; w < paletteFileWordCount; ++w) {
+        const uint16_t u = static_cast<uint16_t>(words[w]);
+        bytes[2 * w] = static_cast<uint8_t>(u);
+        bytes[2 * w + 1] = static_cast<uint8_t>(u >> 8);
+    }
+}
+
+bool savePlaneFiles(const std::string& base, const uint8_t planes[4][planeFileBytes],
+                    const uint8_t levels[16][3], std::string& error) {
+    uint8_t palette[paletteFileBytes];
+    paletteFileFor(levels, palette);
+
+    Temporary temps[5];
+    int made = 0;
+    bool ok = true;
+    for (int p = 0; p < 4 && ok; ++p) {
+        ok = writeTemporary(planeFileName(base, p), planes[p], planeFileBytes, temps[made], error);
+        if (ok) ++made;
+    }
+    if (ok) {
+        ok = writeTemporary(paletteFileName(base), palette, paletteFileBytes, temps[made], error);
+        if (ok) ++made;
+    }
+    // A target that is a directory would stop the renames half-way: refuse before the first.
+    for (int i = 0; ok && i < made; ++i) {
+        struct stat st;
+        if (stat(temps[i].target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            error = "cannot write " + temps[i].target + ": it is a directory";
+            ok = false;
+        }
+    }
+    int renamed = 0;
+    for (; ok && renamed < made; ++renamed) {
+        if (std::rename(temps[renamed].path.c_str(), temps[renamed].target.c_str()) != 0) {
+            error = "cannot write " + temps[renamed].target + ": " + std::strerror(errno);
+            ok = false;
+            break;
+        }
+    }
+    for (int i = renamed; i < made; ++i) unlink(temps[i].path.c_str());
+    return ok;
+}
+
+bool loadPlaneFiles(const std::string& base, PlanePicture& picture, PlaneFilesFound& found,
+                    std::string& error) {
+    found = PlaneFilesFound{};
+    for (int p = 0; p < 4; ++p) {
+        std::memset(picture.planes[p], 0, planeFileBytes);
+        int got = 0;
+        if (!readUpTo(planeFileName(base, p), picture.planes[p], planeFileBytes, got,
+                      found.plane[p], error))
+            return false;
+    }
+
+    uint8_t bytes[paletteFileBytes] = {};
+    int got = 0;
+    if (!readUpTo(paletteFileName(base), bytes, paletteFileBytes, got, found.palette, error))
+        return false;
+    if (!found.palette) return true;
+
+    int16_t words[paletteFileWordCount];
+    for (int w = 0; w < paletteFileWordCount; ++w)
+        words[w] = static_cast<int16_t>(bytes[2 * w] | bytes[2 * w + 1] << 8);
+    int16_t entries[paletteFileEntryCount][3];
+    takeApartPaletteFile(words, entries);
+    for (int e = 0; e < paletteFileEntryCount; ++e) {
+        int8_t levels[3];
+        for (int c = 0; c < 3; ++c) levels[c] = static_cast<int8_t>(picture.levels[e][c]);
+        convertHsv(entries[e][hsvHue], entries[e][hsvSaturation], entries[e][hsvValue], levels);
+        for (int c = 0; c < 3; ++c) picture.levels[e][c] = static_cast<uint8_t>(levels[c]);
+    }
+    return true;
+}
+
+void planePixels(const PlanePicture& picture, uint32_t* pixels) {
+    uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t* l = picture.levels[i];
+        colours[i] = static_cast<uint32_t>((l[0] & 15) * 17) << 16 |
+                     static_cast<uint32_t>((l[1] & 15) * 17) << 8 |
+                     static_cast<uint32_t>((l[2] & 15) * 17);
+    }
+    for (int offset = 0; offset < planeFileBytes; ++offset) {
+        for (int bit = 0; bit < 8; ++bit) {
+            int index = 0;
+            for (int p = 0; p < 4; ++p)
+                index |= ((picture.planes[p][offset] >> (7 - bit)) & 1) << p;
+            pixels[offset * 8 + bit] = colours[index];
+        }
+    }
+}
+
+} // namespace host
