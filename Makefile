@@ -7,8 +7,9 @@ BENCH_BUILD ?= build-bench
 JOBS      ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-PACKAGES = build-essential cmake pkg-config clang libsdl2-dev libsdl2-image-dev \
-           libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils
+PACKAGES = build-essential cmake pkg-config clang libsdl2-dev libsdl2-image-dev libgif-dev \
+           libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils \
+           libimagequant-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -37,14 +38,15 @@ demo: build
 	  ./$(BUILD)/vilo --headless; \
 	fi; true
 
+# The real-window test runs on its own: it waits for frames of a real clock.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE window && ctest --output-on-failure -L window
 
 # The same tests built with clang under the address and undefined-behaviour sanitizers.
 sanitize: deps
 	CXX=clang++ cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVILO_WERROR=ON -DVILO_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE window && ctest --output-on-failure -L window
 
 check: test sanitize
 

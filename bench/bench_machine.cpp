@@ -1,5 +1,7 @@
 // Benchmarks: the CPU a waiting poll loop uses (headless per virtual second, windowed as a share
-// of one core in real time), composing a frame, and presenting one in the window.
+// of one core in real time), composing a frame, presenting one in the window, and recording a
+// growth of hairs to a GIF.
+#include "host/gif_recorder.h"
 #include "host/headless_host.h"
 #include "host/window_host.h"
 #include "pc98/dos_crt.h"
@@ -7,10 +9,17 @@
 #include "pc98/pc98.h"
 #include "pc98/video.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 int programMain(int, char**) {
     return 0;
@@ -47,8 +56,13 @@ void HeadlessIdlePerVirtualSecond(benchmark::State& state) {
     static host::Options options;
     options.headless = true;
     std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
-    runner->setTape(host::Tape{
-        {{1, {host::TapeEvent{host::TapeEvent::Kind::Wait, pc98::Key::Esc, 0, {}, 1 << 30}}}}});
+    // A tape that waits for ever, so the runner does not end the run at the first idle poll.
+    host::TapeEvent wait;
+    wait.kind = host::TapeEvent::Kind::Wait;
+    wait.value = 1 << 30;
+    host::Tape tape;
+    tape.steps.push_back({1, {wait}});
+    runner->setTape(tape);
     pc98::HostLink* link = machineWith(*runner);
     if (!link) return state.SkipWithError("machine did not start");
     for (auto _ : state) {
@@ -138,6 +152,95 @@ void WindowPresentFrame(benchmark::State& state) {
     state.SetLabel("compose, upload and draw one frame at scale 2");
 }
 BENCHMARK(WindowPresentFrame)->Unit(benchmark::kMicrosecond);
+
+// A hair of the growth benchmark: its tip, heading and the phase of its wave.
+struct Hair {
+    double x = 0, y = 0, heading = 0, phase = 0;
+    int colour = 1;
+};
+
+void plotLine(pc98::video::Page& page, int x0, int y0, int x1, int y1, int colour) {
+    const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int i = 0; i <= steps; ++i) {
+        const int x = steps ? x0 + (x1 - x0) * i / steps : x0;
+        const int y = steps ? y0 + (y1 - y0) * i / steps : y0;
+        if (x >= 0 && x < pc98::screenWidth && y >= 0 && y < pc98::screenHeight)
+            pc98::video::setPixel(page, x, y, colour);
+    }
+}
+
+// Each hair grows by a short line of 3 pixels along a wavy heading.
+void growHairs(Hair* hairs, int count, pc98::video::Page& page) {
+    for (int i = 0; i < count; ++i) {
+        Hair& h = hairs[i];
+        h.phase += 0.15;
+        h.heading += 0.2 * std::sin(h.phase);
+        const double x = h.x + 3 * std::cos(h.heading);
+        const double y = h.y + 3 * std::sin(h.heading);
+        plotLine(page, static_cast<int>(h.x), static_cast<int>(h.y), static_cast<int>(x),
+                 static_cast<int>(y), h.colour);
+        h.x = x;
+        h.y = y;
+    }
+}
+
+// Five virtual seconds of 100 hairs growing: each retrace the hairs grow into VRAM and the frame
+// is composed and recorded to a GIF. Reports the GIF's size and the time per frame.
+void RecordGrowthGif(benchmark::State& state) {
+    static host::Options options;
+    std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
+    if (!machineWith(*runner)) return state.SkipWithError("machine did not start");
+    pc98::outPort(0xA2, 0x0D);
+    for (int i = 0; i < 16; ++i) { // the 16 colours at levels 0, 7 and 15
+        pc98::outPort(0xA8, static_cast<uint8_t>(i));
+        pc98::outPort(0xAA, static_cast<uint8_t>(i & 4 ? 15 : i & 8 ? 7 : 0));
+        pc98::outPort(0xAC, static_cast<uint8_t>(i & 2 ? 15 : i & 8 ? 7 : 0));
+        pc98::outPort(0xAE, static_cast<uint8_t>(i & 1 ? 15 : i & 8 ? 7 : 0));
+    }
+    char dir[] = "/tmp/vilo-bench-XXXXXX";
+    if (!mkdtemp(dir)) return state.SkipWithError("no temporary folder");
+    const std::string path = std::string(dir) + "/growth.gif";
+    const uint64_t retraces = static_cast<uint64_t>(std::llround(5 * host::gifRetraceRate));
+    auto image = std::make_unique<pc98::ScreenImage>();
+    pc98::video::Page& page = pc98::video::page(0);
+    double kilobytes = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        std::memset(page.plane, 0, sizeof page.plane);
+        constexpr int hairCount = 100;
+        Hair hairs[hairCount];
+        unsigned seed = 1;
+        for (Hair& h : hairs) {
+            seed = seed * 1103515245 + 12345;
+            h.x = 40 + (seed >> 8) % 560;
+            h.y = 40 + (seed >> 4) % 320;
+            h.heading = (seed % 628) / 100.0;
+            h.phase = (seed >> 12) % 7;
+            h.colour = 1 + static_cast<int>(seed >> 16) % 15;
+        }
+        host::GifRecorder recorder;
+        std::string error;
+        if (!recorder.open(path, error)) return state.SkipWithError(error.c_str());
+        for (uint64_t r = 1; r <= retraces; ++r) {
+            growHairs(hairs, hairCount, page);
+            pc98::composeScreen(*image, pc98::framePhases(r));
+            recorder.addFrame(*image, r);
+        }
+        if (!recorder.finish(retraces + 1, error)) return state.SkipWithError(error.c_str());
+        frames = recorder.framesWritten();
+        struct stat st;
+        kilobytes = stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / 1024 : 0;
+    }
+    std::remove(path.c_str());
+    rmdir(dir);
+    state.counters["gif_kilobytes"] = kilobytes;
+    state.counters["gif_frames"] = frames;
+    state.counters["seconds_per_frame"] = benchmark::Counter(
+        static_cast<double>(retraces),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel("100 hairs growing for 5 virtual seconds, composed and recorded");
+}
+BENCHMARK(RecordGrowthGif)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

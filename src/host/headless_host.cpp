@@ -1,5 +1,6 @@
 // The headless runner: virtual time that advances only when the machine sleeps, so a retrace wait
-// takes no real time; no window and no sound. The run ends when the tape runs out.
+// takes no real time; no window and no sound. Frames are composed only for --record. The run ends
+// when the tape runs out.
 #include "host/headless_host.h"
 
 namespace host {
@@ -13,7 +14,12 @@ class HeadlessHost : public RunHost {
     void waitUntil(uint64_t deadline) override {
         if (deadline > time_) time_ = deadline;
     }
-    void presentFrame() override {}
+    void presentFrame() override {
+        if (!recording()) return;
+        if (!frame_) frame_ = std::make_unique<pc98::ScreenImage>();
+        pc98::composeScreen(*frame_, pc98::framePhases(pc98::retraceCount()));
+        recordFrame(*frame_);
+    }
     void bell() override {}
 
   protected:
@@ -21,6 +27,7 @@ class HeadlessHost : public RunHost {
 
   private:
     uint64_t time_ = 0;
+    std::unique_ptr<pc98::ScreenImage> frame_;
 };
 
 } // namespace

@@ -24,11 +24,13 @@ bool parseNumber(const std::string& text, long min, long max, long& value) {
     return true;
 }
 
-bool endsWithPng(const std::string& path) {
-    if (path.size() < 5) return false;
-    std::string tail = path.substr(path.size() - 4);
+// Whether a file name has something before `extension` (".png"), in any case.
+bool endsWith(const std::string& path, const char* extension) {
+    const size_t n = std::char_traits<char>::length(extension);
+    if (path.size() <= n) return false;
+    std::string tail = path.substr(path.size() - n);
     for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return tail == ".png";
+    return tail == extension;
 }
 
 bool isDirectory(const std::string& path) {
@@ -53,6 +55,8 @@ std::string usage() {
            "  --input FILE          play an input tape (keys, text, mouse, waits, shots)\n"
            "  --seed N              seed the random generator with N instead of the clock\n"
            "  --screenshot FILE.png save the screen as it was when the run ended\n"
+           "  --save-planes BASE    save the graphics at the end as BASE.B1 .R1 .G1 .E1 .ALG\n"
+           "  --record FILE.gif     record the screen as shown to an animated GIF\n"
            "  --console-log FILE    write every byte sent to the console to FILE\n"
            "  --trace FILE          write a trace of the calls into the machine to FILE\n"
            "  --no-mouse            run as if no mouse driver were installed\n"
@@ -117,7 +121,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             if (!flag(noMouse)) return false;
             options.machine.mouseDriver = false;
         } else if (name == "--input" || name == "--trace" || name == "--console-log" ||
-                   name == "--screenshot") {
+                   name == "--screenshot" || name == "--record" || name == "--save-planes") {
             if (!takeValue()) return false;
             if (value.empty()) {
                 error = "option " + name + " needs a file name";
@@ -126,12 +130,20 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             if (name == "--input") options.inputTape = value;
             if (name == "--trace") options.machine.tracePath = value;
             if (name == "--console-log") options.machine.consoleLogPath = value;
+            if (name == "--save-planes") options.savePlanesBase = value;
             if (name == "--screenshot") {
-                if (!endsWithPng(value)) {
+                if (!endsWith(value, ".png")) {
                     error = "--screenshot needs a file name ending in .png: " + value;
                     return false;
                 }
                 options.screenshotPath = value;
+            }
+            if (name == "--record") {
+                if (!endsWith(value, ".gif")) {
+                    error = "--record needs a file name ending in .gif: " + value;
+                    return false;
+                }
+                options.recordPath = value;
             }
         } else if (name == "--seed") {
             if (!takeValue()) return false;

@@ -1,9 +1,11 @@
 // The part of a run that the headless runner and the window share: playing the input tape at the
-// machine's input waits, keeping the screen of the last display switch-off, screenshots, and the
-// end of the run.
+// machine's input waits, keeping the screen of the last display switch-off, screenshots, the
+// --record GIF, and the end of the run.
 #include "host/run_host.h"
 
+#include "host/gif_recorder.h"
 #include "host/image.h"
+#include "host/plane_files.h"
 #include "pc98/sjis.h"
 
 #include <cstdio>
@@ -43,7 +45,15 @@ void printTextScreen() {
 
 } // namespace
 
-RunHost::RunHost(const Options& options) : options_(options) {}
+RunHost::RunHost(const Options& options) : options_(options) {
+    if (options_.recordPath.empty()) return;
+    recorder_ = std::make_unique<GifRecorder>();
+    std::string error;
+    if (!recorder_->open(options_.recordPath, error)) {
+        std::fprintf(stderr, "vilo: %s\n", error.c_str());
+        std::exit(2);
+    }
+}
 RunHost::~RunHost() = default;
 
 void RunHost::setTape(Tape tape) {
@@ -98,12 +108,50 @@ bool RunHost::inputIdle() {
 void RunHost::displaySwitchedOff() {
     if (!switchOffImage_) switchOffImage_ = std::make_unique<pc98::ScreenImage>();
     pc98::composeScreen(*switchOffImage_, pc98::ComposeOptions{});
+    if (options_.savePlanesBase.empty()) return;
+    if (!switchOffPlanes_) switchOffPlanes_ = std::make_unique<PlanePicture>();
+    pc98::readDisplayPage(switchOffPlanes_->planes);
+    pc98::readPalette(switchOffPlanes_->levels);
 }
 
 bool RunHost::saveScreenshot(const std::string& path, std::string& error) {
     auto image = std::make_unique<pc98::ScreenImage>();
     pc98::composeScreen(*image, pc98::ComposeOptions{});
     return savePng(path, *image, error);
+}
+
+void RunHost::recordFrame(const pc98::ScreenImage& image) {
+    if (recorder_) recorder_->addFrame(image, pc98::retraceCount());
+}
+
+// The last picture of the GIF stays until the retrace after this moment. A run that ended before
+// any frame was shown records the screen as it is.
+void RunHost::finishRecording() {
+    if (!recorder_) return;
+    if (!recorder_->hasFrames()) {
+        auto image = std::make_unique<pc98::ScreenImage>();
+        pc98::composeScreen(*image, pc98::framePhases(pc98::retraceCount()));
+        recordFrame(*image);
+    }
+    std::string error;
+    if (!recorder_->finish(pc98::retraceCount() + 1, error))
+        std::fprintf(stderr, "vilo: %s\n", error.c_str());
+    recorder_.reset();
+}
+
+// Like the screenshot: the page and palette of the last display switch-off, unless the display was
+// switched on again afterwards.
+void RunHost::savePlanes() {
+    auto now = std::make_unique<PlanePicture>();
+    const PlanePicture* picture = switchOffPlanes_.get();
+    if (!picture || pc98::graphicsDisplayOn()) {
+        pc98::readDisplayPage(now->planes);
+        pc98::readPalette(now->levels);
+        picture = now.get();
+    }
+    std::string error;
+    if (!savePlaneFiles(options_.savePlanesBase, picture->planes, picture->levels, error))
+        std::fprintf(stderr, "vilo: %s\n", error.c_str());
 }
 
 void RunHost::closeRequested() {
@@ -120,6 +168,8 @@ void RunHost::terminate(int status) {
                          : saveScreenshot(options_.screenshotPath, error);
         if (!saved) std::fprintf(stderr, "vilo: %s\n", error.c_str());
     }
+    if (!options_.savePlanesBase.empty()) savePlanes();
+    finishRecording();
     pc98::flushLogs();
     shutdown();
     printTextScreen();

@@ -1,6 +1,6 @@
 // What the headless runner and the window share: the input tape, the screen kept when the display
-// is switched off, screenshots, and the end of the run (outputs written, the text screen printed on
-// the terminal, the process ended).
+// is switched off, screenshots, the --record GIF, and the end of the run (outputs written, the text
+// screen printed on the terminal, the process ended).
 #pragma once
 
 #include "host/options.h"
@@ -12,8 +12,13 @@
 
 namespace host {
 
+class GifRecorder;
+struct PlanePicture;
+
 class RunHost : public pc98::HostLink {
   public:
+    // With --record, creates the GIF's file; when it cannot, says so and ends the process with
+    // status 2 before anything runs.
     explicit RunHost(const Options& options);
     ~RunHost() override;
 
@@ -35,6 +40,9 @@ class RunHost : public pc98::HostLink {
     void closeRequested();
     // Called before the process ends (the window closes its resources).
     virtual void shutdown() {}
+    // With --record: adds the picture composed for the current retrace to the GIF.
+    bool recording() const { return recorder_ != nullptr; }
+    void recordFrame(const pc98::ScreenImage& image);
 
     const Options& options_;
     Tape tape_;
@@ -42,6 +50,14 @@ class RunHost : public pc98::HostLink {
     uint64_t waitUntilRetrace_ = 0;
     bool tapeDone_ = false;
     std::unique_ptr<pc98::ScreenImage> switchOffImage_;
+    std::unique_ptr<PlanePicture> switchOffPlanes_; // with --save-planes
+
+  private:
+    // --save-planes: the graphics of the screenshot's moment as picture files.
+    void savePlanes();
+    void finishRecording();
+
+    std::unique_ptr<GifRecorder> recorder_; // --record
 };
 
 } // namespace host

@@ -222,6 +222,7 @@ void WindowHost::waitUntil(uint64_t deadline) {
 // costs little more than composing.
 void WindowHost::presentFrame() {
     pc98::composeScreen(*screen_, pc98::framePhases(pc98::retraceCount()));
+    recordFrame(*screen_);
     if (std::memcmp(screen_->pixels, shown_->pixels, sizeof screen_->pixels) != 0) {
         std::swap(screen_, shown_);
         SDL_UpdateTexture(texture_, nullptr, shown_->pixels, pc98::screenWidth * 4);

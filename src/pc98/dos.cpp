@@ -12,6 +12,7 @@
 #include "pc98/trace.h"
 
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace pc98::dos {
@@ -33,6 +34,16 @@ std::string nameAt(uint16_t segment, uint16_t offset) {
         name += static_cast<char>(b);
     }
     return name;
+}
+
+// The host file of a handle for the trace: relative to the current directory when it lies
+// below it, so that traces read the same wherever the files are.
+std::string shownPath(int handle) {
+    std::string path = files::hostPath(handle);
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return path;
+    std::string prefix = std::string(cwd) + "/";
+    return path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : path;
 }
 
 void fail(Regs& r, uint16_t code) {
@@ -196,11 +207,11 @@ void int21(Regs& r) {
         if (function == 0x3C)
             trace::line("dos create \"%s\" -> handle %d %s",
                         trace::quote(name.data(), static_cast<int>(name.size())).c_str(), handle,
-                        files::hostPath(handle).c_str());
+                        shownPath(handle).c_str());
         else
             trace::line("dos open \"%s\" access %d -> handle %d %s",
                         trace::quote(name.data(), static_cast<int>(name.size())).c_str(),
-                        low(r.ax) & 3, handle, files::hostPath(handle).c_str());
+                        low(r.ax) & 3, handle, shownPath(handle).c_str());
         r.ax = static_cast<uint16_t>(handle);
         break;
     }

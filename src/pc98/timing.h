@@ -1,4 +1,4 @@
-// The display's timing and the machine's idling. Frames run at 56.42 Hz: 440 lines at 24.83 kHz,
+// The display's timing and the machine's idling. Frames run at 56.43 Hz: 440 lines at 24.83 kHz,
 // of which the last 40 (after the 400 visible ones) are the vertical retrace. A poll that finds
 // nothing new sleeps until something can change; frames are presented once per retrace, when a
 // call into the machine that began after the retrace ends.

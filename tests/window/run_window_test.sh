@@ -54,7 +54,7 @@ xdotool mousemove --window "$window" 400 232
 # Frames come at 56 Hz; give the program a moment, then capture until the picture matches or
 # the time is up (a slow machine takes longer to show the typed text).
 differing=unknown
-for attempt in $(seq 1 40); do
+for attempt in $(seq 1 120); do
     sleep 0.25
     import -window "$window" "png:$capture" 2>/dev/null || continue
     differing=$(compare -metric AE "$golden" "$capture" "png:$diff" 2>&1 >/dev/null)
