@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "fake_host.h"
+#include "temp_dir.h"
 #include "pc98/dos.h"
 #include "pc98/dos_crt.h"
 #include "pc98/dos_file.h"
@@ -27,28 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory under /tmp that is the current directory while the object lives.
-class TempDir {
-  public:
-    TempDir() {
-        char pattern[] = "/tmp/vilo-files-XXXXXX";
-        char resolved[PATH_MAX];
-        if (!::mkdtemp(pattern) || !::realpath(pattern, resolved)) std::abort();
-        path_ = resolved;
-        if (!::getcwd(resolved, sizeof resolved)) std::abort();
-        previous_ = resolved;
-        if (::chdir(path_.c_str()) != 0) std::abort();
-    }
-    ~TempDir() {
-        if (::chdir(previous_.c_str()) != 0) std::abort();
-        fs::remove_all(path_);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-  private:
-    std::string path_, previous_;
-};
+using test::TempDir;
 
 void writeDisk(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "fake_host.h"
+#include "temp_dir.h"
 #include "pc98/dos_file.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
@@ -22,29 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory under /tmp that is the current directory while the object lives.
-class TempDir {
-  public:
-    TempDir() {
-        char pattern[] = "/tmp/vilo-names-XXXXXX";
-        char resolved[PATH_MAX];
-        if (!::mkdtemp(pattern) || !::realpath(pattern, resolved)) std::abort();
-        path_ = resolved;
-        if (!::getcwd(resolved, sizeof resolved)) std::abort();
-        previous_ = resolved;
-        if (::chdir(path_.c_str()) != 0) std::abort();
-    }
-    ~TempDir() {
-        if (::chdir(previous_.c_str()) != 0) std::abort();
-        fs::remove_all(path_);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_, previous_;
-};
+using test::TempDir;
 
 // Each file holds its own relative path, so reading a file tells which one was opened.
 void makeFiles(const std::vector<std::string>& paths) {
