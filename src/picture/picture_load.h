@@ -2,6 +2,15 @@
 // the display page (and restores the display page from it).
 #pragma once
 
+// The longest base name with the longest extension (".ALG") and its NUL.
+constexpr int pictureNameSize = 80;
+
+// The base name of a picture name by the DOS path rules: its drive (2 bytes at most), directory
+// (65, with its final separator) and file name (8), without the extension (from the last dot).
+// Leading blanks are skipped, at most 80 bytes are considered, and a backslash that is the trail
+// byte of a Shift-JIS character does not split. baseName has room for pictureNameSize bytes.
+void pictureBaseName(const char* name, char* baseName);
+
 // Loads the picture named (its extension, if any, is ignored): returns the plane mask of the plane
 // files found (bit 0 B, 1 R, 2 G, 3 E), 0 when none could be opened (nothing changed then).
 int loadPicture(const char* name);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a program headless with an input tape and compares its console log, trace, screenshots
-# and standard output with the goldens. UPDATE=1 writes the goldens instead.
+# and standard output with the goldens. UPDATE=1 writes the goldens instead; GOLDEN_SKIP_TRACE=1
+# leaves the trace out of both.
 #   run_golden.sh PROGRAM PNG_DIFF NAME GOLDEN_DIR OUT_DIR [PROGRAM ARGS...]
 set -u
 program=$1 png_diff=$2 name=$3 golden=$4 out=$5
@@ -13,7 +14,9 @@ sed "s#@OUT@#$out#g" "$golden/$name.tape" > "$out/$name.tape"
 echo "exit $?" >> "$out/stdout.txt"
 
 failed=0
-for f in console.bin trace.txt stdout.txt stderr.txt; do
+compared="console.bin trace.txt stdout.txt stderr.txt"
+[ "${GOLDEN_SKIP_TRACE:-0}" = 1 ] && compared="console.bin stdout.txt stderr.txt"
+for f in $compared; do
   if [ "${UPDATE:-0}" = 1 ]; then cp "$out/$f" "$golden/$name.$f"; continue; fi
   if ! cmp -s "$golden/$name.$f" "$out/$f"; then
     echo "$f differs from $golden/$name.$f:"
