@@ -29,13 +29,16 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVILO_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The main job: vilo in a window (headless when there is no display).
+# The main job: the demo scripts (remade by tools/make_demo.py) grow hair on the sample head in a
+# window; with no display they play headless and the picture goes to demo.png.
+DEMO_SCRIPTS = $(sort $(wildcard samples/demo*.hai))
 demo: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  ./$(BUILD)/vilo; \
+	  ./$(BUILD)/vilo --drive A=assets/samples $(DEMO_SCRIPTS); \
 	else \
-	  echo "No display: running headless (see README for --screenshot and --input)."; \
-	  ./$(BUILD)/vilo --headless; \
+	  echo "No display: playing the demo headless."; \
+	  ./$(BUILD)/vilo --headless --drive A=assets/samples --screenshot demo.png $(DEMO_SCRIPTS); \
+	  echo "The grown picture is in $(CURDIR)/demo.png."; \
 	fi; true
 
 # The real-window test runs on its own: it waits for frames of a real clock.

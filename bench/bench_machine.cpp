@@ -1,13 +1,19 @@
 // Benchmarks: the CPU a waiting poll loop uses (headless per virtual second, windowed as a share
-// of one core in real time), composing a frame, presenting one in the window, and recording a
-// growth of hairs to a GIF.
+// of one core in real time), composing a frame, presenting one in the window, recording a growth
+// of hairs to a GIF, and the program's growth engine against a bare loop drawing the same lines.
+#include "app/program_load.h"
+#include "hair/growth.h"
+#include "hair/growth_settings.h"
+#include "hair/hair_table.h"
 #include "host/gif_recorder.h"
 #include "host/headless_host.h"
 #include "host/window_host.h"
 #include "pc98/dos_crt.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
+#include "pc98/raster.h"
 #include "pc98/video.h"
+#include "platform/lio.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -21,6 +27,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The host's entry into the program, never run here: the growth benchmark calls the program's
+// functions itself.
 int programMain(int, char**) {
     return 0;
 }
@@ -241,6 +249,109 @@ void RecordGrowthGif(benchmark::State& state) {
     state.SetLabel("100 hairs growing for 5 virtual seconds, composed and recorded");
 }
 BENCHMARK(RecordGrowthGif)->Unit(benchmark::kMillisecond);
+
+// The playback growth of 500 hairs with density 99, curl 30 and speed 0: 99 passes of 20 steps,
+// 990,000 segments, each a LIO GLINE call through its interrupt and parameter block.
+constexpr int benchHairs = 500;
+constexpr int benchPasses = 99;
+constexpr int benchSegments = benchHairs * growthSteps * benchPasses;
+
+void plantBenchHairs() {
+    unsigned seed = 7;
+    for (int i = 0; i < benchHairs; ++i) {
+        seed = seed * 1103515245 + 12345;
+        hairTable[i] = {static_cast<int16_t>(40 + (seed >> 8) % 560),
+                        static_cast<int16_t>(30 + (seed >> 4) % 330),
+                        0,
+                        0,
+                        static_cast<int16_t>(40 + (seed >> 12) % 80),
+                        static_cast<int16_t>((seed >> 16) % 360)};
+    }
+    hairCount = benchHairs;
+    growthSettings = {benchPasses, 30, 9, 0};
+}
+
+void plotFourPlanes(int x, int y, void* ctx) {
+    pc98::video::setPixel(*static_cast<pc98::video::Page*>(ctx), x, y, 9);
+}
+
+// The same segments as the growth passes (same random draws, table and arithmetic), drawn
+// straight into the page's four planes with the LIO's line routine.
+void bareGrowth(pc98::video::Page& page) {
+    const pc98::raster::Rect screen = {0, 0, 639, 399};
+    for (int pass = 0; pass < benchPasses; ++pass) {
+        for (int i = 0; i < benchHairs; ++i) {
+            hairTable[i].tipX = hairTable[i].rootX;
+            hairTable[i].tipY = hairTable[i].rootY;
+        }
+        for (int step = 0; step < growthSteps; ++step) {
+            for (int i = 0; i < benchHairs; ++i) {
+                HairRecord& h = hairTable[i];
+                int heading = (h.angle + (pc98::crtRand() % 5 - 2) * 90) % 360;
+                if (heading < 0) heading += 360;
+                const int n = h.length / 20 + 1;
+                const int16_t x =
+                    static_cast<int16_t>(h.tipX + ((n * sineTable[heading + 90] + 64) >> 7));
+                const int16_t y =
+                    static_cast<int16_t>(h.tipY - ((n * sineTable[heading] + 64) >> 7));
+                pc98::raster::line(h.tipX, h.tipY, x, y, screen, plotFourPlanes, &page);
+                h.tipX = x;
+                h.tipY = y;
+            }
+        }
+    }
+}
+
+void GrowthPlayback(benchmark::State& state) {
+    static host::Options options;
+    options.headless = true;
+    std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
+    if (!machineWith(*runner)) return state.SkipWithError("machine did not start");
+    // The program's start-up as far as drawing needs it.
+    loadProgram();
+    if (!lioInstall()) return state.SkipWithError("no LIO work area");
+    lioScreen(3, 0, 0, 1);
+    lioColor(0, 0, 2);
+    lioClear();
+    plantBenchHairs();
+    double programSeconds = 0;
+    for (auto _ : state) {
+        pc98::crtSrand(1);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int pass = 0; pass < growthSettings.density; ++pass) growPass();
+        programSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    programSeconds /= static_cast<double>(state.iterations());
+    // The bare loop, timed the same way (best of three).
+    double bareSeconds = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        pc98::crtSrand(1);
+        const auto t0 = std::chrono::steady_clock::now();
+        bareGrowth(pc98::video::page(0));
+        bareSeconds =
+            std::min(bareSeconds,
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    // Both draw the same pixels from a cleared page.
+    pc98::video::Page& page = pc98::video::page(0);
+    auto grown = std::make_unique<pc98::video::Page>();
+    std::memset(page.plane, 0, sizeof page.plane);
+    pc98::crtSrand(1);
+    for (int pass = 0; pass < growthSettings.density; ++pass) growPass();
+    std::memcpy(grown->plane, page.plane, sizeof page.plane);
+    std::memset(page.plane, 0, sizeof page.plane);
+    pc98::crtSrand(1);
+    bareGrowth(page);
+    if (std::memcmp(grown->plane, page.plane, sizeof page.plane) != 0)
+        return state.SkipWithError("the bare loop drew other pixels than the growth passes");
+    state.SetItemsProcessed(state.iterations() * benchSegments);
+    state.counters["segments_per_second"] = benchSegments / programSeconds;
+    state.counters["bare_segments_per_second"] = benchSegments / bareSeconds;
+    state.counters["times_the_bare_loop"] = programSeconds / bareSeconds;
+    state.SetLabel("500 hairs, density 99, curl 30, speed 0: 990,000 segments through LIO GLINE");
+}
+BENCHMARK(GrowthPlayback)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,9 +1,7 @@
 # "ファイルが読み込めません." for the missing script.
 shot @OUT@/missing.png
 key RETURN
-# The second script opened, and reported as not playable yet.
-shot @OUT@/opened.png
-key RETURN
-# Three bells, then "完了しました。" waits for one key.
+# The second script, empty, shows its caption, grows nothing and clears the message line; three
+# bells, then "完了しました。" waits for one key.
 shot @OUT@/done.png
 key RETURN

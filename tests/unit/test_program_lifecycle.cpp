@@ -386,7 +386,7 @@ TEST_F(ProgramLifecycle, PlaybackReportsEachScriptThenBeepsThreeTimesAndAsksOnce
         std::ofstream out(script);
         out << "K,1,2,3,4\n";
     }
-    pressWhenWaiting({Key::Return, Key::Return, Key::Return});
+    pressWhenWaiting({Key::Return, Key::Return});
     ASSERT_EQ(1, runProgram({"vilo", "NOFILE.HAI", script}));
     std::remove(script.c_str());
 
@@ -394,7 +394,7 @@ TEST_F(ProgramLifecycle, PlaybackReportsEachScriptThenBeepsThreeTimesAndAsksOnce
     const std::string parts[] = {
         std::string(esc) + "[32m" + sjis("ファイルが読み込めません.") + ":" + esc + "[5;37m" +
             "NOFILE.HAI",
-        std::string(esc) + "[32m" + sjis("再生はまだできません.") + ":" + esc + "[5;37m" + script,
+        std::string(esc) + "[5;37m" + script + sjis(" を再生中！！"),
         "\a\a\a",
         std::string(esc) + "[32m" + sjis("完了しました。") + ":" + esc + "[5;37m" +
             sjis(" 何かキーを押してください."),
