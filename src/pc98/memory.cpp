@@ -60,8 +60,15 @@ void bindRoutine(FarAddress at, Routine routine, const char* name) {
 }
 
 Routine routineAt(uint32_t address, const char** name) {
+    // Programs call the same few services over and over: look at the last one found first.
+    static int last = 0;
+    if (last < bindingCount && bindings[last].address == address) {
+        if (name) *name = bindings[last].name;
+        return bindings[last].routine;
+    }
     for (int i = 0; i < bindingCount; ++i) {
         if (bindings[i].address == address) {
+            last = i;
             if (name) *name = bindings[i].name;
             return bindings[i].routine;
         }
@@ -107,6 +114,7 @@ uint8_t* farPointer(uint16_t segment, uint16_t offset, uint32_t length) {
 
 uint8_t peekByte(uint16_t segment, uint16_t offset) {
     uint32_t address = linear(segment, offset);
+    if (address < 0xA8000) return memory::ram[address]; // below VRAM: plain memory
     uint32_t planeOffset = 0;
     int p = memory::planeAt(address, planeOffset);
     if (p >= 0) {
@@ -117,6 +125,10 @@ uint8_t peekByte(uint16_t segment, uint16_t offset) {
 
 void pokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
     uint32_t address = linear(segment, offset);
+    if (address < 0xA8000) { // below VRAM: plain memory
+        memory::ram[address] = value;
+        return;
+    }
     uint32_t planeOffset = 0;
     int p = memory::planeAt(address, planeOffset);
     if (p >= 0) {
@@ -130,11 +142,20 @@ void pokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
 }
 
 uint16_t peekWord(uint16_t segment, uint16_t offset) {
+    uint32_t address = linear(segment, offset);
+    if (address + 1 < 0xA8000 && offset != 0xFFFF)
+        return static_cast<uint16_t>(memory::ram[address] | memory::ram[address + 1] << 8);
     return static_cast<uint16_t>(peekByte(segment, offset) |
                                  peekByte(segment, static_cast<uint16_t>(offset + 1)) << 8);
 }
 
 void pokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+    uint32_t address = linear(segment, offset);
+    if (address + 1 < 0xA8000 && offset != 0xFFFF) {
+        memory::ram[address] = static_cast<uint8_t>(value);
+        memory::ram[address + 1] = static_cast<uint8_t>(value >> 8);
+        return;
+    }
     pokeByte(segment, offset, static_cast<uint8_t>(value));
     pokeByte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
 }

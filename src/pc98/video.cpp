@@ -82,10 +82,9 @@ void setPixel(Page& p, int x, int y, int colour) {
     int offset = y * bytesPerRow + (x >> 3);
     uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
     for (int plane = 0; plane < planes; ++plane) {
-        if (colour & (1 << plane))
-            p.plane[plane][offset] |= mask;
-        else
-            p.plane[plane][offset] &= static_cast<uint8_t>(~mask);
+        uint8_t bit = static_cast<uint8_t>(-((colour >> plane) & 1)) & mask;
+        uint8_t& b = p.plane[plane][offset];
+        b = static_cast<uint8_t>((b & ~mask) | bit);
     }
 }
 
