@@ -12,6 +12,7 @@
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
 #include "pc98/raster.h"
+#include "pc98/timing.h"
 #include "pc98/video.h"
 #include "platform/lio.h"
 
@@ -352,6 +353,39 @@ void GrowthPlayback(benchmark::State& state) {
     state.SetLabel("500 hairs, density 99, curl 30, speed 0: 990,000 segments through LIO GLINE");
 }
 BENCHMARK(GrowthPlayback)->Unit(benchmark::kMillisecond);
+
+// One growth pass of 100 hairs at speed 5 in the window: 20 steps of 5 retrace waits, so it lasts
+// 100 frames of 1/56.43 s (the first wait ends at the next retrace, so 99 frames and a part).
+void WindowedGrowthPass(benchmark::State& state) {
+    std::string error;
+    host::RunHost* runner = window(error);
+    if (!runner) return state.SkipWithError(("no window: " + error).c_str());
+    if (!machineWith(*runner)) return state.SkipWithError("machine did not start");
+    loadProgram();
+    if (!lioInstall()) return state.SkipWithError("no LIO work area");
+    lioScreen(3, 0, 0, 1);
+    lioColor(0, 0, 2);
+    lioClear();
+    pc98::outPort(0xA2, 0x0D);
+    plantBenchHairs();
+    hairCount = 100;
+    growthSettings = {1, 5, 15, 5};
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        const double cpu0 = processCpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        growPass();
+        cpu += processCpuSeconds() - cpu0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double passes = static_cast<double>(state.iterations());
+    const double expected = 100.0 * static_cast<double>(pc98::timing::frameNs) * 1e-9;
+    state.counters["pass_seconds"] = wall / passes;
+    state.counters["off_100_frames_percent"] = 100.0 * (wall / passes - expected) / expected;
+    state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
+    state.SetLabel("targets: within 1% of 100 frames, under 5% of one core");
+}
+BENCHMARK(WindowedGrowthPass)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -114,6 +114,9 @@ class WindowHost : public RunHost {
     bool started_ = false; // SDL initialised
     bool fullscreen_ = false;
     int cursorShown_ = -1; // the system cursor's state as last set: -1 not yet
+    // What the frame on the texture was composed from.
+    uint64_t shownGeneration_ = ~0ull;
+    pc98::ComposeOptions shownPhases_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     // The frame being composed, and the one on the texture.
     std::unique_ptr<pc98::ScreenImage> screen_ = std::make_unique<pc98::ScreenImage>();
@@ -221,12 +224,20 @@ void WindowHost::waitUntil(uint64_t deadline) {
 // A frame that looks like the one shown is not uploaded again: a program waiting for a key then
 // costs little more than composing.
 void WindowHost::presentFrame() {
-    pc98::composeScreen(*screen_, pc98::framePhases(pc98::retraceCount()));
-    recordFrame(*screen_);
-    if (std::memcmp(screen_->pixels, shown_->pixels, sizeof screen_->pixels) != 0) {
-        std::swap(screen_, shown_);
-        SDL_UpdateTexture(texture_, nullptr, shown_->pixels, pc98::screenWidth * 4);
-        render();
+    // Nothing on the screen changed and the blink phases are the same: the frame shown stands.
+    const pc98::ComposeOptions phases = pc98::framePhases(pc98::retraceCount());
+    const uint64_t generation = pc98::screenGeneration();
+    if (generation != shownGeneration_ || phases.blinkShown != shownPhases_.blinkShown ||
+        phases.cursorShown != shownPhases_.cursorShown) {
+        shownGeneration_ = generation;
+        shownPhases_ = phases;
+        pc98::composeScreen(*screen_, phases);
+        recordFrame(*screen_);
+        if (std::memcmp(screen_->pixels, shown_->pixels, sizeof screen_->pixels) != 0) {
+            std::swap(screen_, shown_);
+            SDL_UpdateTexture(texture_, nullptr, shown_->pixels, pc98::screenWidth * 4);
+            render();
+        }
     }
     drainEvents();
     warpPointer();

@@ -3,6 +3,8 @@
 // the moment of the press.
 #include "pc98/keyboard.h"
 
+#include "pc98/video.h"
+
 #include <cstring>
 
 namespace pc98::keyboard {
@@ -95,6 +97,7 @@ void readKeyTable(uint8_t* out) {
 }
 void writeKeyTable(const uint8_t* in) {
     std::memcpy(table, in, keyTableSize);
+    video::touch(); // the function-key line shows the table's strings
 }
 const uint8_t* keyTable() {
     return table;
