@@ -315,15 +315,16 @@ void GrowthPlayback(benchmark::State& state) {
     lioColor(0, 0, 2);
     lioClear();
     plantBenchHairs();
-    double programSeconds = 0;
+    // Both timed as the best of their runs, so that a busy machine slows neither alone.
+    double programSeconds = 1e9;
     for (auto _ : state) {
         pc98::crtSrand(1);
         const auto t0 = std::chrono::steady_clock::now();
         for (int pass = 0; pass < growthSettings.density; ++pass) growPass();
-        programSeconds +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        programSeconds =
+            std::min(programSeconds,
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    programSeconds /= static_cast<double>(state.iterations());
     // The bare loop, timed the same way (best of three).
     double bareSeconds = 1e9;
     for (int round = 0; round < 3; ++round) {
@@ -352,7 +353,7 @@ void GrowthPlayback(benchmark::State& state) {
     state.counters["times_the_bare_loop"] = programSeconds / bareSeconds;
     state.SetLabel("500 hairs, density 99, curl 30, speed 0: 990,000 segments through LIO GLINE");
 }
-BENCHMARK(GrowthPlayback)->Unit(benchmark::kMillisecond);
+BENCHMARK(GrowthPlayback)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // One growth pass of 100 hairs at speed 5 in the window: 20 steps of 5 retrace waits, so it lasts
 // 100 frames of 1/56.43 s (the first wait ends at the next retrace, so 99 frames and a part).
