@@ -303,18 +303,23 @@ void bareGrowth(pc98::video::Page& page) {
     }
 }
 
+// The program's start-up as far as drawing needs it, and the benchmark's hairs planted.
+bool startDrawing() {
+    loadProgram();
+    if (!lioInstall()) return false;
+    lioScreen(3, 0, 0, 1);
+    lioColor(0, 0, 2);
+    lioClear();
+    plantBenchHairs();
+    return true;
+}
+
 void GrowthPlayback(benchmark::State& state) {
     static host::Options options;
     options.headless = true;
     std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
     if (!machineWith(*runner)) return state.SkipWithError("machine did not start");
-    // The program's start-up as far as drawing needs it.
-    loadProgram();
-    if (!lioInstall()) return state.SkipWithError("no LIO work area");
-    lioScreen(3, 0, 0, 1);
-    lioColor(0, 0, 2);
-    lioClear();
-    plantBenchHairs();
+    if (!startDrawing()) return state.SkipWithError("no LIO work area");
     // Both timed as the best of their runs, so that a busy machine slows neither alone.
     double programSeconds = 1e9;
     for (auto _ : state) {
@@ -362,13 +367,8 @@ void WindowedGrowthPass(benchmark::State& state) {
     host::RunHost* runner = window(error);
     if (!runner) return state.SkipWithError(("no window: " + error).c_str());
     if (!machineWith(*runner)) return state.SkipWithError("machine did not start");
-    loadProgram();
-    if (!lioInstall()) return state.SkipWithError("no LIO work area");
-    lioScreen(3, 0, 0, 1);
-    lioColor(0, 0, 2);
-    lioClear();
+    if (!startDrawing()) return state.SkipWithError("no LIO work area");
     pc98::outPort(0xA2, 0x0D);
-    plantBenchHairs();
     hairCount = 100;
     growthSettings = {1, 5, 15, 5};
     double cpu = 0, wall = 0;
