@@ -5,7 +5,12 @@
 
 namespace pc98 {
 
-HostLink& host();
+namespace detail {
+extern HostLink* hostLink;
+}
+inline HostLink& host() {
+    return *detail::hostLink;
+}
 void setHost(HostLink* link);
 
 } // namespace pc98

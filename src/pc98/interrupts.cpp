@@ -8,13 +8,12 @@ namespace pc98 {
 
 void callInterrupt(uint8_t vector, Regs& regs) {
     timing::CallScope scope;
-    FarAddress target = memory::getVector(vector);
-    uint32_t address = memory::linear(target);
-    if (memory::Routine routine = memory::routineAt(address)) {
+    if (memory::Routine routine = memory::vectorRoutine(vector)) {
         routine(regs);
         return;
     }
-    if (memory::raw()[address] == 0xCF)
+    FarAddress target = memory::getVector(vector);
+    if (memory::raw()[memory::linear(target)] == 0xCF)
         trace::line("int %02X iret at %04X:%04X", vector, target.segment, target.offset);
     else
         trace::line("int %02X no code at %04X:%04X", vector, target.segment, target.offset);

@@ -38,15 +38,26 @@ void resetState() {
     state.paletteMode = 2;
 }
 
-// The parameter block at DS:BX.
-uint8_t blockByte(const Regs& r, int offset) {
-    return peekByte(r.ds, static_cast<uint16_t>(r.bx + offset));
-}
-uint16_t blockWord(const Regs& r, int offset) {
-    return peekWord(r.ds, static_cast<uint16_t>(r.bx + offset));
-}
-int blockInt(const Regs& r, int offset) {
-    return static_cast<int16_t>(blockWord(r, offset));
+// The parameter block at DS:BX, read in place: GLINE's is the longest, 18 bytes. A block that
+// does not lie in one piece of memory (it wraps its segment or reaches VRAM) is first copied byte
+// by byte as the ROM would read it.
+constexpr int blockSize = 18;
+struct Block {
+    const uint8_t* bytes;
+    uint8_t copy[blockSize];
+
+    uint8_t byte(int offset) const { return bytes[offset]; }
+    uint16_t word(int offset) const {
+        return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+    }
+    int integer(int offset) const { return static_cast<int16_t>(word(offset)); }
+};
+
+void readBlock(const Regs& r, Block& b) {
+    b.bytes = r.bx <= 0x10000 - blockSize ? farPointer(r.ds, r.bx, blockSize) : nullptr;
+    if (b.bytes) return;
+    for (int i = 0; i < blockSize; ++i) b.copy[i] = peekByte(r.ds, static_cast<uint16_t>(r.bx + i));
+    b.bytes = b.copy;
 }
 
 void succeed(Regs& r) {
@@ -107,10 +118,12 @@ void ginit(Regs& r) {
 
 // Records the screen settings; the 640 x 400 16-colour screen and page 0 shown stay as they are.
 void gscreen(Regs& r) {
-    state.screenMode = blockByte(r, 0);
-    state.screenSwitch = blockByte(r, 1);
-    state.activePage = blockByte(r, 2);
-    state.displayPage = blockByte(r, 3);
+    Block b;
+    readBlock(r, b);
+    state.screenMode = b.byte(0);
+    state.screenSwitch = b.byte(1);
+    state.activePage = b.byte(2);
+    state.displayPage = b.byte(3);
     trace::line("LIO GSCREEN %u %u %u %u", state.screenMode, state.screenSwitch, state.activePage,
                 state.displayPage);
     succeed(r);
@@ -119,8 +132,10 @@ void gscreen(Regs& r) {
 // Sets the view port, its corners clamped into the screen. An area colour fills it and a border
 // colour draws its outline on the view port's own edge pixels.
 void gview(Regs& r) {
-    int x1 = blockInt(r, 0), y1 = blockInt(r, 2), x2 = blockInt(r, 4), y2 = blockInt(r, 6);
-    uint8_t area = blockByte(r, 8), border = blockByte(r, 9);
+    Block b;
+    readBlock(r, b);
+    int x1 = b.integer(0), y1 = b.integer(2), x2 = b.integer(4), y2 = b.integer(6);
+    uint8_t area = b.byte(8), border = b.byte(9);
     trace::line("LIO GVIEW %d,%d %d,%d area %X border %X", x1, y1, x2, y2, area, border);
     raster::Rect v = raster::normalised(x1, y1, x2, y2);
     v.x1 = clampTo(v.x1, wholeScreen.x1, wholeScreen.x2);
@@ -137,8 +152,10 @@ void gview(Regs& r) {
 }
 
 void gcolor1(Regs& r) {
-    uint8_t background = blockByte(r, 1), border = blockByte(r, 2);
-    uint8_t foreground = blockByte(r, 3), mode = blockByte(r, 4);
+    Block b;
+    readBlock(r, b);
+    uint8_t background = b.byte(1), border = b.byte(2);
+    uint8_t foreground = b.byte(3), mode = b.byte(4);
     trace::line("LIO GCOLOR1 bg %X border %X fg %X mode %X", background, border, foreground, mode);
     if (background != 0xFF) state.background = background;
     if (border != 0xFF) state.border = border;
@@ -153,16 +170,13 @@ void gcls(Regs& r) {
     succeed(r);
 }
 
-// A line (draw code 0), box outline (1) or filled box (2). Style switch 1 draws lines and
-// outlines with the line style and fills a box with the fill colour inside an outline in the
-// line colour. Style switch 2 would fill with a tile pattern; the tile is not rendered, the box
-// is filled with the line colour.
-void gline(Regs& r) {
-    int x1 = blockInt(r, 0), y1 = blockInt(r, 2), x2 = blockInt(r, 4), y2 = blockInt(r, 6);
-    uint8_t colour = blockByte(r, 8), kind = blockByte(r, 9), styleSwitch = blockByte(r, 10);
-    uint16_t style = blockWord(r, 11);
-    uint8_t fill = blockByte(r, 13);
-    uint16_t tileOffset = blockWord(r, 14), tileSegment = blockWord(r, 16);
+// GLINE in general: every kind, with its trace line.
+[[gnu::noinline]] void glineAnyKind(Regs& r, const Block& b) {
+    int x1 = b.integer(0), y1 = b.integer(2), x2 = b.integer(4), y2 = b.integer(6);
+    uint8_t colour = b.byte(8), kind = b.byte(9), styleSwitch = b.byte(10);
+    uint16_t style = b.word(11);
+    uint8_t fill = b.byte(13);
+    uint16_t tileOffset = b.word(14), tileSegment = b.word(16);
     trace::line("LIO GLINE %d,%d %d,%d colour %X kind %u,%u style %04X fill %X tile %04X:%04X", x1,
                 y1, x2, y2, colour, kind, styleSwitch, style, fill, tileSegment, tileOffset);
 
@@ -170,12 +184,14 @@ void gline(Regs& r) {
     pen.style = style;
     pen.x1 = x1;
     pen.y1 = y1;
-    pen.outline = raster::normalised(x1, y1, x2, y2);
     const raster::Rect& clip = state.view;
     bool styled = styleSwitch == 1;
     switch (kind) {
     case 0: raster::line(x1, y1, x2, y2, clip, styled ? plotStyledLine : plotSolid, &pen); break;
-    case 1: raster::box(x1, y1, x2, y2, clip, styled ? plotStyledBox : plotSolid, &pen); break;
+    case 1:
+        pen.outline = raster::normalised(x1, y1, x2, y2);
+        raster::box(x1, y1, x2, y2, clip, styled ? plotStyledBox : plotSolid, &pen);
+        break;
     case 2:
         if (styled) {
             Pen inside = solidPen(colourOf(fill));
@@ -187,6 +203,21 @@ void gline(Regs& r) {
         break;
     default: break;
     }
+    succeed(r);
+}
+
+// A line (draw code 0), box outline (1) or filled box (2). Style switch 1 draws lines and
+// outlines with the line style and fills a box with the fill colour inside an outline in the
+// line colour. Style switch 2 would fill with a tile pattern; the tile is not rendered, the box
+// is filled with the line colour. A solid line with no trace to write, the call that growing
+// hairs make by the hundred thousand, goes straight to the line routine.
+void gline(Regs& r) {
+    Block b;
+    readBlock(r, b);
+    if (trace::enabled() || b.byte(9) != 0 || b.byte(10) == 1) return glineAnyKind(r, b);
+    Pen pen = solidPen(colourOf(b.byte(8)));
+    raster::line(b.integer(0), b.integer(2), b.integer(4), b.integer(6), state.view, plotSolid,
+                 &pen);
     succeed(r);
 }
 

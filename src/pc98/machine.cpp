@@ -21,17 +21,10 @@
 
 namespace pc98 {
 
-namespace {
+HostLink* detail::hostLink = nullptr;
 
-HostLink* link = nullptr;
-
-} // namespace
-
-HostLink& host() {
-    return *link;
-}
 void setHost(HostLink* l) {
-    link = l;
+    detail::hostLink = l;
 }
 
 bool powerOn(const Config& config, HostLink& hostLink, std::string& error) {

@@ -22,6 +22,16 @@ int bindingCount = 0;
 
 uint16_t nextStatic = staticAreaStart;
 
+// The routine each vector led to when last called, with the vector's four bytes then; bindings
+// made since then (counted by bindingChanges) make every entry stale.
+struct VectorLookup {
+    uint32_t vectorBytes;
+    Routine routine;
+    uint64_t bindingChanges;
+};
+VectorLookup lookups[256];
+uint64_t bindingChanges = 1;
+
 // The plane a linear address falls in, or -1.
 int planeAt(uint32_t address, uint32_t& offset) {
     static constexpr uint32_t bases[video::planes] = {0xA8000, 0xB0000, 0xB8000, 0xE0000};
@@ -40,6 +50,7 @@ void reset() {
     std::memset(ram, 0, sizeof ram);
     bindingCount = 0;
     nextStatic = staticAreaStart;
+    ++bindingChanges;
 }
 
 uint8_t* raw() {
@@ -47,6 +58,7 @@ uint8_t* raw() {
 }
 
 void bindRoutine(FarAddress at, Routine routine, const char* name) {
+    ++bindingChanges;
     uint32_t address = linear(at);
     for (int i = 0; i < bindingCount; ++i) {
         if (bindings[i].address == address) {
@@ -82,6 +94,15 @@ FarAddress getVector(uint8_t vector) {
             static_cast<uint16_t>(ram[a] | ram[a + 1] << 8)};
 }
 
+Routine vectorRoutine(uint8_t vector) {
+    uint32_t bytes;
+    std::memcpy(&bytes, ram + vector * 4u, sizeof bytes);
+    VectorLookup& l = lookups[vector];
+    if (l.bindingChanges != bindingChanges || l.vectorBytes != bytes)
+        l = {bytes, routineAt(linear(getVector(vector))), bindingChanges};
+    return l.routine;
+}
+
 void setVector(uint8_t vector, FarAddress address) {
     uint32_t a = vector * 4u;
     ram[a] = static_cast<uint8_t>(address.offset);
@@ -98,6 +119,7 @@ using memory::linear;
 
 uint8_t* farPointer(uint16_t segment, uint16_t offset, uint32_t length) {
     uint32_t address = linear(segment, offset);
+    if (address + length <= 0xA8000) return memory::ram + address; // below VRAM: plain memory
     uint32_t planeOffset = 0;
     int p = memory::planeAt(address, planeOffset);
     if (p >= 0) {
@@ -112,23 +134,19 @@ uint8_t* farPointer(uint16_t segment, uint16_t offset, uint32_t length) {
     return memory::ram + address;
 }
 
-uint8_t peekByte(uint16_t segment, uint16_t offset) {
-    uint32_t address = linear(segment, offset);
-    if (address < 0xA8000) return memory::ram[address]; // below VRAM: plain memory
+namespace {
+
+// Access at or above A8000h: a plane of the access page, or ROM and other memory. Kept out of
+// line so that the common case below VRAM stays a plain load or store.
+[[gnu::noinline]] uint8_t peekHigh(uint32_t address) {
     uint32_t planeOffset = 0;
     int p = memory::planeAt(address, planeOffset);
-    if (p >= 0) {
+    if (p >= 0)
         return planeOffset < video::planeBytes ? video::accessPage().plane[p][planeOffset] : 0xFF;
-    }
     return memory::ram[address];
 }
 
-void pokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
-    uint32_t address = linear(segment, offset);
-    if (address < 0xA8000) { // below VRAM: plain memory
-        memory::ram[address] = value;
-        return;
-    }
+[[gnu::noinline]] void pokeHigh(uint32_t address, uint8_t value) {
     uint32_t planeOffset = 0;
     int p = memory::planeAt(address, planeOffset);
     if (p >= 0) {
@@ -141,6 +159,24 @@ void pokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
     memory::ram[address] = value;
 }
 
+} // namespace
+
+uint8_t peekByte(uint16_t segment, uint16_t offset) {
+    uint32_t address = linear(segment, offset);
+    if (address < 0xA8000) return memory::ram[address]; // below VRAM: plain memory
+    return peekHigh(address);
+}
+
+void pokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
+    uint32_t address = linear(segment, offset);
+    if (address < 0xA8000) { // below VRAM: plain memory
+        memory::ram[address] = value;
+        return;
+    }
+    pokeHigh(address, value);
+}
+
+// A word is two byte accesses; the second wraps within the segment.
 uint16_t peekWord(uint16_t segment, uint16_t offset) {
     uint32_t address = linear(segment, offset);
     if (address + 1 < 0xA8000 && offset != 0xFFFF)

@@ -43,5 +43,7 @@ Routine routineAt(uint32_t address, const char** name = nullptr);
 
 FarAddress getVector(uint8_t vector);
 void setVector(uint8_t vector, FarAddress address);
+// The routine bound where the vector points, or nullptr.
+Routine vectorRoutine(uint8_t vector);
 
 } // namespace pc98::memory

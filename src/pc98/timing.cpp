@@ -10,25 +10,42 @@
 #include <csignal>
 
 namespace pc98::timing {
+
+uint64_t detail::presented = 0;
+uint64_t detail::spanStart = 1, detail::spanEnd = 0, detail::spanCount = 0;
+volatile std::sig_atomic_t detail::breakPending = 0;
+bool detail::offRequested = false;
+bool detail::wayOutStarted = false;
+
 namespace {
 
-uint64_t presented = 0; // retraces whose frame has been presented
+using detail::breakPending;
+using detail::offRequested;
+using detail::presented;
+using detail::wayOutStarted;
+
 uint64_t presentedGeneration = ~0ull; // the screen's change count at that frame
 uint64_t inputCount = 0;
-volatile std::sig_atomic_t breakPending = 0;
-bool offRequested = false;
-bool wayOutStarted = false;
 void (*wayOutRoutine)() = nullptr;
 
 void presentIfDue(uint64_t retraces) {
-    if (retraces > presented) {
-        presented = retraces;
-        presentedGeneration = screenGeneration();
-        host().presentFrame();
-    }
+    if (retraces > presented) detail::presentRetrace(retraces);
 }
 
 } // namespace
+
+uint64_t detail::retracesAtEntry(uint64_t t) {
+    spanCount = retracesBegun(t);
+    spanStart = spanCount == 0 ? 0 : retraceStartNs + (spanCount - 1) * frameNs;
+    spanEnd = retraceStartNs + spanCount * frameNs;
+    return spanCount;
+}
+
+void detail::presentRetrace(uint64_t retraces) {
+    presented = retraces;
+    presentedGeneration = screenGeneration();
+    host().presentFrame();
+}
 
 bool inRetrace(uint64_t t) {
     return t % frameNs >= retraceStartNs;
@@ -57,15 +74,8 @@ void reset() {
     offRequested = false;
     wayOutStarted = false;
     wayOutRoutine = nullptr;
-}
-
-CallScope::CallScope() {
-    checkAsyncEvents();
-    entryRetraces_ = retracesBegun(host().now());
-}
-
-CallScope::~CallScope() {
-    presentIfDue(entryRetraces_);
+    detail::spanStart = 1;
+    detail::spanEnd = 0;
 }
 
 void idleForInput() {
@@ -127,14 +137,14 @@ void setWayOut(void (*wayOut)()) {
 }
 
 void breakKey() {
-    timing::breakPending = 1;
+    timing::detail::breakPending = 1;
 }
 
 void switchOff() {
-    timing::offRequested = true;
+    timing::detail::offRequested = true;
 }
 bool switchedOff() {
-    return timing::offRequested;
+    return timing::detail::offRequested;
 }
 
 uint64_t retraceCount() {

@@ -4,6 +4,9 @@
 // call into the machine that began after the retrace ends.
 #pragma once
 
+#include "pc98/host_access.h"
+
+#include <csignal>
 #include <cstdint>
 
 namespace pc98::timing {
@@ -28,12 +31,35 @@ constexpr uint64_t phaseFrames = 24;
 
 void reset();
 
+// Runs the program's way out (or terminates) when the machine has been switched off, and takes a
+// pending break. Called on every entry into the machine.
+void checkAsyncEvents();
+
+// What every call into the machine looks at on its way in and out, kept inline: growth makes
+// hundreds of thousands of calls a second.
+namespace detail {
+extern uint64_t presented;                      // retraces whose frame has been presented
+extern uint64_t spanStart, spanEnd, spanCount;  // retracesBegun is spanCount in [start, end)
+extern volatile std::sig_atomic_t breakPending; // the break key was pressed
+extern bool offRequested, wayOutStarted;        // the machine is being switched off
+uint64_t retracesAtEntry(uint64_t t);           // retracesBegun(t), and the span it holds for
+void presentRetrace(uint64_t retraces);         // presents the frame of that retrace
+} // namespace detail
+
 // Bookkeeping of one call into the machine: at its end a frame is presented when a retrace began
 // before the call did and has not been shown yet. Calls nest.
 class CallScope {
   public:
-    CallScope();
-    ~CallScope();
+    CallScope() {
+        if (detail::breakPending || (detail::offRequested && !detail::wayOutStarted))
+            checkAsyncEvents();
+        const uint64_t t = host().now();
+        entryRetraces_ = t >= detail::spanStart && t < detail::spanEnd ? detail::spanCount
+                                                                       : detail::retracesAtEntry(t);
+    }
+    ~CallScope() {
+        if (entryRetraces_ > detail::presented) detail::presentRetrace(entryRetraces_);
+    }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
@@ -50,9 +76,5 @@ void idleUntilFlagChange();
 // Counts input delivered by the host; polls compare it to decide whether anything is new.
 uint64_t inputGeneration();
 void noteInput();
-
-// Runs the program's way out (or terminates) when the machine has been switched off, and takes a
-// pending break. Called on every entry into the machine.
-void checkAsyncEvents();
 
 } // namespace pc98::timing

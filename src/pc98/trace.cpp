@@ -24,10 +24,13 @@ void writeLast() {
 
 } // namespace
 
+bool detail::tracing = false;
+
 bool open(const std::string& path) {
     close();
     file = std::fopen(path.c_str(), "w");
-    return file != nullptr;
+    detail::tracing = file != nullptr;
+    return detail::tracing;
 }
 
 void close() {
@@ -35,11 +38,8 @@ void close() {
     writeLast();
     std::fclose(file);
     file = nullptr;
+    detail::tracing = false;
     last.clear();
-}
-
-bool enabled() {
-    return file != nullptr;
 }
 
 void line(const char* format, ...) {

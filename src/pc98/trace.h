@@ -8,7 +8,12 @@ namespace pc98::trace {
 
 bool open(const std::string& path);
 void close();
-bool enabled();
+namespace detail {
+extern bool tracing;
+}
+inline bool enabled() {
+    return detail::tracing;
+}
 void line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void flush();
 // Bytes as readable text: printable ASCII as is, Shift-JIS as UTF-8, ESC as \e, others \xNN.
