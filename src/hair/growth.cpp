@@ -78,8 +78,16 @@ constexpr int segmentDivisor = 20;
 constexpr int lineKind = 0;
 
 int16_t degreesIn360(int degrees) {
-    int reduced = degrees % fullTurn;
-    return static_cast<int16_t>(reduced < 0 ? reduced + fullTurn : reduced);
+    // A heading plus one turn is mostly within a turn of the range: one add or subtract, without
+    // a branch, brings it in; only larger angles take the division.
+    int reduced = degrees < 0           ? degrees + fullTurn
+                  : degrees >= fullTurn ? degrees - fullTurn
+                                        : degrees;
+    if (reduced < 0 || reduced >= fullTurn) {
+        reduced = degrees % fullTurn;
+        if (reduced < 0) reduced += fullTurn;
+    }
+    return static_cast<int16_t>(reduced);
 }
 
 // n x the table entry, rounded to the nearest integer with halves up, in 32-bit arithmetic.
@@ -102,7 +110,11 @@ void turtleTurn(int16_t degrees) {
     turtle.heading = degreesIn360(turtle.heading + degrees);
 }
 
-void turtleForward(int16_t n, int16_t colour) {
+namespace {
+
+// The body of turtleForward, inlined into the growth pass: the pass reads the new pen position
+// back at once, and reading two 16-bit fields just stored by a call stalls common processors.
+[[gnu::always_inline]] inline void moveForward(int16_t n, int16_t colour) {
     const int16_t dx = scaled(n, sineTable[turtle.heading + cosineOffset]);
     const int16_t dy = scaled(n, sineTable[turtle.heading]);
     const int16_t x = static_cast<int16_t>(turtle.x + dx);
@@ -110,6 +122,12 @@ void turtleForward(int16_t n, int16_t colour) {
     if (colour >= 0) lioLine(turtle.x, turtle.y, x, y, colour, lineKind, 0, lioPatternBlock());
     turtle.x = x;
     turtle.y = y;
+}
+
+} // namespace
+
+void turtleForward(int16_t n, int16_t colour) {
+    moveForward(n, colour);
 }
 
 void growPass() {
@@ -121,12 +139,13 @@ void growPass() {
     for (int step = 0; step < growthSteps; ++step) {
         for (int i = 0; i < hairCount; ++i) {
             HairRecord& hair = hairTable[i];
+            // The draw comes first so that the heading is set and turned without a call between.
+            const int factor = pc98::crtRand() % turnFactors - turnFactorOffset;
             turtleMoveTo(hair.tipX, hair.tipY);
             turtleSetHeading(hair.angle);
-            const int factor = pc98::crtRand() % turnFactors - turnFactorOffset;
             turtleTurn(static_cast<int16_t>(factor * growthSettings.curl * turnUnit));
-            turtleForward(static_cast<int16_t>(hair.length / segmentDivisor + 1),
-                          growthSettings.hairColor);
+            moveForward(static_cast<int16_t>(hair.length / segmentDivisor + 1),
+                        growthSettings.hairColor);
             hair.tipX = turtle.x;
             hair.tipY = turtle.y;
         }

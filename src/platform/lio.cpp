@@ -7,6 +7,9 @@
 #include "pc98/dos_crt.h"
 #include "pc98/pc98.h"
 
+#include <bit>
+#include <cstring>
+
 namespace {
 
 constexpr uint16_t workAreaSize = 5136;
@@ -40,6 +43,7 @@ constexpr int lineKindCount = sizeof lineKinds / sizeof lineKinds[0];
 constexpr int keptVectorCount = functionCount + 2;
 
 uint16_t patternBlock = 0;
+uint16_t patternSegment = 0; // the data segment, where the pattern block lies
 uint16_t doNothingHandler = 0;
 bool installed = false;
 pc98::FarAddress keptVectors[keptVectorCount];
@@ -73,12 +77,37 @@ void blockWord(int offset, int value) {
                    static_cast<uint16_t>(value));
 }
 
+constexpr uint32_t glineBlockSize = 18;
+
+// A word of a block, low byte first: one store where the host is little-endian too.
+void putWord(uint8_t* block, int offset, int value) {
+    const uint16_t word = static_cast<uint16_t>(value);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(block + offset, &word, sizeof word);
+    } else {
+        block[offset] = static_cast<uint8_t>(word);
+        block[offset + 1] = static_cast<uint8_t>(word >> 8);
+    }
+}
+
+// The work segment's parameter block as a far pointer, made again when the segment changes.
+uint8_t* workBlock() {
+    static uint16_t segment = 0;
+    static uint8_t* block = nullptr;
+    if (segment != lioWorkArea.segment) {
+        segment = lioWorkArea.segment;
+        block = pc98::farPointer(segment, 0, glineBlockSize);
+    }
+    return block;
+}
+
 } // namespace
 
 LioWorkArea lioWorkArea;
 
 void placeLioData() {
     patternBlock = pc98::reserveStatic(patternBlockSize);
+    patternSegment = pc98::dataSegment();
     doNothingHandler = pc98::reserveStatic(1);
     pc98::pokeByte(pc98::dataSegment(), doNothingHandler, interruptReturn);
     lioWorkArea = {};
@@ -154,18 +183,21 @@ void lioClear() {
     lioCall(gcls);
 }
 
+// Growth draws hundreds of thousands of lines: the block is written through one far pointer.
 void lioLine(int x1, int y1, int x2, int y2, int colour, int kind, int s, uint16_t pattern) {
     if (kind < 0 || kind >= lineKindCount) return; // no such kind: nothing is drawn
-    blockWord(0, x1);
-    blockWord(2, y1);
-    blockWord(4, x2);
-    blockWord(6, y2);
-    blockByte(8, colour);
-    blockByte(9, lineKinds[kind].byte9);
-    blockByte(10, lineKinds[kind].byte10);
-    blockWord(11, s);
-    blockByte(13, s);
-    blockWord(14, pattern);
-    blockWord(16, pc98::dataSegment());
+    if (lioWorkArea.segment == 0) return;          // before lioInstall: see blockByte
+    uint8_t* block = workBlock();
+    putWord(block, 0, x1);
+    putWord(block, 2, y1);
+    putWord(block, 4, x2);
+    putWord(block, 6, y2);
+    block[8] = static_cast<uint8_t>(colour);
+    block[9] = lineKinds[kind].byte9;
+    block[10] = lineKinds[kind].byte10;
+    putWord(block, 11, s);
+    block[13] = static_cast<uint8_t>(s);
+    putWord(block, 14, pattern);
+    putWord(block, 16, patternSegment);
     lioCall(gline);
 }
