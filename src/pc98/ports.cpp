@@ -11,27 +11,44 @@ namespace pc98 {
 namespace {
 
 int lastStatus = -1;
+uint64_t lastSeen = 0; // the time the flag in lastStatus was seen
 
-uint8_t gdcStatus() {
+uint8_t gdcStatus(uint64_t t) {
     // Bit 2: the command FIFO is empty; bit 5: vertical retrace.
-    return static_cast<uint8_t>(0x04 | (timing::inRetrace(host().now()) ? 0x20 : 0x00));
+    return static_cast<uint8_t>(0x04 | (timing::inRetrace(t) ? 0x20 : 0x00));
 }
 
 } // namespace
 
 void resetPorts() {
     lastStatus = -1;
+    lastSeen = 0;
 }
 
+// A program polls the flag without pause and sees every change; here a poll that finds no change
+// sleeps until the next one, and a host can wake later than asked. A phase of the flag slept
+// through whole is reported all the same, as the next read, so that a wait for each retrace does
+// not lose one to a late wake-up. After a sleep of a frame or more (a suspended host) the flag
+// simply resumes.
 uint8_t inPort(uint16_t port) {
     timing::CallScope scope;
     if (port != 0x60) return 0xFF;
-    uint8_t status = gdcStatus();
+    uint64_t t = host().now();
+    uint8_t status = gdcStatus(t);
     if (status == lastStatus) {
         timing::idleUntilFlagChange();
-        status = gdcStatus();
+        t = host().now();
+        status = gdcStatus(t);
+    }
+    if (lastStatus >= 0) {
+        const uint64_t next = timing::nextFlagChange(lastSeen); // the phase after the last seen
+        if (next <= t && timing::nextFlagChange(next) <= t && t - next < timing::frameNs) {
+            status = static_cast<uint8_t>(lastStatus ^ 0x20);
+            t = next;
+        }
     }
     if ((status & 0x20) && lastStatus >= 0 && !(lastStatus & 0x20)) trace::line("vsync");
+    lastSeen = t;
     lastStatus = status;
     return status;
 }

@@ -149,6 +149,22 @@ TEST_F(Machine, WaitingForARetraceSleepsInsteadOfSpinning) {
     EXPECT_EQ(text.str(), "vsync [x2]\n");
 }
 
+TEST(MachineLateHost, AWakeUpLaterThanARetraceLastsLosesNoRetrace) {
+    // A host that wakes 2 ms late, longer than the 1.6 ms retrace: without care every wait would
+    // sleep through the retrace it waits for and end one frame later.
+    struct LateHost : test::FakeHost {
+        void waitUntil(uint64_t deadline) override {
+            if (deadline > time) time = deadline + 2'000'000;
+        }
+    } host;
+    test::powerOn(host);
+    using pc98::timing::frameNs;
+    using pc98::timing::retraceStartNs;
+    for (int i = 0; i < 100; ++i) waitVsync();
+    EXPECT_GE(host.time, 99 * frameNs + retraceStartNs);
+    EXPECT_LT(host.time, 99 * frameNs + retraceStartNs + frameNs / 2);
+}
+
 TEST_F(Machine, AnIdleMousePollSleepsUntilTheNextRetraceAndPresentsEachFrameOnce) {
     mouse(0);
     for (int i = 0; i < 10; ++i) mouse(3);
