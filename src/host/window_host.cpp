@@ -162,6 +162,10 @@ bool WindowHost::open(std::string& error) {
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Without a graphics card, OpenGL is Mesa's software rasteriser, which by default wakes a
+    // thread per processor for every frame. A frame here is one scaled picture: two threads
+    // draw it as fast, for a fifth less processor time. A setting of the user's stands.
+    ::setenv("LP_NUM_THREADS", "2", 0);
     const int scale = startScale(options_);
     fullscreen_ = options_.fullscreen;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -334,8 +338,11 @@ void WindowHost::render() {
     int drawableW = 0;
     int drawableH = 0;
     const SDL_Rect picture = currentPictureRect(drawableW, drawableH);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // The black bars around the picture; a picture that fills the window draws every pixel.
+    if (picture.x > 0 || picture.y > 0 || picture.w < drawableW || picture.h < drawableH) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
     SDL_RenderPresent(renderer_);
 }

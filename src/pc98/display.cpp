@@ -34,8 +34,8 @@ constexpr SpreadTable makeSpreadTable() {
 constexpr SpreadTable spread = makeSpreadTable();
 
 // The graphics as last decoded, with what they were decoded from. A program that waits for a
-// key leaves VRAM as it is, and comparing 128 KiB of planes costs far less than decoding them
-// again for every frame.
+// key leaves VRAM as it is, and a growing hair changes a few bytes of it: only the stretches of
+// eight bytes whose planes differ from the last decoded ones are decoded again.
 struct GraphicsLayer {
     bool valid = false;
     bool displayOn = false;
@@ -46,12 +46,14 @@ struct GraphicsLayer {
 
 GraphicsLayer layer;
 
-void decodeGraphics(const video::Page& page, const uint32_t colours[16], uint32_t* pixels) {
+// Decodes plane bytes [begin, end) into their eight pixels each.
+void decodeBytes(const video::Page& page, const uint32_t colours[16], int begin, int end,
+                 uint32_t* pixels) {
     const uint8_t* blue = page.plane[0];
     const uint8_t* red = page.plane[1];
     const uint8_t* green = page.plane[2];
     const uint8_t* extra = page.plane[3];
-    for (int offset = 0; offset < video::planeBytes; ++offset) {
+    for (int offset = begin; offset < end; ++offset) {
         const uint64_t indices = spread.value[blue[offset]] | spread.value[red[offset]] << 1 |
                                  spread.value[green[offset]] << 2 |
                                  spread.value[extra[offset]] << 3;
@@ -60,23 +62,40 @@ void decodeGraphics(const video::Page& page, const uint32_t colours[16], uint32_
     }
 }
 
+constexpr int stretch = 8; // bytes compared at once; 32,000 is a multiple
+
+bool stretchChanged(const video::Page& page, int offset) {
+    for (int p = 0; p < video::planes; ++p) {
+        uint64_t now = 0, before = 0;
+        std::memcpy(&now, page.plane[p] + offset, stretch);
+        std::memcpy(&before, layer.planes[p] + offset, stretch);
+        if (now != before) return true;
+    }
+    return false;
+}
+
 void composeGraphics(uint32_t* pixels) {
     const bool on = video::displayOn();
     uint32_t colours[16];
     for (int i = 0; i < 16; ++i) colours[i] = video::paletteColour(i);
     const video::Page& page = video::page(0);
-    const bool same = layer.valid && layer.displayOn == on &&
-                      std::memcmp(layer.colours, colours, sizeof colours) == 0 &&
-                      std::memcmp(layer.planes, page.plane, sizeof layer.planes) == 0;
-    if (!same) {
+    if (!layer.valid || layer.displayOn != on ||
+        std::memcmp(layer.colours, colours, sizeof colours) != 0) {
         layer.valid = true;
         layer.displayOn = on;
         std::memcpy(layer.colours, colours, sizeof colours);
         std::memcpy(layer.planes, page.plane, sizeof layer.planes);
         if (on)
-            decodeGraphics(page, colours, layer.pixels);
+            decodeBytes(page, colours, 0, video::planeBytes, layer.pixels);
         else
             std::memset(layer.pixels, 0, sizeof layer.pixels);
+    } else if (on) {
+        for (int offset = 0; offset < video::planeBytes; offset += stretch) {
+            if (!stretchChanged(page, offset)) continue;
+            for (int p = 0; p < video::planes; ++p)
+                std::memcpy(layer.planes[p] + offset, page.plane[p] + offset, stretch);
+            decodeBytes(page, colours, offset, offset + stretch, layer.pixels);
+        }
     }
     std::memcpy(pixels, layer.pixels, sizeof layer.pixels);
 }
