@@ -42,6 +42,12 @@ double processCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+double threadCpuSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 // What the editor does while nobody touches anything: poll the mouse, test the keyboard.
 void pollOnce() {
     pc98::Regs r;
@@ -320,25 +326,19 @@ void GrowthPlayback(benchmark::State& state) {
     std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
     if (!machineWith(*runner)) return state.SkipWithError("machine did not start");
     if (!startDrawing()) return state.SkipWithError("no LIO work area");
-    // Both timed as the best of their runs, so that a busy machine slows neither alone.
-    double programSeconds = 1e9;
+    // Each iteration times one run of each, in turn, in CPU time (time the virtual machine lends
+    // to others does not count), and both are reported as the best of their runs: a busy spell of
+    // the machine slows neither alone.
+    double programSeconds = 1e9, bareSeconds = 1e9;
     for (auto _ : state) {
         pc98::crtSrand(1);
-        const auto t0 = std::chrono::steady_clock::now();
+        double t0 = threadCpuSeconds();
         for (int pass = 0; pass < growthSettings.density; ++pass) growPass();
-        programSeconds =
-            std::min(programSeconds,
-                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    // The bare loop, timed the same way (best of three).
-    double bareSeconds = 1e9;
-    for (int round = 0; round < 3; ++round) {
+        programSeconds = std::min(programSeconds, threadCpuSeconds() - t0);
         pc98::crtSrand(1);
-        const auto t0 = std::chrono::steady_clock::now();
+        t0 = threadCpuSeconds();
         bareGrowth(pc98::video::page(0));
-        bareSeconds =
-            std::min(bareSeconds,
-                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        bareSeconds = std::min(bareSeconds, threadCpuSeconds() - t0);
     }
     // Both draw the same pixels from a cleared page.
     pc98::video::Page& page = pc98::video::page(0);
@@ -358,7 +358,7 @@ void GrowthPlayback(benchmark::State& state) {
     state.counters["times_the_bare_loop"] = programSeconds / bareSeconds;
     state.SetLabel("500 hairs, density 99, curl 30, speed 0: 990,000 segments through LIO GLINE");
 }
-BENCHMARK(GrowthPlayback)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(GrowthPlayback)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 // One growth pass of 100 hairs at speed 5 in the window: 20 steps of 5 retrace waits, so it lasts
 // 100 frames of 1/56.43 s (the first wait ends at the next retrace, so 99 frames and a part).
