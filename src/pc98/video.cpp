@@ -43,20 +43,31 @@ bool displayOn() {
     return on;
 }
 void setDisplay(bool value) {
+    if (on != value) ++changes;
     on = value;
 }
+
+namespace {
+
+// A level register write; a new level changes what the monitor shows.
+void setLevel(uint8_t& level, uint8_t value) {
+    if (level != (value & 0x0F)) ++changes;
+    level = value & 0x0F;
+}
+
+} // namespace
 
 void selectPaletteEntry(uint8_t entry) {
     selectedEntry = entry & 0x0F;
 }
 void setGreen(uint8_t level) {
-    palette[selectedEntry].green = level & 0x0F;
+    setLevel(palette[selectedEntry].green, level);
 }
 void setRed(uint8_t level) {
-    palette[selectedEntry].red = level & 0x0F;
+    setLevel(palette[selectedEntry].red, level);
 }
 void setBlue(uint8_t level) {
-    palette[selectedEntry].blue = level & 0x0F;
+    setLevel(palette[selectedEntry].blue, level);
 }
 const PaletteLevels& paletteEntry(int index) {
     return palette[index & 0x0F];

@@ -112,6 +112,27 @@ TEST_F(Machine, PaletteTakesTheLowFourBitsOfEntryAndLevels) {
     EXPECT_EQ(pc98::video::paletteColour(3), 0x77FF22u);
 }
 
+TEST_F(Machine, PaletteAndDisplaySwitchChangesAreNewFramesToShow) {
+    // A window shows a new frame only when the screen's change count moved.
+    struct Write {
+        uint16_t port;
+        uint8_t value;
+        bool changes;
+    };
+    const Write writes[] = {
+        {0xA8, 0x05, false}, // choosing an entry shows nothing new
+        {0xAA, 0x09, true},  {0xAA, 0x09, false}, // the same level again is no change
+        {0xAC, 0x01, true},  {0xAE, 0x0F, true},  {0xA2, 0x0D, true},
+        {0xA2, 0x0D, false}, {0xA2, 0x0C, true},
+    };
+    for (const Write& w : writes) {
+        const uint64_t before = pc98::screenGeneration();
+        pc98::outPort(w.port, w.value);
+        EXPECT_EQ(pc98::screenGeneration() != before, w.changes)
+            << "port " << std::hex << w.port << " value " << int{w.value};
+    }
+}
+
 TEST_F(Machine, DisplaySwitchReportsTheSwitchOff) {
     pc98::outPort(0xA2, 0x0D);
     EXPECT_TRUE(pc98::video::displayOn());
