@@ -253,6 +253,23 @@ TEST_F(Lio, SolidLinesDrawExactlyTheirPixels) {
     }
 }
 
+TEST_F(Lio, ABlockThatWrapsItsSegmentIsReadAsTheRomReadsIt) {
+    // BX = FFF8h: the end points lie at the segment's top, colour and kind wrap to its offset 0.
+    clearPages();
+    clearBlock();
+    const uint16_t at = 0xFFF8;
+    const uint16_t ends[4] = {100, 50, 200, 50};
+    for (int i = 0; i < 4; ++i) pokeWord(block, static_cast<uint16_t>(at + 2 * i), ends[i]);
+    pokeByte(block, 0, 7); // byte 8: the colour; kind and style stay 0, a solid line
+    Regs r;
+    r.ds = block;
+    r.bx = at;
+    callInterrupt(0xA7, r);
+    Image expected = snapshot(0);
+    paint(expected, straightLine(100, 50, 200, 50), 7);
+    EXPECT_TRUE(pageIs(0, expected));
+}
+
 TEST_F(Lio, SlantedLinesIncludeBothEndPoints) {
     const StraightCase cases[] = {{3, 7, 250, 91, 12}, {250, 91, 3, 7, 11}, {600, 5, 590, 390, 10}};
     for (const StraightCase& c : cases) {

@@ -84,6 +84,33 @@ TEST_F(Machine, VectorsLeadToRoutinesOrToAnIret) {
     EXPECT_EQ(untouched.ax, 0x1234);
 }
 
+namespace {
+int otherCalls = 0;
+void otherRoutine(Regs&) {
+    ++otherCalls;
+}
+} // namespace
+
+TEST_F(Machine, AVectorPointedElsewhereOrRoutineReboundTakesEffectAtTheNextCall) {
+    const pc98::FarAddress first = pc98::interruptRoutine(countingRoutine);
+    const pc98::FarAddress second = pc98::interruptRoutine(otherRoutine);
+    routineCalls = otherCalls = 0;
+    Regs r;
+    pc98::memory::setVector(0x61, first);
+    pc98::callInterrupt(0x61, r);
+    pc98::memory::setVector(0x61, second); // the program rewrites the vector
+    pc98::callInterrupt(0x61, r);
+    pc98::pokeWord(0, 0x61 * 4, first.offset); // byte by byte, as a program may
+    pc98::pokeWord(0, 0x61 * 4 + 2, first.segment);
+    pc98::callInterrupt(0x61, r);
+    EXPECT_EQ(routineCalls, 2);
+    EXPECT_EQ(otherCalls, 1);
+    // A routine bound again at the address the vector points to.
+    pc98::memory::bindRoutine(first, otherRoutine, "rebound");
+    pc98::callInterrupt(0x61, r);
+    EXPECT_EQ(otherCalls, 2);
+}
+
 TEST_F(Machine, PlaneSegmentsReachTheAccessPage) {
     pc98::outPort(0xA6, 1);
     pc98::pokeByte(0xA800, 0, 0x80);     // B plane, pixel (0, 0)
