@@ -48,7 +48,10 @@ fail() {
 window=$(timeout 20 xdotool search --sync --name '^vilo$' | head -n 1)
 [ -n "$window" ] || fail "the window did not appear"
 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
-xdotool type --delay 30 'Hi98!あ漢'
+xdotool type --delay 30 'Hi98!'
+# Characters outside the keyboard map are typed through a keycode that xdotool maps for each one
+# and frees after the delay: a busy machine needs that delay long enough to read the key first.
+xdotool type --delay 300 'あ漢'
 xdotool mousemove --window "$window" 400 232
 
 # Frames come at 56 Hz; give the program a moment, then capture until the picture matches or
