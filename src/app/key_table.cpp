@@ -3,6 +3,7 @@
 // 0Dh write, AX = 0 for the whole table, DS:DX the table).
 #include "app/key_table.h"
 
+#include "console/key_codes.h"
 #include "pc98/pc98.h"
 
 namespace {
@@ -15,9 +16,12 @@ constexpr int specialEntryCount = 11;
 static_assert(specialEntryStart + specialEntryCount * specialEntrySize == keyTableSize);
 
 // F1 to F10.
-constexpr uint8_t functionKeyCodes[10] = {2, 6, 10, 11, 12, 15, 20, 22, 25, 28};
+constexpr uint8_t functionKeyCodes[10] = {keyF1, keyF2, keyF3, keyF4, keyF5,
+                                          keyF6, keyF7, keyF8, keyF9, keyF10};
 // ROLL UP, ROLL DOWN, INS, DEL, up, left, right, down, HOME/CLR, HELP, SHIFT+HOME/CLR.
-constexpr uint8_t specialKeyCodes[specialEntryCount] = {23, 26, 18, 7, 5, 19, 4, 24, 1, 21, 17};
+constexpr uint8_t specialKeyCodes[specialEntryCount] = {
+    keyRollUp, keyRollDown, keyIns,     keyDel,  keyUp,          keyLeft,
+    keyRight,  keyDown,     keyHomeClr, keyHelp, keyShiftHomeClr};
 
 constexpr uint8_t keyTableInterrupt = 0xDC;
 constexpr uint16_t readTable = 0x0C;

@@ -6,6 +6,7 @@
 #include "app/break_guard.h"
 #include "app/editor.h"
 #include "app/key_table.h"
+#include "app/mouse.h"
 #include "app/quit.h"
 #include "hair/growth_settings.h"
 #include "hair/hair_table.h"
@@ -22,6 +23,7 @@ void loadProgram() {
     resetHairTable();
     resetGrowthSettings();
     resetWorkingPalette();
+    resetMouseState();
     pictureName[0] = '\0';
     scriptName[0] = '\0';
     lastKey = 0;

@@ -20,6 +20,9 @@ namespace {
 
 constexpr int breakStatus = 130; // what a shell reports for a process ended by the break key
 
+// The input count at the last keyboard status test that found the buffer empty.
+uint64_t emptyStatusGeneration = ~0ull;
+
 void consoleOutput(const uint8_t* bytes, int count) {
     consolelog::write(bytes, count);
     text::write(bytes, count);
@@ -97,7 +100,9 @@ void writeHandle(Regs& r) {
 
 } // namespace
 
-void reset() {}
+void reset() {
+    emptyStatusGeneration = ~0ull;
+}
 
 FarAddress defaultBreakAddress() {
     return {memory::dosSegment, 0x0020};
@@ -163,7 +168,14 @@ void int21(Regs& r) {
         break;
     }
     case 0x0B:
-        if (keyboard::empty()) timing::idleForInput();
+        // An empty buffer with nothing delivered since the last empty answer: the program is
+        // waiting, so the machine sleeps. The first test after new input (a mouse press, say)
+        // answers at once, so a loop that tests the mouse and then the keyboard sees the press
+        // without a sleep in between.
+        if (keyboard::empty()) {
+            if (timing::inputGeneration() == emptyStatusGeneration) timing::idleForInput();
+            emptyStatusGeneration = timing::inputGeneration();
+        }
         setLow(r.ax, keyboard::empty() ? 0x00 : 0xFF);
         trace::line("dos kbstatus -> %02X", low(r.ax));
         break;

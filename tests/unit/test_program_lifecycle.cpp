@@ -86,7 +86,7 @@ TEST_F(ProgramLifecycle, StartUpRunsInItsFixedOrder) {
     seeded.fixedSeed = true;
     seeded.seed = 4321;
     switchOn(seeded);
-    pressWhenWaiting({Key::F1});
+    pressWhenWaiting({Key::Esc});
     ASSERT_EQ(1, runProgram({"vilo"}));
 
     const std::string handler = address(pc98::interruptRoutine(breakHandler));
@@ -120,7 +120,7 @@ TEST_F(ProgramLifecycle, StartUpRunsInItsFixedOrder) {
 
 TEST_F(ProgramLifecycle, SeedIsTheLowSixteenBitsOfTheClock) {
     const long before = std::time(nullptr);
-    pressWhenWaiting({Key::F1});
+    pressWhenWaiting({Key::Esc});
     ASSERT_EQ(1, runProgram({"vilo"}));
     const long after = std::time(nullptr);
     std::vector<std::string> seeds =
@@ -131,15 +131,16 @@ TEST_F(ProgramLifecycle, SeedIsTheLowSixteenBitsOfTheClock) {
 }
 
 TEST_F(ProgramLifecycle, EditorPathWritesExactlyTheStartMenuBarAndClosingScreen) {
-    pressWhenWaiting({Key::F1});
+    pressWhenWaiting({Key::Esc});
     ASSERT_EQ(1, runProgram({"vilo"}));
+    // ESC in the editor rings the bell once and ends the run without a question.
     const std::string expected = std::string(esc) + "[2J" + esc + "[>5h" + esc + "[>1h" +
-                                 menuBarBytes("000") + closingBytes(thanks);
+                                 menuBarBytes("000") + "\a" + closingBytes(thanks);
     EXPECT_EQ(hex(expected), hex(console()));
 }
 
 TEST_F(ProgramLifecycle, ClosingScreenShowsMessageBannerAndNoticeInTheirColours) {
-    pressWhenWaiting({Key::F1});
+    pressWhenWaiting({Key::Esc});
     ASSERT_EQ(1, runProgram({"vilo"}));
 
     struct Row {
@@ -206,17 +207,24 @@ struct EndCase {
     const char* name;
     std::vector<std::string> args;
     unsigned nearHeap;
-    int keys; // RETURN presses, or -1: the machine is switched off at the first wait
+    std::vector<Key> keys; // pressed one at a time
+    bool switchOff;        // the machine is switched off at the first wait instead
     std::string message;
 };
 
 TEST_F(ProgramLifecycle, EveryPathEndsWithStatusOneAndGivesBackWhatStartUpChanged) {
     const EndCase cases[] = {
-        {"editor, one key", {"vilo"}, 0x8000, 1, thanks},
-        {"playback finished", {"vilo", "NOFILE.HAI"}, 0x8000, 2, farewell},
-        {"no memory for the LIO work area", {"vilo"}, 4096, 0, noMemory},
-        {"window closed in the editor", {"vilo"}, 0x8000, -1, thanks},
-        {"window closed during playback", {"vilo", "NOFILE.HAI"}, 0x8000, -1, thanks},
+        {"editor left with ESC", {"vilo"}, 0x8000, {Key::Esc}, false, thanks},
+        {"editor left with F10", {"vilo"}, 0x8000, {Key::F10, Key::Return}, false, thanks},
+        {"playback finished",
+         {"vilo", "NOFILE.HAI"},
+         0x8000,
+         {Key::Return, Key::Return},
+         false,
+         farewell},
+        {"no memory for the LIO work area", {"vilo"}, 4096, {}, false, noMemory},
+        {"window closed in the editor", {"vilo"}, 0x8000, {}, true, thanks},
+        {"window closed during playback", {"vilo", "NOFILE.HAI"}, 0x8000, {}, true, thanks},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,13 +236,13 @@ TEST_F(ProgramLifecycle, EveryPathEndsWithStatusOneAndGivesBackWhatStartUpChange
         const std::string lioVectors =
             vectors(0xA0, 0xAF) + vectors(0xC5, 0xC5) + vectors(0xCE, 0xCE);
         const std::string breakVector = address(vector(0x23));
-        if (c.keys < 0) {
+        if (c.switchOff) {
             host.feed = [] {
                 pc98::switchOff();
                 return true;
             };
         } else {
-            pressWhenWaiting(std::vector<Key>(static_cast<size_t>(c.keys), Key::Return));
+            pressWhenWaiting(c.keys);
         }
 
         EXPECT_EQ(1, runProgram(c.args));
@@ -290,7 +298,7 @@ TEST_F(ProgramLifecycle, UserKeyTableComesBackWithTheBytesBehindEachNulZeroed) {
     std::fill(expected + 321 + 1, expected + 326, 0);             // ROLL UP after "R"
     std::fill(expected + 320 + 60 + 1, expected + 320 + 66, 0);   // SHIFT+HOME/CLR
 
-    pressWhenWaiting({Key::F1});
+    pressWhenWaiting({Key::Esc});
     ASSERT_EQ(1, runProgram({"vilo"}));
     EXPECT_EQ(hex(std::string(expected, expected + sizeof expected)),
               hex(std::string(pc98::keyboard::keyTable(),
@@ -325,9 +333,12 @@ TEST_F(ProgramLifecycle, DuringTheRunEachKeyDeliversItsOneCode) {
 }
 
 TEST_F(ProgramLifecycle, ShiftF1DeliversNothingSoTheEditorReadsF1) {
-    pressWhenWaiting({Key::ShiftF1, Key::F1});
+    pressWhenWaiting({Key::ShiftF1, Key::F1, Key::Return, Key::Esc});
     ASSERT_EQ(1, runProgram({"vilo"}));
-    EXPECT_EQ(2, lastKey);
+    std::vector<std::string> reads =
+        trace([](const std::string& l) { return l.rfind("dos getch", 0) == 0; });
+    ASSERT_FALSE(reads.empty());
+    EXPECT_EQ("dos getch -> 02", reads[0]);
 }
 
 TEST_F(ProgramLifecycle, BreakGuardInstallsOnceAndRemovesOnce) {
@@ -370,11 +381,11 @@ TEST_F(ProgramLifecycle, BreakDuringTheRunLeavesTheRunGoingOn) {
         if (step++ == 0)
             pc98::breakKey();
         else
-            pc98::pressKey(Key::F1);
+            pc98::pressKey(Key::Esc);
         return true;
     };
     ASSERT_EQ(1, runProgram({"vilo"}));
-    EXPECT_EQ(2, lastKey);
+    EXPECT_EQ(27, lastKey);
     EXPECT_EQ(1u, trace([](const std::string& l) { return l == "break"; }).size());
     EXPECT_EQ(hex(closingBytes(thanks)),
               hex(console().substr(console().size() - closingBytes(thanks).size())));
@@ -411,7 +422,7 @@ TEST_F(ProgramLifecycle, PlaybackReportsEachScriptThenBeepsThreeTimesAndAsksOnce
 }
 
 TEST_F(ProgramLifecycle, StateStartsWithItsStartValues) {
-    pressWhenWaiting({Key::F1});
+    pressWhenWaiting({Key::Esc});
     ASSERT_EQ(1, runProgram({"vilo"}));
     EXPECT_EQ(0, hairCount);
     for (const HairRecord& r : hairTable)
