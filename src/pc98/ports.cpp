@@ -67,9 +67,18 @@ void outPort(uint16_t port, uint8_t value) {
         break;
     case 0xA6: video::selectAccessPage(value & 1); break;
     case 0xA8: video::selectPaletteEntry(value); break;
-    case 0xAA: video::setGreen(value); break;
-    case 0xAC: video::setRed(value); break;
-    case 0xAE: video::setBlue(value); break;
+    case 0xAA:
+        video::setGreen(value);
+        timing::notePaletteWrite();
+        break;
+    case 0xAC:
+        video::setRed(value);
+        timing::notePaletteWrite();
+        break;
+    case 0xAE:
+        video::setBlue(value);
+        timing::notePaletteWrite();
+        break;
     default: break;
     }
 }

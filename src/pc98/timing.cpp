@@ -25,11 +25,15 @@ using detail::presented;
 using detail::wayOutStarted;
 
 uint64_t presentedGeneration = ~0ull; // the screen's change count at that frame
+bool paletteChangedInRetrace = false; // since the frame of the retrace in progress
 uint64_t inputCount = 0;
 void (*wayOutRoutine)() = nullptr;
 
 void presentIfDue(uint64_t retraces) {
-    if (retraces > presented) detail::presentRetrace(retraces);
+    if (retraces > presented)
+        detail::presentRetrace(retraces);
+    else if (paletteChangedInRetrace)
+        detail::presentRetrace(presented);
 }
 
 } // namespace
@@ -43,6 +47,7 @@ uint64_t detail::retracesAtEntry(uint64_t t) {
 
 void detail::presentRetrace(uint64_t retraces) {
     presented = retraces;
+    paletteChangedInRetrace = false;
     presentedGeneration = screenGeneration();
     host().presentFrame();
 }
@@ -69,6 +74,7 @@ uint64_t nextFlagChange(uint64_t t) {
 void reset() {
     presented = 0;
     presentedGeneration = ~0ull;
+    paletteChangedInRetrace = false;
     inputCount = 0;
     breakPending = 0;
     offRequested = false;
@@ -104,6 +110,11 @@ void idleUntilFlagChange() {
     presentIfDue(retracesBegun(t));
     host().waitUntil(nextFlagChange(t));
     checkAsyncEvents();
+}
+
+void notePaletteWrite() {
+    const uint64_t t = host().now();
+    if (inRetrace(t) && retracesBegun(t) == presented) paletteChangedInRetrace = true;
 }
 
 uint64_t inputGeneration() {

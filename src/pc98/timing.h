@@ -73,6 +73,10 @@ class CallScope {
 void idleForInput();
 // A port 60h read found the same flag as the read before: sleep until the flag changes.
 void idleUntilFlagChange();
+// A palette register was written. Written during the retrace whose frame has already been
+// presented, the change belongs to the field after that retrace, as on the monitor: the frame is
+// presented again before the machine next sleeps.
+void notePaletteWrite();
 // Counts input delivered by the host; polls compare it to decide whether anything is new.
 uint64_t inputGeneration();
 void noteInput();

@@ -5,6 +5,7 @@
 #include "pc98/dos_crt.h"
 #include "pc98/memory.h"
 #include "pc98/pc98.h"
+#include "pc98/text_screen.h"
 #include "pc98/timing.h"
 #include "pc98/trace.h"
 #include "pc98/video.h"
@@ -147,7 +148,7 @@ TEST_F(Machine, PaletteAndDisplaySwitchChangesAreNewFramesToShow) {
         bool changes;
     };
     const Write writes[] = {
-        {0xA8, 0x05, false}, // choosing an entry shows nothing new
+        {0xA8, 0x05, false},                      // choosing an entry shows nothing new
         {0xAA, 0x09, true},  {0xAA, 0x09, false}, // the same level again is no change
         {0xAC, 0x01, true},  {0xAE, 0x0F, true},  {0xA2, 0x0D, true},
         {0xA2, 0x0D, false}, {0xA2, 0x0C, true},
@@ -231,20 +232,71 @@ TEST_F(Machine, FramesShowWhatIsDrawnBetweenTwoCalls) {
         std::vector<int>* shown;
         void presentFrame() override {
             FakeHost::presentFrame();
-            shown->push_back(pc98::video::paletteEntry(0).green);
+            shown->push_back(pc98::text::cell(1, 1).code);
         }
     } recorder;
     recorder.shown = &shown;
     test::powerOn(recorder);
     mouse(0);
-    pc98::outPort(0xA8, 0);
     for (int i = 0; i < 20; ++i) {
         mouse(3);
-        pc98::outPort(0xAA, 15); // drawn
-        pc98::outPort(0xAA, 0);  // removed
+        pc98::conWrite("\x1b[1;1HX", 7); // drawn
+        pc98::conWrite("\x1b[1;1H ", 7); // removed
     }
     ASSERT_GE(shown.size(), 15u);
-    for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], 15) << "frame " << i;
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], 'X') << "frame " << i;
+}
+
+TEST_F(Machine, APaletteWrittenInTheRetraceShowsInThatRetracesFrame) {
+    // The monitor shows a palette written during the retrace in the field that follows it: the
+    // frame of that retrace is presented again, once, before the machine sleeps.
+    struct Shown {
+        uint64_t retrace;
+        int green;
+    };
+    std::vector<Shown> shown;
+    struct Recorder : test::FakeHost {
+        std::vector<Shown>* shown;
+        void presentFrame() override {
+            FakeHost::presentFrame();
+            shown->push_back({pc98::retraceCount(), pc98::video::paletteEntry(0).green});
+        }
+    } recorder;
+    recorder.shown = &shown;
+    test::powerOn(recorder);
+    auto waitForRetraceStart = [] {
+        while (pc98::inPort(0x60) & 0x20) {
+        }
+        while (!(pc98::inPort(0x60) & 0x20)) {
+        }
+    };
+    waitForRetraceStart();
+    const uint64_t retrace = pc98::retraceCount();
+    pc98::outPort(0xA8, 0);
+    pc98::outPort(0xAA, 9);
+    pc98::outPort(0xAC, 0);
+    pc98::outPort(0xAE, 0);
+    waitForRetraceStart(); // sleeps: the frame is presented again first
+    ASSERT_GE(shown.size(), 2u);
+    const size_t n = shown.size();
+    EXPECT_EQ(retrace, shown[n - 2].retrace);
+    EXPECT_EQ(0, shown[n - 2].green) << "presented at the start of the retrace";
+    EXPECT_EQ(retrace, shown[n - 1].retrace);
+    EXPECT_EQ(9, shown[n - 1].green) << "presented again with the level written in the retrace";
+
+    // Written outside a retrace, the level waits for the next retrace's frame; the frame shown
+    // is not presented again.
+    while (pc98::inPort(0x60) & 0x20) {
+    }
+    pc98::outPort(0xAA, 3);
+    waitForRetraceStart();
+    pc98::inPort(0x60); // the first call in the new retrace presents its frame
+    EXPECT_EQ(1, std::count_if(shown.begin(), shown.end(),
+                               [&](const Shown& f) { return f.retrace == retrace + 1; }));
+    auto next = std::find_if(shown.begin(), shown.end(),
+                             [&](const Shown& f) { return f.retrace > retrace + 1; });
+    ASSERT_NE(shown.end(), next);
+    EXPECT_EQ(3, next->green);
 }
 
 TEST_F(Machine, NewInputEndsTheIdleAtOnce) {
