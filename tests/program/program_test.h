@@ -68,6 +68,30 @@ inline std::string rowBytes(int row, int from = 1, int to = pc98::text::columns)
     return out;
 }
 
+inline constexpr const char* esc = "\x1b";
+
+// The menu bar as the console receives it, with the counter's three digits.
+inline std::string menuBarBytes(const std::string& digits) {
+    static const char* const labels[10] = {" 成長 ", "毛密度", "ちぢれ", " 速度 ", "毛の色",
+                                           "全消去", "絵読込", "毛保存", "ﾊﾟﾚｯﾄ ", " 終了 "};
+    static const int columns[10] = {2, 9, 16, 23, 30, 39, 46, 53, 60, 67};
+    std::string out = std::string(esc) + "[7;36m";
+    for (int i = 0; i < 10; ++i) out += fmt("\x1b[25;%dH", columns[i]) + sjis(labels[i]);
+    return out + esc + "[37m" + esc + "[25;74H" + sjis("毛:") + digits;
+}
+
+// The closing screen as the console receives it after the given message (Shift-JIS).
+inline std::string closingBytes(const std::string& message) {
+    const std::string banner = "Vilo.exe(\xCE\xDB\xD0\xC2\xAA\xD9) ver1.0";
+    const std::string notice = sjis("vilo 1.0 : PC-9801 版 Vilo.exe の移植");
+    return std::string(esc) + "[2J" + esc + "[>5l" + esc + "[>1l" + esc + "[37m" + message +
+           "\r\n" + esc + "[5;33m" + banner + "\r\n" + esc + "[7;36m" + notice + "\r\n" + esc +
+           "[37m";
+}
+
+// "<(__)> ｱﾘｶﾞﾄｳｺﾞｻﾞｲﾏｼﾀ." and the other closing messages, byte by byte.
+inline const std::string thanks =
+    "<(__)> \xB1\xD8\xB6\xDE\xC4\xB3\xBA\xDE\xBB\xDE\xB2\xCF\xBC\xC0.";
 // A test with the machine switched on and the program loaded.
 class ProgramTest : public ::testing::Test {
   protected:
@@ -127,6 +151,18 @@ class ProgramTest : public ::testing::Test {
         };
     }
 
+    // Steps taken one at a time whenever the program waits for input: each delivers input, or
+    // only looks at the machine.
+    void playSteps(std::vector<std::function<void()>> steps) {
+        stepList = std::move(steps);
+        nextStep = 0;
+        host.feed = [this] {
+            if (nextStep >= stepList.size()) return false;
+            stepList[nextStep++]();
+            return true;
+        };
+    }
+
     // Runs the program's entry with these arguments (the program's name first) until it ends;
     // returns the exit status, or -1 when it returned without ending the process.
     int runProgram(std::vector<std::string> args) {
@@ -151,6 +187,8 @@ class ProgramTest : public ::testing::Test {
     std::string logPath, tracePath;
     size_t mark = 0;
     std::vector<pc98::Key> pending;
+    std::vector<std::function<void()>> stepList;
+    size_t nextStep = 0;
 };
 
 } // namespace programtest

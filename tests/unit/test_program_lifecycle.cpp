@@ -24,8 +24,6 @@ namespace {
 using namespace programtest;
 using pc98::Key;
 
-constexpr const char* esc = "\x1b";
-
 // The default palette as red, green, blue of entries 0 to 15.
 constexpr int defaultLevels[16][3] = {
     {0, 0, 0},   {0, 0, 12},  {12, 0, 0},   {12, 0, 12},  {0, 12, 0}, {0, 12, 12},
@@ -33,27 +31,6 @@ constexpr int defaultLevels[16][3] = {
     {0, 15, 0},  {0, 15, 15}, {15, 15, 0},  {15, 15, 15},
 };
 
-// The menu bar as the console receives it, with the counter's three digits.
-std::string menuBarBytes(const std::string& digits) {
-    static const char* const labels[10] = {" 成長 ", "毛密度", "ちぢれ", " 速度 ", "毛の色",
-                                           "全消去", "絵読込", "毛保存", "ﾊﾟﾚｯﾄ ", " 終了 "};
-    static const int columns[10] = {2, 9, 16, 23, 30, 39, 46, 53, 60, 67};
-    std::string out = std::string(esc) + "[7;36m";
-    for (int i = 0; i < 10; ++i) out += fmt("\x1b[25;%dH", columns[i]) + sjis(labels[i]);
-    return out + esc + "[37m" + esc + "[25;74H" + sjis("毛:") + digits;
-}
-
-// The closing screen as the console receives it after the given message (Shift-JIS).
-std::string closingBytes(const std::string& message) {
-    const std::string banner = "Vilo.exe(\xCE\xDB\xD0\xC2\xAA\xD9) ver1.0";
-    const std::string notice = sjis("vilo 1.0 : PC-9801 版 Vilo.exe の移植");
-    return std::string(esc) + "[2J" + esc + "[>5l" + esc + "[>1l" + esc + "[37m" + message +
-           "\r\n" + esc + "[5;33m" + banner + "\r\n" + esc + "[7;36m" + notice + "\r\n" + esc +
-           "[37m";
-}
-
-// "<(__)> ｱﾘｶﾞﾄｳｺﾞｻﾞｲﾏｼﾀ." and the other closing messages, byte by byte.
-const std::string thanks = "<(__)> \xB1\xD8\xB6\xDE\xC4\xB3\xBA\xDE\xBB\xDE\xB2\xCF\xBC\xC0.";
 const std::string farewell = "(^^)/~~~ \xBB\xB2\xC5\xD7\xAF!";
 const std::string noMemory = "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xC8\x82\xA2"
                              "\x82\xE6\x82\xA4\x82\xC5\x82\xB7.";
