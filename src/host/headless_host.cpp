@@ -23,7 +23,7 @@ class HeadlessHost : public RunHost {
     void bell() override {}
 
   protected:
-    void tapeEnded() override { closeRequested(); }
+    void tapeEnded() override { deliverClose(); }
 
   private:
     uint64_t time_ = 0;

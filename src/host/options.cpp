@@ -53,6 +53,7 @@ std::string usage() {
            "\n"
            "  --headless            run without a window or sound, in virtual time\n"
            "  --input FILE          play an input tape (keys, text, mouse, waits, shots)\n"
+           "  --save-input FILE     write the session's input to FILE as an input tape\n"
            "  --seed N              seed the random generator with N instead of the clock\n"
            "  --screenshot FILE.png save the screen as it was when the run ended\n"
            "  --save-planes BASE    save the graphics at the end as BASE.B1 .R1 .G1 .E1 .ALG\n"
@@ -120,14 +121,16 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             bool noMouse = false;
             if (!flag(noMouse)) return false;
             options.machine.mouseDriver = false;
-        } else if (name == "--input" || name == "--trace" || name == "--console-log" ||
-                   name == "--screenshot" || name == "--record" || name == "--save-planes") {
+        } else if (name == "--input" || name == "--save-input" || name == "--trace" ||
+                   name == "--console-log" || name == "--screenshot" || name == "--record" ||
+                   name == "--save-planes") {
             if (!takeValue()) return false;
             if (value.empty()) {
                 error = "option " + name + " needs a file name";
                 return false;
             }
             if (name == "--input") options.inputTape = value;
+            if (name == "--save-input") options.saveInputPath = value;
             if (name == "--trace") options.machine.tracePath = value;
             if (name == "--console-log") options.machine.consoleLogPath = value;
             if (name == "--save-planes") options.savePlanesBase = value;

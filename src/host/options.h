@@ -13,6 +13,7 @@ enum class Aspect { Square, FourThree };
 struct Options {
     bool headless = false;
     std::string inputTape;      // --input
+    std::string saveInputPath;  // --save-input: the session's input as an input tape
     std::string screenshotPath; // --screenshot
     std::string savePlanesBase; // --save-planes: the shown page as BASE.B1 .. BASE.ALG
     std::string recordPath;     // --record: an animated GIF of the run

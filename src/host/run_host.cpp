@@ -1,11 +1,12 @@
 // The part of a run that the headless runner and the window share: playing the input tape at the
-// machine's input waits, keeping the screen of the last display switch-off, screenshots, the
-// --record GIF, and the end of the run.
+// machine's input waits, delivering input to the machine and saving it (--save-input), keeping the
+// screen of the last display switch-off, screenshots, the --record GIF, and the end of the run.
 #include "host/run_host.h"
 
 #include "host/gif_recorder.h"
 #include "host/image.h"
 #include "host/plane_files.h"
+#include "host/tape_writer.h"
 #include "pc98/sjis.h"
 
 #include <cstdio>
@@ -46,12 +47,20 @@ void printTextScreen() {
 } // namespace
 
 RunHost::RunHost(const Options& options) : options_(options) {
-    if (options_.recordPath.empty()) return;
-    recorder_ = std::make_unique<GifRecorder>();
     std::string error;
-    if (!recorder_->open(options_.recordPath, error)) {
-        std::fprintf(stderr, "vilo: %s\n", error.c_str());
-        std::exit(2);
+    if (!options_.recordPath.empty()) {
+        recorder_ = std::make_unique<GifRecorder>();
+        if (!recorder_->open(options_.recordPath, error)) {
+            std::fprintf(stderr, "vilo: %s\n", error.c_str());
+            std::exit(2);
+        }
+    }
+    if (!options_.saveInputPath.empty()) {
+        saver_ = std::make_unique<TapeWriter>();
+        if (!saver_->open(options_.saveInputPath, error)) {
+            std::fprintf(stderr, "vilo: %s\n", error.c_str());
+            std::exit(2);
+        }
     }
 }
 RunHost::~RunHost() = default;
@@ -63,35 +72,33 @@ void RunHost::setTape(Tape tape) {
 }
 
 bool RunHost::inputIdle() {
+    if (saver_) saver_->idle(pc98::retraceCount());
     if (tapeDone_) return false;
     if (pc98::retraceCount() < waitUntilRetrace_) return false;
     if (nextStep_ >= tape_.steps.size()) {
         tapeDone_ = true;
         tapeEnded();
+        endInputBatch();
         return false;
     }
     const TapeStep& step = tape_.steps[nextStep_++];
-    bool delivered = true;
+    // A step that waits and holds no input lets the machine sleep; input beside a wait is seen
+    // at once, as any other step's.
+    bool waits = false;
+    bool input = false;
     for (const TapeEvent& e : step.events) {
+        input = input || (e.kind != TapeEvent::Kind::Wait && e.kind != TapeEvent::Kind::Shot);
         switch (e.kind) {
-        case TapeEvent::Kind::Key: pc98::pressKey(e.key); break;
-        case TapeEvent::Kind::Ctrl: pc98::pressCtrl(e.letter); break;
-        case TapeEvent::Kind::Text:
-            for (const std::string& c : e.chars)
-                pc98::typeBytes(reinterpret_cast<const uint8_t*>(c.data()),
-                                static_cast<int>(c.size()));
-            break;
-        case TapeEvent::Kind::Byte: {
-            uint8_t b = static_cast<uint8_t>(e.value);
-            pc98::typeBytes(&b, 1);
-            break;
-        }
-        case TapeEvent::Kind::Move: pc98::mouseMoveTo(e.value, e.y); break;
-        case TapeEvent::Kind::Press: pc98::mouseButton(e.button, true); break;
-        case TapeEvent::Kind::Release: pc98::mouseButton(e.button, false); break;
+        case TapeEvent::Kind::Key: deliverKey(e.key); break;
+        case TapeEvent::Kind::Ctrl: deliverCtrl(e.letter); break;
+        case TapeEvent::Kind::Text: deliverText(e.chars); break;
+        case TapeEvent::Kind::Byte: deliverByte(static_cast<uint8_t>(e.value)); break;
+        case TapeEvent::Kind::Move: deliverMove(e.value, e.y); break;
+        case TapeEvent::Kind::Press: deliverButton(e.button, true); break;
+        case TapeEvent::Kind::Release: deliverButton(e.button, false); break;
         case TapeEvent::Kind::Wait:
             waitUntilRetrace_ = pc98::retraceCount() + static_cast<uint64_t>(e.value);
-            delivered = false;
+            waits = true;
             break;
         case TapeEvent::Kind::Shot: {
             std::string error;
@@ -99,10 +106,100 @@ bool RunHost::inputIdle() {
                 std::fprintf(stderr, "vilo: input tape line %d: %s\n", step.line, error.c_str());
             break;
         }
-        case TapeEvent::Kind::Close: closeRequested(); break;
+        case TapeEvent::Kind::Close: deliverClose(); break;
         }
     }
-    return delivered;
+    endInputBatch();
+    return input || !waits;
+}
+
+void RunHost::save(const TapeEvent& event) {
+    if (saver_) saver_->record(event, pc98::retraceCount());
+}
+
+void RunHost::deliverKey(pc98::Key key) {
+    pc98::pressKey(key);
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Key;
+    e.key = key;
+    save(e);
+}
+
+void RunHost::deliverCtrl(char letter) {
+    pc98::pressCtrl(letter);
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Ctrl;
+    e.letter = letter;
+    save(e);
+}
+
+// One key press a character. A control character cannot stand in a tape's text, so text holding
+// one is saved as the bytes it typed.
+void RunHost::deliverText(const std::vector<std::string>& characters) {
+    if (characters.empty()) return;
+    bool control = false;
+    for (const std::string& c : characters) {
+        pc98::typeBytes(reinterpret_cast<const uint8_t*>(c.data()), static_cast<int>(c.size()));
+        if (c.size() == 1 && (static_cast<uint8_t>(c[0]) < 0x20 || c[0] == 0x7F)) control = true;
+    }
+    if (!saver_) return;
+    if (!control) {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::Text;
+        e.chars = characters;
+        save(e);
+        return;
+    }
+    for (const std::string& c : characters)
+        for (char b : c) {
+            TapeEvent e;
+            e.kind = TapeEvent::Kind::Byte;
+            e.value = static_cast<uint8_t>(b);
+            save(e);
+        }
+}
+
+void RunHost::deliverByte(uint8_t byte) {
+    pc98::typeBytes(&byte, 1);
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Byte;
+    e.value = byte;
+    save(e);
+}
+
+void RunHost::deliverMove(int x, int y) {
+    x = x < 0 ? 0 : x >= pc98::screenWidth ? pc98::screenWidth - 1 : x;
+    y = y < 0 ? 0 : y >= pc98::screenHeight ? pc98::screenHeight - 1 : y;
+    pc98::mouseMoveTo(x, y);
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Move;
+    e.value = x;
+    e.y = y;
+    save(e);
+}
+
+void RunHost::deliverButton(pc98::MouseButton button, bool down) {
+    pc98::mouseButton(button, down);
+    buttonsDown_[button == pc98::MouseButton::Left ? 0 : 1] = down;
+    TapeEvent e;
+    e.kind = down ? TapeEvent::Kind::Press : TapeEvent::Kind::Release;
+    e.button = button;
+    save(e);
+}
+
+void RunHost::deliverClose() {
+    pc98::switchOff();
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Close;
+    save(e);
+}
+
+void RunHost::endInputBatch() {
+    if (saver_) saver_->endStep();
+}
+
+bool RunHost::buttonDown(pc98::MouseButton button) const {
+    return buttonsDown_[button == pc98::MouseButton::Left ? 0 : 1];
 }
 
 void RunHost::displaySwitchedOff() {
@@ -154,10 +251,6 @@ void RunHost::savePlanes() {
         std::fprintf(stderr, "vilo: %s\n", error.c_str());
 }
 
-void RunHost::closeRequested() {
-    pc98::switchOff();
-}
-
 void RunHost::terminate(int status) {
     if (!options_.screenshotPath.empty()) {
         std::string error;
@@ -170,6 +263,7 @@ void RunHost::terminate(int status) {
     }
     if (!options_.savePlanesBase.empty()) savePlanes();
     finishRecording();
+    if (saver_) saver_->finish();
     pc98::flushLogs();
     shutdown();
     printTextScreen();

@@ -1,5 +1,5 @@
-// Parsing input tapes. A step is one line; `;` joins events of the same step; `#` starts a
-// comment. `text` takes the rest of its line literally, so it ends its step.
+// Reading and writing input tapes. A step is one line; `;` joins events of the same step; `#`
+// starts a comment. `text` takes the rest of its line literally, so it ends its step.
 #include "host/tape.h"
 
 #include "pc98/sjis.h"
@@ -143,8 +143,8 @@ bool parseEvent(const std::string& source, TapeEvent& event, std::string& error)
     if (verb == "wait") {
         long n = 0;
         if (!count(1)) return false;
-        if (!parseInt(w[1], n) || n < 0 || n > 1000000) {
-            error = "wait needs a number of retraces from 0 to 1000000";
+        if (!parseInt(w[1], n) || n < 0 || n > maxTapeWait) {
+            error = "wait needs a number of retraces from 0 to " + std::to_string(maxTapeWait);
             return false;
         }
         event.kind = TapeEvent::Kind::Wait;
@@ -198,6 +198,42 @@ bool parseLine(const std::string& line, TapeStep& step, std::string& error) {
 }
 
 } // namespace
+
+std::string formatEvent(const TapeEvent& event) {
+    using Kind = TapeEvent::Kind;
+    const auto buttonName = [&] {
+        return event.button == pc98::MouseButton::Left ? "left" : "right";
+    };
+    switch (event.kind) {
+    case Kind::Key:
+        for (const KeyName& k : keyNames)
+            if (k.key == event.key) return std::string("key ") + k.name;
+        return "key ?";
+    case Kind::Ctrl: return std::string("key CTRL+") + event.letter;
+    case Kind::Text: {
+        std::string out = "text ";
+        for (const std::string& c : event.chars) out += pc98::sjis::toUtf8(c);
+        return out;
+    }
+    case Kind::Byte: return "byte " + std::to_string(event.value);
+    case Kind::Move: return "move " + std::to_string(event.value) + " " + std::to_string(event.y);
+    case Kind::Press: return std::string("press ") + buttonName();
+    case Kind::Release: return std::string("release ") + buttonName();
+    case Kind::Wait: return "wait " + std::to_string(event.value);
+    case Kind::Shot: return "shot " + event.path;
+    case Kind::Close: return "close";
+    }
+    return "";
+}
+
+std::string formatStep(const std::vector<TapeEvent>& events) {
+    std::string line;
+    for (const TapeEvent& e : events) {
+        if (!line.empty()) line += "; ";
+        line += formatEvent(e);
+    }
+    return line;
+}
 
 bool parseTape(const std::string& text, Tape& tape, std::string& error) {
     tape = Tape{};

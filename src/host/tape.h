@@ -1,4 +1,5 @@
-// The input tape: one step a line, events joined by ';' within a step, '#' comments.
+// The input tape: one step a line, events joined by ';' within a step, '#' comments; read from
+// text and written back as text.
 #pragma once
 
 #include "pc98/machine.h"
@@ -20,6 +21,9 @@ struct TapeEvent {
     std::string path;                                   // Shot
 };
 
+// The longest `wait` a tape may hold, in retraces.
+constexpr int maxTapeWait = 1000000;
+
 struct TapeStep {
     int line = 0;
     std::vector<TapeEvent> events;
@@ -32,5 +36,10 @@ struct Tape {
 // Parses a tape's text; on error returns false with "LINE: message".
 bool parseTape(const std::string& text, Tape& tape, std::string& error);
 bool loadTapeFile(const std::string& path, Tape& tape, std::string& error);
+
+// One event as a tape line writes it, which parseTape reads back as the same event.
+std::string formatEvent(const TapeEvent& event);
+// A step's events joined with "; " (a text event, which takes the rest of its line, goes last).
+std::string formatStep(const std::vector<TapeEvent>& events);
 
 } // namespace host

@@ -1,12 +1,14 @@
 // The window host: an SDL2 window that shows the composed screen scaled by whole numbers with
-// sharp pixels, feeds the window's keys, typed text and mouse to the machine, sounds the beep,
-// saves F12 screenshots to the pictures folder and runs in real time, sleeping in the machine's
-// waits until input or the deadline.
+// sharp pixels, feeds the window's keys, typed text and mouse to the machine (through RunHost's
+// deliveries), shows the desktop's pointer only where the program's does not stand for it, sounds
+// the beep, saves F12 screenshots to the pictures folder and runs in real time, sleeping in the
+// machine's waits until input or the deadline.
 #include "host/window_host.h"
 
 #include "host/audio.h"
 #include "host/input_map.h"
 #include "host/pictures_dir.h"
+#include "host/window_geometry.h"
 #include "pc98/sjis.h"
 
 #include <SDL.h>
@@ -14,7 +16,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,11 +35,6 @@ enum class Delivered {
     Button, // a mouse button changed: the program must see it before the next event is taken
 };
 
-// The picture's height in window pixels at scale 1: 400 rows, or 480 when shown at 4:3.
-int pictureHeight(Aspect aspect) {
-    return aspect == Aspect::FourThree ? 480 : pc98::screenHeight;
-}
-
 // The starting scale: the one asked for, else 2 reduced to what fits the desktop's usable area.
 int startScale(const Options& options) {
     if (options.scale > 0) return options.scale;
@@ -50,24 +46,6 @@ int startScale(const Options& options) {
             --scale;
     }
     return scale;
-}
-
-// Where the picture goes in a drawable area of w x h pixels: the largest whole-number scale that
-// fits, centred; when even scale 1 does not fit, shrunk to fit with its shape kept.
-SDL_Rect pictureRect(int w, int h, Aspect aspect) {
-    const int pw = pc98::screenWidth;
-    const int ph = pictureHeight(aspect);
-    int scale = 1;
-    while (pw * (scale + 1) <= w && ph * (scale + 1) <= h) ++scale;
-    SDL_Rect r{0, 0, pw * scale, ph * scale};
-    if (r.w > w || r.h > h) {
-        const double fit = std::fmin(static_cast<double>(w) / pw, static_cast<double>(h) / ph);
-        r.w = static_cast<int>(pw * fit);
-        r.h = static_cast<int>(ph * fit);
-    }
-    r.x = (w - r.w) / 2;
-    r.y = (h - r.h) / 2;
-    return r;
 }
 
 void sleepNs(uint64_t ns) {
@@ -98,14 +76,15 @@ class WindowHost : public RunHost {
     Delivered handleEvent(const SDL_Event& event);
     Delivered handleKey(const SDL_KeyboardEvent& key);
     Delivered handleText(const char* utf8);
+    Delivered handleButton(const SDL_MouseButtonEvent& button);
     void moveMouse(int windowX, int windowY);
     void render();
     void warpPointer();
     void updateSystemCursor();
     void toggleFullscreen();
     void takeScreenshot();
-    // The drawable's size and the picture's place in it.
-    SDL_Rect currentPictureRect(int& drawableW, int& drawableH);
+    // The window's and the drawable's sizes as they are now, and the picture's place.
+    WindowGeometry geometry();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -219,9 +198,10 @@ void WindowHost::waitUntil(uint64_t deadline) {
             return;
         }
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(rest / nsPerMs)) &&
-            handleEvent(event) != Delivered::Nothing)
-            return;
+        if (!SDL_WaitEventTimeout(&event, static_cast<int>(rest / nsPerMs))) continue;
+        const Delivered d = handleEvent(event);
+        endInputBatch();
+        if (d != Delivered::Nothing) return;
     }
 }
 
@@ -258,43 +238,56 @@ bool WindowHost::drainEvents() {
         if (d != Delivered::Nothing) delivered = true;
         if (d == Delivered::Button) break;
     }
+    endInputBatch();
     return delivered;
 }
 
 Delivered WindowHost::handleEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT: closeRequested(); return Delivered::Input;
+    case SDL_QUIT: deliverClose(); return Delivered::Input;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             render();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_ENTER)
+            updateSystemCursor();
         return Delivered::Nothing;
     case SDL_KEYDOWN: return handleKey(event.key);
     case SDL_TEXTINPUT: return handleText(event.text.text);
-    case SDL_MOUSEMOTION: moveMouse(event.motion.x, event.motion.y); return Delivered::Input;
+    case SDL_MOUSEMOTION:
+        moveMouse(event.motion.x, event.motion.y);
+        updateSystemCursor();
+        return Delivered::Input;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-        if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
-            moveMouse(event.button.x, event.button.y);
-            pc98::mouseButton(event.button.button == SDL_BUTTON_LEFT ? pc98::MouseButton::Left
-                                                                     : pc98::MouseButton::Right,
-                              down);
-            return Delivered::Button;
-        }
-        return Delivered::Nothing;
-    }
+    case SDL_MOUSEBUTTONUP: return handleButton(event.button);
     default: return Delivered::Nothing;
     }
+}
+
+// A press over the bars around the picture is not the program's, nor is its release. A release of
+// a button the machine has down always reaches it, wherever the pointer is, so that no button
+// stays down.
+Delivered WindowHost::handleButton(const SDL_MouseButtonEvent& event) {
+    if (event.button != SDL_BUTTON_LEFT && event.button != SDL_BUTTON_RIGHT)
+        return Delivered::Nothing;
+    const pc98::MouseButton button =
+        event.button == SDL_BUTTON_LEFT ? pc98::MouseButton::Left : pc98::MouseButton::Right;
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    if (down ? !screenPointAt(geometry(), event.x, event.y).inside : !buttonDown(button))
+        return Delivered::Nothing;
+    moveMouse(event.x, event.y);
+    deliverButton(button, down);
+    return Delivered::Button;
 }
 
 Delivered WindowHost::handleKey(const SDL_KeyboardEvent& key) {
     const KeyAction action = mapKey(key.keysym.sym, key.keysym.mod);
     switch (action.kind) {
     case KeyAction::Kind::None: return Delivered::Nothing;
-    case KeyAction::Kind::Key: pc98::pressKey(action.key); return Delivered::Input;
-    case KeyAction::Kind::Ctrl: pc98::pressCtrl(action.letter); return Delivered::Input;
-    case KeyAction::Kind::Break: pc98::breakKey(); return Delivered::Input;
+    case KeyAction::Kind::Key: deliverKey(action.key); return Delivered::Input;
+    case KeyAction::Kind::Ctrl: deliverCtrl(action.letter); return Delivered::Input;
+    case KeyAction::Kind::Break: deliverKey(pc98::Key::Stop); return Delivered::Input;
     case KeyAction::Kind::Screenshot:
         if (!key.repeat) takeScreenshot();
         return Delivered::Nothing;
@@ -309,37 +302,33 @@ Delivered WindowHost::handleKey(const SDL_KeyboardEvent& key) {
 Delivered WindowHost::handleText(const char* utf8) {
     int unencodable = 0;
     const std::vector<std::string> characters = pc98::sjis::charactersFromUtf8(utf8, unencodable);
-    for (const std::string& c : characters)
-        pc98::typeBytes(reinterpret_cast<const uint8_t*>(c.data()), static_cast<int>(c.size()));
+    deliverText(characters);
     return characters.empty() ? Delivered::Nothing : Delivered::Input;
 }
 
-SDL_Rect WindowHost::currentPictureRect(int& drawableW, int& drawableH) {
-    SDL_GetRendererOutputSize(renderer_, &drawableW, &drawableH);
-    return pictureRect(drawableW, drawableH, options_.aspect);
-}
-
-// Window coordinates (points) to drawable pixels, then to the picture's own pixels.
-void WindowHost::moveMouse(int windowX, int windowY) {
+WindowGeometry WindowHost::geometry() {
     int windowW = 0;
     int windowH = 0;
-    SDL_GetWindowSize(window_, &windowW, &windowH);
     int drawableW = 0;
     int drawableH = 0;
-    const SDL_Rect picture = currentPictureRect(drawableW, drawableH);
-    if (windowW <= 0 || windowH <= 0 || picture.w <= 0 || picture.h <= 0) return;
-    const double px = (windowX + 0.5) * drawableW / windowW - picture.x;
-    const double py = (windowY + 0.5) * drawableH / windowH - picture.y;
-    pc98::mouseMoveTo(static_cast<int>(std::floor(px * pc98::screenWidth / picture.w)),
-                      static_cast<int>(std::floor(py * pc98::screenHeight / picture.h)));
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_GetRendererOutputSize(renderer_, &drawableW, &drawableH);
+    return windowGeometry(windowW, windowH, drawableW, drawableH, options_.aspect);
+}
+
+// Off the picture the machine's pointer stays at the nearest edge.
+void WindowHost::moveMouse(int windowX, int windowY) {
+    const WindowGeometry g = geometry();
+    if (g.windowW <= 0 || g.windowH <= 0 || g.picture.w <= 0 || g.picture.h <= 0) return;
+    const ScreenPoint at = screenPointAt(g, windowX, windowY);
+    deliverMove(at.x, at.y);
 }
 
 void WindowHost::render() {
-    int drawableW = 0;
-    int drawableH = 0;
-    const SDL_Rect picture = currentPictureRect(drawableW, drawableH);
+    const WindowGeometry g = geometry();
+    const SDL_Rect picture{g.picture.x, g.picture.y, g.picture.w, g.picture.h};
     // The black bars around the picture; a picture that fills the window draws every pixel.
-    if (picture.x > 0 || picture.y > 0 || picture.w < drawableW || picture.h < drawableH) {
+    if (picture.x > 0 || picture.y > 0 || picture.w < g.drawableW || picture.h < g.drawableH) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
@@ -352,24 +341,25 @@ void WindowHost::warpPointer() {
     int x = 0;
     int y = 0;
     if (!pc98::takePointerWarp(x, y) || SDL_GetMouseFocus() != window_) return;
-    int windowW = 0;
-    int windowH = 0;
-    SDL_GetWindowSize(window_, &windowW, &windowH);
-    int drawableW = 0;
-    int drawableH = 0;
-    const SDL_Rect picture = currentPictureRect(drawableW, drawableH);
-    if (drawableW <= 0 || drawableH <= 0) return;
-    const double px = picture.x + (x + 0.5) * picture.w / pc98::screenWidth;
-    const double py = picture.y + (y + 0.5) * picture.h / pc98::screenHeight;
-    SDL_WarpMouseInWindow(window_, static_cast<int>(px * windowW / drawableW),
-                          static_cast<int>(py * windowH / drawableH));
+    const WindowGeometry g = geometry();
+    if (g.drawableW <= 0 || g.drawableH <= 0) return;
+    int windowX = 0;
+    int windowY = 0;
+    windowPointOf(g, x, y, windowX, windowY);
+    SDL_WarpMouseInWindow(window_, windowX, windowY);
 }
 
-// The system pointer hides while the PC-9801's own pointer is on the screen.
+// Over the picture, a program that uses the mouse driver has its own pointer (drawn when it shows
+// it), so the desktop's hides there; over the bars, and for a program without the driver, it shows.
 void WindowHost::updateSystemCursor() {
-    int x = 0;
-    int y = 0;
-    const int wanted = pc98::pointerShown(x, y) ? SDL_DISABLE : SDL_ENABLE;
+    bool overPicture = false;
+    if (SDL_GetMouseFocus() == window_) {
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        overPicture = screenPointAt(geometry(), x, y).inside;
+    }
+    const int wanted = overPicture && pc98::mouseDriverInUse() ? SDL_DISABLE : SDL_ENABLE;
     if (wanted == cursorShown_) return;
     SDL_ShowCursor(wanted);
     cursorShown_ = wanted;

@@ -1,7 +1,9 @@
-// The runtime's clock and pseudo-random generator. The generator is the linear congruential one
-// of the DOS C compilers (multiplier 214013, increment 2531011, bits 16 to 30 of the state).
+// The runtime's clock and pseudo-random generator, and the seed it was last given (which the host
+// writes into a saved input tape). The generator is the linear congruential one of the DOS C
+// compilers (multiplier 214013, increment 2531011, bits 16 to 30 of the state).
 #include "pc98/dos_crt.h"
 
+#include "pc98/machine.h"
 #include "pc98/power_on.h"
 #include "pc98/trace.h"
 
@@ -13,6 +15,8 @@ namespace {
 uint32_t state = 1;
 bool fixed = false;
 unsigned fixedSeed = 0;
+bool seeded = false; // srand was called since power-on
+unsigned lastSeed = 0;
 
 } // namespace
 
@@ -20,6 +24,7 @@ void setFixedSeed(bool enabled, unsigned seed) {
     fixed = enabled;
     fixedSeed = seed;
     state = 1;
+    seeded = false;
 }
 
 long crtTime() {
@@ -28,7 +33,14 @@ long crtTime() {
 
 void crtSrand(unsigned seed) {
     state = fixed ? fixedSeed : seed;
+    seeded = true;
+    lastSeed = state;
     trace::line("srand %u", state);
+}
+
+bool lastRandomSeed(unsigned& seed) {
+    seed = lastSeed;
+    return seeded;
 }
 
 int crtRand() {

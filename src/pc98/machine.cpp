@@ -119,9 +119,16 @@ bool pointerShown(int& x, int& y) {
 bool takePointerWarp(int& x, int& y) {
     return mouse::takeWarp(x, y);
 }
+bool mouseDriverInUse() {
+    return mouse::inUse();
+}
 
-uint64_t screenGeneration() { return video::generation(); }
-bool graphicsDisplayOn() { return video::displayOn(); }
+uint64_t screenGeneration() {
+    return video::generation();
+}
+bool graphicsDisplayOn() {
+    return video::displayOn();
+}
 
 void readDisplayPage(uint8_t planes[4][32000]) {
     const video::Page& shown = video::page(0);

@@ -149,6 +149,13 @@ bool pointerShown(int& x, int& y);
 // A position the program set with the driver (function 4), for the host to move its own pointer
 // to; false when there is none since the last call.
 bool takePointerWarp(int& x, int& y);
+// Whether the program uses the mouse driver: it has reset the resident driver (function 0) since
+// power-on.
+bool mouseDriverInUse();
+
+// The seed the runtime's generator was last given by srand, after --seed replaced it; false when
+// the program has not called srand since power-on.
+bool lastRandomSeed(unsigned& seed);
 
 // The text screen for the terminal after exit: rows from the top to the last non-blank one,
 // trailing blanks removed, as Shift-JIS bytes, with the attribute of each cell.

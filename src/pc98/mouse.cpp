@@ -3,8 +3,8 @@
 #include "pc98/mouse.h"
 
 #include "pc98/timing.h"
-#include "pc98/video.h"
 #include "pc98/trace.h"
+#include "pc98/video.h"
 
 namespace pc98::mouse {
 namespace {
@@ -16,6 +16,7 @@ struct Reading {
 };
 
 bool resident = false;
+bool used = false; // function 0 was called
 bool visible = false;
 Reading state{false, false, 320, 200};
 Reading lastReported{false, false, -1, -1};
@@ -30,6 +31,7 @@ int clamp(int v, int lo, int hi) {
 
 void reset(bool installed) {
     resident = installed;
+    used = false;
     visible = false;
     state = {false, false, 320, 200};
     lastReported = {false, false, -1, -1};
@@ -41,6 +43,7 @@ void service(Regs& r) {
     switch (r.ax) {
     case 0x0000:
         video::touch();
+        used = true;
         visible = false;
         r.ax = 0xFFFF;
         r.bx = 2;
@@ -97,6 +100,10 @@ bool pointerShown(int& x, int& y) {
     x = state.x;
     y = state.y;
     return resident && visible;
+}
+
+bool inUse() {
+    return used;
 }
 
 bool takeWarp(int& x, int& y) {

@@ -15,5 +15,7 @@ void button(int index, bool down); // 0 left, 1 right
 bool pointerShown(int& x, int& y);
 // A request to move the host's pointer, set by function 4; cleared when taken.
 bool takeWarp(int& x, int& y);
+// Whether the program has reset the driver (function 0) since power-on.
+bool inUse();
 
 } // namespace pc98::mouse

@@ -1,6 +1,6 @@
 // The machine's core: the interrupt table and its routines, the address space, ports, retrace
 // timing, idle sleeping and frame presentation, the way out, the break, the mouse driver, the
-// trace and the runtime's generator.
+// trace and the runtime's generator and its seed.
 #include "fake_host.h"
 #include "pc98/dos_crt.h"
 #include "pc98/memory.h"
@@ -332,12 +332,23 @@ TEST_F(Machine, MouseDriverFunctions) {
     EXPECT_FALSE(pc98::pointerShown(x, y));
 }
 
+TEST_F(Machine, TheDriverIsInUseOnceTheProgramHasResetIt) {
+    mouse(3);
+    mouse(1);
+    EXPECT_FALSE(pc98::mouseDriverInUse());
+    mouse(0);
+    EXPECT_TRUE(pc98::mouseDriverInUse());
+    test::powerOn(host);
+    EXPECT_FALSE(pc98::mouseDriverInUse());
+}
+
 TEST(MachineWithoutMouse, FunctionZeroAnswersZero) {
     test::FakeHost host;
     pc98::Config config;
     config.mouseDriver = false;
     test::powerOn(host, config);
     EXPECT_EQ(mouse(0).ax, 0);
+    EXPECT_FALSE(pc98::mouseDriverInUse());
 }
 
 namespace {
@@ -425,6 +436,27 @@ TEST_F(Machine, AFixedSeedReplacesTheSeedGiven) {
     EXPECT_EQ(pc98::crtRand(), 41);
     EXPECT_EQ(pc98::crtRand(), 18467);
     EXPECT_EQ(pc98::crtRand(), 6334);
+}
+
+TEST_F(Machine, TheSeedLastGivenIsReportedAsTheGeneratorTookIt) {
+    struct Case {
+        bool fixed;
+        unsigned fixedSeed;
+        unsigned given;
+    } cases[] = {{false, 0, 321}, {false, 0, 0}, {true, 7, 321}};
+    for (const Case& c : cases) {
+        pc98::Config config;
+        config.fixedSeed = c.fixed;
+        config.seed = c.fixedSeed;
+        test::powerOn(host, config);
+        unsigned seed = 99;
+        EXPECT_FALSE(pc98::lastRandomSeed(seed)) << "no srand since power-on";
+        pc98::crtSrand(c.given + 1);
+        pc98::crtSrand(c.given);
+        const unsigned expected = c.fixed ? c.fixedSeed : c.given;
+        EXPECT_TRUE(pc98::lastRandomSeed(seed));
+        EXPECT_EQ(seed, expected) << "srand(" << c.given << ")";
+    }
 }
 
 TEST(Trace, IdenticalNeighboursAreFoldedWithACount) {

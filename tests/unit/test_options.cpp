@@ -17,15 +17,17 @@ bool parse(std::vector<std::string> args, host::Options& options, std::string& e
 TEST(Options, HostOptionsAreTakenOutAndTheRestIsTheProgramsArguments) {
     host::Options o;
     std::string error;
-    ASSERT_TRUE(
-        parse({"--headless",    "a.hai", "--seed",       "42",    "--input=t.tape", "--no-mouse",
-               "--scale",       "3",     "--aspect",     "4:3",   "--trace",        "t.log",
-               "--console-log", "c.log", "--screenshot", "s.PNG", "--drive",        "b=/tmp",
-               "--fullscreen",  "--",    "--b.hai"},
-              o, error))
+    ASSERT_TRUE(parse({"--headless",     "a.hai",      "--seed",       "42",
+                       "--input=t.tape", "--no-mouse", "--scale",      "3",
+                       "--aspect",       "4:3",        "--trace",      "t.log",
+                       "--console-log",  "c.log",      "--screenshot", "s.PNG",
+                       "--drive",        "b=/tmp",     "--fullscreen", "--save-input",
+                       "s.tape",         "--",         "--b.hai"},
+                      o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.inputTape, "t.tape");
+    EXPECT_EQ(o.saveInputPath, "s.tape");
     EXPECT_TRUE(o.machine.fixedSeed);
     EXPECT_EQ(o.machine.seed, 42u);
     EXPECT_FALSE(o.machine.mouseDriver);
@@ -66,6 +68,7 @@ TEST(Options, BadOptionsAndValuesAreErrors) {
         {{"--drive", "A=/no/such/dir"}, "--drive A=/no/such/dir: no such directory"},
         {{"--screenshot", "shot.jpg"}, "--screenshot needs a file name ending in .png"},
         {{"--input="}, "option --input needs a file name"},
+        {{"--save-input"}, "option --save-input needs a value"},
         {{"--headless=yes"}, "option --headless takes no value"},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
-// The input tape's syntax: steps, joined events, comments, each kind of event and its errors.
+// The input tape's syntax: steps, joined events, comments, each kind of event and its errors; and
+// events written as a tape writes them, read back the same.
 #include "host/tape.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,24 @@ Tape parse(const std::string& text) {
     std::string error;
     EXPECT_TRUE(host::parseTape(text, tape, error)) << error;
     return tape;
+}
+
+::testing::AssertionResult sameEvent(const TapeEvent& expected, const TapeEvent& actual) {
+    const bool same = expected.kind == actual.kind && expected.key == actual.key &&
+                      expected.letter == actual.letter && expected.chars == actual.chars &&
+                      expected.value == actual.value && expected.y == actual.y &&
+                      expected.button == actual.button && expected.path == actual.path;
+    if (same) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "expected '" << host::formatEvent(expected)
+                                         << "', read back '" << host::formatEvent(actual) << "'";
+}
+
+TapeEvent event(Kind kind, int value = 0, int y = 0) {
+    TapeEvent e;
+    e.kind = kind;
+    e.value = value;
+    e.y = y;
+    return e;
 }
 
 } // namespace
@@ -116,4 +135,64 @@ TEST(Tape, ErrorsNameTheLine) {
         EXPECT_FALSE(host::parseTape(std::string("key F1\n") + c.text, tape, error)) << c.text;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.text << " gave: " << error;
     }
+}
+
+TEST(TapeWriting, EveryKindOfEventReadsBackAsWritten) {
+    std::vector<TapeEvent> events;
+    for (int k = 0; k <= static_cast<int>(pc98::Key::Stop); ++k) {
+        TapeEvent e = event(Kind::Key);
+        e.key = static_cast<pc98::Key>(k);
+        events.push_back(e);
+    }
+    for (char letter : {'A', 'C', 'Z'}) {
+        TapeEvent e = event(Kind::Ctrl);
+        e.letter = letter;
+        events.push_back(e);
+    }
+    for (int b : {0, 10, 0x1B, 255}) events.push_back(event(Kind::Byte, b));
+    for (auto [x, y] : {std::pair{0, 0}, {639, 399}, {17, 200}})
+        events.push_back(event(Kind::Move, x, y));
+    for (Kind kind : {Kind::Press, Kind::Release})
+        for (pc98::MouseButton b : {pc98::MouseButton::Left, pc98::MouseButton::Right}) {
+            TapeEvent e = event(kind);
+            e.button = b;
+            events.push_back(e);
+        }
+    for (int n : {0, 1, host::maxTapeWait}) events.push_back(event(Kind::Wait, n));
+    TapeEvent shot = event(Kind::Shot);
+    shot.path = "out/a.png";
+    events.push_back(shot);
+    events.push_back(event(Kind::Close));
+    // Text: spaces at either end, the tape's own ';' and '#', kana of both widths, '\' and '~'.
+    for (std::vector<std::string> chars : std::vector<std::vector<std::string>>{
+             {"a"}, {" ", "a", ";", "#", "b", " "}, {"\x82\xA0", "\xB1", "\\", "~"}}) {
+        TapeEvent e = event(Kind::Text);
+        e.chars = chars;
+        events.push_back(e);
+    }
+
+    for (const TapeEvent& e : events) {
+        const std::string line = host::formatEvent(e);
+        Tape tape;
+        std::string error;
+        ASSERT_TRUE(host::parseTape(line + "\n", tape, error)) << line << ": " << error;
+        ASSERT_EQ(tape.steps.size(), 1u) << line;
+        ASSERT_EQ(tape.steps[0].events.size(), 1u) << line;
+        EXPECT_TRUE(sameEvent(e, tape.steps[0].events[0])) << line;
+    }
+}
+
+TEST(TapeWriting, AStepsEventsAreJoinedAndReadBackAsOneStep) {
+    TapeEvent ctrl = event(Kind::Ctrl);
+    ctrl.letter = 'X';
+    TapeEvent text = event(Kind::Text);
+    text.chars = {"o", ";", "k"};
+    const std::vector<TapeEvent> events = {event(Kind::Move, 5, 6), event(Kind::Press), ctrl, text};
+    const std::string line = host::formatStep(events);
+    EXPECT_EQ(line, "move 5 6; press left; key CTRL+X; text o;k");
+    Tape tape = parse(line);
+    ASSERT_EQ(tape.steps.size(), 1u);
+    ASSERT_EQ(tape.steps[0].events.size(), events.size());
+    for (size_t i = 0; i < events.size(); ++i)
+        EXPECT_TRUE(sameEvent(events[i], tape.steps[0].events[i])) << i;
 }

@@ -1,0 +1,108 @@
+// Writing the session's input as an input tape (--save-input): steps gathered from the deliveries
+// of one batch, waits counted in retraces from where a replay would take them, a header line with
+// the seed, every step flushed so that a session that crashes still leaves its tape.
+#include "host/tape_writer.h"
+
+#include "pc98/machine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+namespace host {
+namespace {
+
+// A path as one word of a shell command: quoted when it holds anything but plain characters.
+std::string shellWord(const std::string& path) {
+    bool plain = !path.empty();
+    for (char c : path)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_./+-,:=@%", c)))
+            plain = false;
+    if (plain) return path;
+    std::string out = "'";
+    for (char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+} // namespace
+
+std::string tapeHeader(const std::string& path, bool seeded, unsigned seed) {
+    std::string line = "# vilo input tape; ";
+    if (seeded)
+        line += "replay: vilo --headless --seed " + std::to_string(seed);
+    else
+        line += "the program had not seeded its random generator; replay: vilo --headless";
+    return line + " --input " + shellWord(path);
+}
+
+TapeWriter::~TapeWriter() {
+    if (file_) std::fclose(file_);
+}
+
+bool TapeWriter::open(const std::string& path, std::string& error) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    path_ = path;
+    return true;
+}
+
+void TapeWriter::idle(uint64_t retrace) {
+    endStep();
+    if (idled_) return;
+    idled_ = true;
+    idleRetrace_ = retrace;
+}
+
+void TapeWriter::record(const TapeEvent& event, uint64_t retrace) {
+    if (!file_) return;
+    if (!step_.empty() && retrace != stepRetrace_) endStep();
+    if (step_.empty()) {
+        // A replay takes this step at the first input wait after the previous one, once the
+        // retraces counted from that wait have passed. Without such a wait it comes at the next.
+        stepWait_ = idled_ && retrace > idleRetrace_ ? retrace - idleRetrace_ : 0;
+        stepRetrace_ = retrace;
+        idled_ = false;
+    }
+    step_.push_back(event);
+    if (event.kind == TapeEvent::Kind::Text) endStep();
+}
+
+void TapeWriter::endStep() {
+    if (!file_ || step_.empty()) return;
+    // Waits longer than a tape's wait may be are written as several.
+    for (uint64_t rest = stepWait_; rest > 0;) {
+        const uint64_t n = std::min<uint64_t>(rest, maxTapeWait);
+        write("wait " + std::to_string(n));
+        rest -= n;
+    }
+    write(formatStep(step_));
+    step_.clear();
+    std::fflush(file_);
+}
+
+// The header goes before the first step, by when the program has seeded its generator.
+void TapeWriter::write(const std::string& line) {
+    if (!headerWritten_) {
+        headerWritten_ = true;
+        unsigned seed = 0;
+        const bool seeded = pc98::lastRandomSeed(seed);
+        write(tapeHeader(path_, seeded, seed));
+    }
+    std::fputs(line.c_str(), file_);
+    std::fputc('\n', file_);
+}
+
+void TapeWriter::finish() {
+    if (!file_) return;
+    endStep();
+    if (!headerWritten_) write("# no input was delivered");
+    if (std::fclose(file_) != 0)
+        std::fprintf(stderr, "vilo: cannot write %s: %s\n", path_.c_str(), std::strerror(errno));
+    file_ = nullptr;
+}
+
+} // namespace host

@@ -1,0 +1,51 @@
+// --save-input: the session's input written as an input tape while the run goes. Each batch of
+// deliveries is one step; the retraces that pass before it are a `wait` step.
+#pragma once
+
+#include "host/tape.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class TapeWriter {
+  public:
+    TapeWriter() = default;
+    ~TapeWriter();
+    TapeWriter(const TapeWriter&) = delete;
+    TapeWriter& operator=(const TapeWriter&) = delete;
+
+    // Creates the file (emptied when it exists); false with "cannot write PATH: reason".
+    bool open(const std::string& path, std::string& error);
+    // The program waits for input with nothing pending. The first such wait after a step is
+    // where a replay takes the next step's `wait`, so the retraces are counted from there.
+    void idle(uint64_t retrace);
+    // An event delivered to the machine at retrace `retrace`, joining the step being gathered.
+    // A text event ends its step; so does a retrace passing since the step began.
+    void record(const TapeEvent& event, uint64_t retrace);
+    // The batch is complete: the step is written and flushed.
+    void endStep();
+    // Writes what is left and closes the file.
+    void finish();
+
+  private:
+    void write(const std::string& line);
+
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    bool headerWritten_ = false;
+    std::vector<TapeEvent> step_;
+    uint64_t stepRetrace_ = 0;
+    uint64_t stepWait_ = 0;    // retraces to wait before the step being gathered
+    bool idled_ = false;       // the program has waited for input since the last step
+    uint64_t idleRetrace_ = 0; // the retrace of that first wait
+};
+
+// The saved tape's first line: how to replay it, with the seed the session's generator was given
+// (`seeded` false: the program had not seeded it).
+std::string tapeHeader(const std::string& path, bool seeded, unsigned seed);
+
+} // namespace host

@@ -1,0 +1,42 @@
+// Where the picture lies in the window: its place in the drawable at the largest whole-number
+// scale that fits, centred, and the mapping between window points and screen pixels (with the
+// window-to-drawable ratio of HiDPI displays). Pure arithmetic, no SDL.
+#pragma once
+
+#include "host/options.h"
+
+namespace host {
+
+// The picture's height at scale 1: 400 rows, or 480 when shown at 4:3.
+int pictureHeight(Aspect aspect);
+
+struct PictureRect {
+    int x = 0, y = 0, w = 0, h = 0; // in drawable pixels
+    bool operator==(const PictureRect&) const = default;
+};
+
+struct WindowGeometry {
+    int windowW = 0, windowH = 0;     // the window in points, as mouse events give positions
+    int drawableW = 0, drawableH = 0; // the drawable in pixels
+    PictureRect picture;
+};
+
+// The geometry of a window of windowW x windowH points whose drawable is drawableW x drawableH
+// pixels. The picture takes the largest whole-number scale that fits, centred; when even scale 1
+// does not fit, it is shrunk to fit with its shape kept.
+WindowGeometry windowGeometry(int windowW, int windowH, int drawableW, int drawableH,
+                              Aspect aspect);
+
+// The screen pixel under a window point, and whether the point is on the picture. Off the picture
+// (in the bars around it) the pixel lies beyond 0..639, 0..399 on that side.
+struct ScreenPoint {
+    int x = 0, y = 0;
+    bool inside = false;
+};
+ScreenPoint screenPointAt(const WindowGeometry& geometry, int windowX, int windowY);
+
+// The window point over the centre of a screen pixel.
+void windowPointOf(const WindowGeometry& geometry, int screenX, int screenY, int& windowX,
+                   int& windowY);
+
+} // namespace host

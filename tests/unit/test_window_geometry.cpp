@@ -1,0 +1,164 @@
+// The window's geometry: the picture's place at whole-number scales, centred with bars in a larger
+// window, the 4:3 shape, a HiDPI drawable twice the window's size; window points over the
+// picture's first and last pixels and just beside them in the bars, and pixels back to points.
+#include "host/window_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace host {
+std::ostream& operator<<(std::ostream& out, const PictureRect& r) {
+    return out << r.w << "x" << r.h << " at " << r.x << "," << r.y;
+}
+} // namespace host
+
+namespace {
+
+using host::Aspect;
+using host::PictureRect;
+
+struct Point {
+    int windowX, windowY; // a window point
+    int x, y;             // the screen pixel under it
+    bool inside;
+};
+
+struct Case {
+    const char* name;
+    int windowW, windowH, drawableW, drawableH;
+    Aspect aspect;
+    PictureRect picture;
+    std::vector<Point> points;
+};
+
+TEST(WindowGeometry, ThePictureAndThePointsOverIt) {
+    const Case cases[] = {
+        {"scale 1",
+         640,
+         400,
+         640,
+         400,
+         Aspect::Square,
+         {0, 0, 640, 400},
+         {{0, 0, 0, 0, true}, {639, 399, 639, 399, true}, {320, 200, 320, 200, true}}},
+        {"scale 2",
+         1280,
+         800,
+         1280,
+         800,
+         Aspect::Square,
+         {0, 0, 1280, 800},
+         {{0, 0, 0, 0, true}, {1, 1, 0, 0, true}, {2, 3, 1, 1, true}, {1279, 799, 639, 399, true}}},
+        {"scale 3",
+         1920,
+         1200,
+         1920,
+         1200,
+         Aspect::Square,
+         {0, 0, 1920, 1200},
+         {{2, 2, 0, 0, true}, {3, 3, 1, 1, true}, {1919, 1199, 639, 399, true}}},
+        {"scale 2 with bars on all sides",
+         1400,
+         1000,
+         1400,
+         1000,
+         Aspect::Square,
+         {60, 100, 1280, 800},
+         {{60, 100, 0, 0, true},
+          {59, 100, -1, 0, false},
+          {60, 99, 0, -1, false},
+          {1339, 899, 639, 399, true},
+          {1340, 899, 640, 399, false},
+          {1339, 900, 639, 400, false},
+          {0, 0, -30, -50, false}}},
+        {"fullscreen 1920 x 1080: scale 2, pillarboxed",
+         1920,
+         1080,
+         1920,
+         1080,
+         Aspect::Square,
+         {320, 140, 1280, 800},
+         {{320, 140, 0, 0, true}, {319, 500, -1, 180, false}, {1600, 500, 640, 180, false}}},
+        {"4:3 at scale 1",
+         640,
+         480,
+         640,
+         480,
+         Aspect::FourThree,
+         {0, 0, 640, 480},
+         {{0, 0, 0, 0, true}, {0, 1, 0, 1, true}, {0, 2, 0, 2, true}, {639, 479, 639, 399, true}}},
+        {"4:3 at scale 2 with bars",
+         1400,
+         1000,
+         1400,
+         1000,
+         Aspect::FourThree,
+         {60, 20, 1280, 960},
+         {{60, 20, 0, 0, true},
+          {60, 19, 0, -1, false},
+          {1339, 979, 639, 399, true},
+          {1339, 980, 639, 400, false}}},
+        {"HiDPI ratio 2",
+         640,
+         400,
+         1280,
+         800,
+         Aspect::Square,
+         {0, 0, 1280, 800},
+         {{0, 0, 0, 0, true}, {1, 1, 1, 1, true}, {639, 399, 639, 399, true}}},
+        {"HiDPI ratio 2 with bars",
+         700,
+         500,
+         1400,
+         1000,
+         Aspect::Square,
+         {60, 100, 1280, 800},
+         {{30, 50, 0, 0, true},
+          {29, 50, -1, 0, false},
+          {30, 49, 0, -1, false},
+          {669, 449, 639, 399, true},
+          {670, 449, 640, 399, false}}},
+        {"smaller than scale 1: shrunk, shape kept",
+         320,
+         300,
+         320,
+         300,
+         Aspect::Square,
+         {0, 50, 320, 200},
+         // A point covers two pixels; its centre is over the second.
+         {{0, 50, 1, 1, true}, {319, 249, 639, 399, true}, {0, 49, 1, -1, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const host::WindowGeometry g =
+            host::windowGeometry(c.windowW, c.windowH, c.drawableW, c.drawableH, c.aspect);
+        EXPECT_EQ(g.picture, c.picture);
+        for (const Point& p : c.points) {
+            const host::ScreenPoint at = host::screenPointAt(g, p.windowX, p.windowY);
+            EXPECT_TRUE(at.x == p.x && at.y == p.y && at.inside == p.inside)
+                << "window point " << p.windowX << "," << p.windowY << " gave pixel " << at.x << ","
+                << at.y << (at.inside ? " inside" : " outside") << ", expected " << p.x << ","
+                << p.y << (p.inside ? " inside" : " outside");
+        }
+        // A pixel's window point lies over that pixel, for the corners and the centre (unless the
+        // picture is shrunk, with several pixels under one point).
+        if (g.picture.w < pc98::screenWidth) continue;
+        for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 399}, {639, 399}, {320, 200}}) {
+            int windowX = 0;
+            int windowY = 0;
+            host::windowPointOf(g, x, y, windowX, windowY);
+            const host::ScreenPoint back = host::screenPointAt(g, windowX, windowY);
+            EXPECT_TRUE(back.inside && back.x == x && back.y == y)
+                << "pixel " << x << "," << y << " went to window point " << windowX << ","
+                << windowY << ", which is over pixel " << back.x << "," << back.y;
+        }
+    }
+}
+
+TEST(WindowGeometry, AWindowWithoutAreaHasNoPointOnThePicture) {
+    const host::WindowGeometry g = host::windowGeometry(0, 0, 0, 0, Aspect::Square);
+    EXPECT_FALSE(host::screenPointAt(g, 0, 0).inside);
+}
+
+} // namespace
