@@ -1,7 +1,9 @@
 // Benchmarks: the CPU a waiting poll loop uses (headless per virtual second, windowed as a share
 // of one core in real time), composing a frame, presenting one in the window, recording a growth
 // of hairs to a GIF, and the program's growth engine against a bare loop drawing the same lines.
+#include "app/mouse.h"
 #include "app/program_load.h"
+#include "console/menu_bar.h"
 #include "hair/growth.h"
 #include "hair/growth_settings.h"
 #include "hair/hair_table.h"
@@ -14,8 +16,10 @@
 #include "pc98/raster.h"
 #include "pc98/timing.h"
 #include "pc98/video.h"
+#include "platform/crt_line.h"
 #include "platform/lio.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -387,6 +391,105 @@ void WindowedGrowthPass(benchmark::State& state) {
     state.SetLabel("targets: within 1% of 100 frames, under 5% of one core");
 }
 BENCHMARK(WindowedGrowthPass)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The editor's screen in the window: the program's start-up for drawing, the menu bar, the mouse
+// driver set up and the pointer shown, as runEditor leaves them before its first wait.
+bool startEditorScreen(host::RunHost*& runner, std::string& error) {
+    runner = window(error);
+    if (!runner || !machineWith(*runner)) return false;
+    if (!startDrawing()) return false;
+    hairCount = 0;
+    pc98::outPort(0xA2, 0x0D);
+    pc98::conWrite("\x1b[2J\x1b[>5h\x1b[>1h", 14);
+    mouseReset();
+    mouseConfigure(2);
+    mouseSetPosition(320, 200);
+    setMouseCursor(1);
+    showMenuBar();
+    return true;
+}
+
+// The editor's wait, as the program runs it: the mouse polled and the keyboard tested until the
+// left button or a key, here until four seconds have passed.
+void EditorWaitInWindow(benchmark::State& state) {
+    std::string error;
+    host::RunHost* runner = nullptr;
+    if (!startEditorScreen(runner, error))
+        return state.SkipWithError(("no window: " + error).c_str());
+    const uint64_t settled = runner->now() + 1'000'000'000ull;
+    while (runner->now() < settled) {
+        mousePoll();
+        pc98::conKbhit();
+    }
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        const double cpu0 = processCpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        const uint64_t end = runner->now() + 4'000'000'000ull;
+        while (runner->now() < end && mouseState.leftDown == 0) {
+            mousePoll();
+            if (pc98::conKbhit()) break;
+        }
+        cpu += processCpuSeconds() - cpu0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
+    state.SetLabel("target: under 0.5%");
+}
+BENCHMARK(EditorWaitInWindow)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Planting's tip wait in the window while the mouse moves one pixel a frame: the desktop's pointer
+// warped over the window at every retrace (the window system reports it as a motion), the
+// program's pointer polled, the rubber band drawn twice per poll. Also counts the retraces from a
+// move to the poll that sees it; the band drawn then shows in the frame of the next retrace.
+void TipWaitInWindow(benchmark::State& state) {
+    std::string error;
+    host::RunHost* runner = nullptr;
+    if (!startEditorScreen(runner, error))
+        return state.SkipWithError(("no window: " + error).c_str());
+    SDL_Window* shown = SDL_GetWindowFromID(1);
+    const int16_t rootX = 100, rootY = 100;
+    double cpu = 0, wall = 0;
+    uint64_t moves = 0, retraces = 0, worst = 0, late = 0;
+    for (auto _ : state) {
+        const double cpu0 = processCpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        const uint64_t first = pc98::retraceCount();
+        const uint64_t end = runner->now() + 4'000'000'000ull;
+        uint64_t movedAt = first;
+        int target = 200;
+        bool seen = true;
+        while (runner->now() < end) {
+            const uint64_t retrace = pc98::retraceCount();
+            if (retrace != movedAt && seen) {
+                target = target >= 500 ? 200 : target + 1;
+                SDL_WarpMouseInWindow(shown, 2 * target + 1, 2 * 300 + 1); // scale 2
+                movedAt = retrace;
+                seen = false;
+                ++moves;
+            }
+            mousePoll();
+            if (!seen && mouseState.x == target) {
+                const uint64_t after = pc98::retraceCount() - movedAt;
+                worst = std::max(worst, after);
+                late += after > 1;
+                seen = true;
+            }
+            for (int i = 0; i < 2; ++i)
+                gdcLine(rootX, rootY, mouseState.x, mouseState.y, 0xFFFF, 2, 0);
+        }
+        retraces += pc98::retraceCount() - first;
+        cpu += processCpuSeconds() - cpu0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
+    state.counters["moves_per_retrace"] =
+        static_cast<double>(moves) / static_cast<double>(retraces);
+    state.counters["moves_seen_a_retrace_late"] = static_cast<double>(late);
+    state.counters["worst_retraces_to_see_a_move"] = static_cast<double>(worst);
+    state.SetLabel("targets: under 5%, each move seen in the retrace it was made in");
+}
+BENCHMARK(TipWaitInWindow)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -6,12 +6,14 @@
 #include "host/window_host.h"
 
 #include "host/audio.h"
+#include "host/frame_scaling.h"
 #include "host/input_map.h"
 #include "host/pictures_dir.h"
 #include "host/window_geometry.h"
 #include "pc98/sjis.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,6 +50,23 @@ int startScale(const Options& options) {
     return scale;
 }
 
+// Whether the renderer draws on the processor: SDL's software renderer, or OpenGL through a
+// software rasteriser (Mesa's llvmpipe and softpipe, the ones of virtual machines and servers).
+bool drawsInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    if (!name) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (std::strstr(text, soft)) return true;
+    return false;
+}
+
 void sleepNs(uint64_t ns) {
     timespec ts;
     ts.tv_sec = static_cast<time_t>(ns / 1000000000);
@@ -79,6 +98,9 @@ class WindowHost : public RunHost {
     Delivered handleButton(const SDL_MouseButtonEvent& button);
     void moveMouse(int windowX, int windowY);
     void render();
+    // Without a graphics card: the window's pixels drawn here, only where the screen changed.
+    bool openSurface();
+    void drawOnSurface(const ScreenArea& area, bool bars);
     void warpPointer();
     void updateSystemCursor();
     void toggleFullscreen();
@@ -89,6 +111,8 @@ class WindowHost : public RunHost {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    // The window's surface is drawn on instead of a renderer's texture (no graphics card).
+    bool onSurface_ = false;
     Beeper beeper_;
     bool started_ = false; // SDL initialised
     bool fullscreen_ = false;
@@ -153,10 +177,19 @@ bool WindowHost::open(std::string& error) {
         SDL_CreateWindow("vilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          pc98::screenWidth * scale, pictureHeight(options_.aspect) * scale, flags);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    // Drawn in software, a renderer scales and sends the whole window for every frame, which
+    // costs a good part of a processor while the rubber band follows the mouse. Drawing the
+    // changed part only, on the window's own surface, costs little. A renderer chosen with
+    // SDL_RENDER_DRIVER is used as asked.
+    if (renderer_ && !std::getenv("SDL_RENDER_DRIVER") && drawsInSoftware(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        if (!openSurface()) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    }
     if (renderer_)
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      pc98::screenWidth, pc98::screenHeight);
-    if (!texture_) {
+    if (!texture_ && !onSurface_) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         shutdown();
         return false;
@@ -164,9 +197,41 @@ bool WindowHost::open(std::string& error) {
     SDL_StartTextInput();
     start_ = std::chrono::steady_clock::now();
     // A black picture until the machine presents its first frame.
-    SDL_UpdateTexture(texture_, nullptr, shown_->pixels, pc98::screenWidth * 4);
+    if (texture_) SDL_UpdateTexture(texture_, nullptr, shown_->pixels, pc98::screenWidth * 4);
     render();
     return true;
+}
+
+// The window's surface in the native 32-bit format of the window system, not one that SDL would
+// itself draw with a renderer.
+bool WindowHost::openSurface() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return false;
+    const Uint32 format = surface->format->format;
+    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) return false;
+    onSurface_ = true;
+    return true;
+}
+
+// Scales the area of the shown frame into the window's surface and sends those pixels (with the
+// black bars around the picture first, when asked).
+void WindowHost::drawOnSurface(const ScreenArea& area, bool bars) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || SDL_LockSurface(surface) != 0) return;
+    const WindowGeometry g = geometry();
+    const PictureRect picture = g.picture;
+    if (bars) SDL_FillRect(surface, nullptr, 0);
+    const PictureRect target = windowArea(picture, area);
+    scaleInto(shown_->pixels, picture, target, static_cast<uint32_t*>(surface->pixels),
+              surface->pitch / 4);
+    SDL_UnlockSurface(surface);
+    if (bars) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (target.w > 0 && target.h > 0) {
+        const SDL_Rect rect{target.x, target.y, target.w, target.h};
+        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
 }
 
 void WindowHost::shutdown() {
@@ -217,7 +282,13 @@ void WindowHost::presentFrame() {
         shownPhases_ = phases;
         pc98::composeScreen(*screen_, phases);
         recordFrame(*screen_);
-        if (std::memcmp(screen_->pixels, shown_->pixels, sizeof screen_->pixels) != 0) {
+        if (onSurface_) {
+            const ScreenArea changed = changedArea(shown_->pixels, screen_->pixels);
+            if (!changed.empty()) {
+                std::swap(screen_, shown_);
+                drawOnSurface(changed, false);
+            }
+        } else if (std::memcmp(screen_->pixels, shown_->pixels, sizeof screen_->pixels) != 0) {
             std::swap(screen_, shown_);
             SDL_UpdateTexture(texture_, nullptr, shown_->pixels, pc98::screenWidth * 4);
             render();
@@ -312,7 +383,13 @@ WindowGeometry WindowHost::geometry() {
     int drawableW = 0;
     int drawableH = 0;
     SDL_GetWindowSize(window_, &windowW, &windowH);
-    SDL_GetRendererOutputSize(renderer_, &drawableW, &drawableH);
+    if (onSurface_) {
+        const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        drawableW = surface ? surface->w : windowW;
+        drawableH = surface ? surface->h : windowH;
+    } else {
+        SDL_GetRendererOutputSize(renderer_, &drawableW, &drawableH);
+    }
     return windowGeometry(windowW, windowH, drawableW, drawableH, options_.aspect);
 }
 
@@ -325,6 +402,10 @@ void WindowHost::moveMouse(int windowX, int windowY) {
 }
 
 void WindowHost::render() {
+    if (onSurface_) {
+        drawOnSurface(wholeScreen(), true);
+        return;
+    }
     const WindowGeometry g = geometry();
     const SDL_Rect picture{g.picture.x, g.picture.y, g.picture.w, g.picture.h};
     // The black bars around the picture; a picture that fills the window draws every pixel.

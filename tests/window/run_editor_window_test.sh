@@ -30,7 +30,7 @@ fi
 
 mkdir -p "$out"
 rm -f "$out"/*
-export SDL_RENDER_DRIVER=software
+# The default drawing: without a graphics card, the window surface path.
 export SDL_AUDIODRIVER=dummy
 
 # The same steps headless: the picture the window must show.
