@@ -31,7 +31,13 @@ class FakeHost : public pc98::HostLink {
     void waitUntil(uint64_t deadline) override {
         if (deadline > time) time = deadline;
     }
-    void presentFrame() override { ++frames; }
+    // Called at every frame presented, after counting it.
+    std::function<void()> onFrame;
+
+    void presentFrame() override {
+        ++frames;
+        if (onFrame) onFrame();
+    }
     bool inputIdle() override {
         if (feed && feed()) return true;
         if (++idleWaits > maxIdleWaits) throw Stalled();

@@ -540,4 +540,26 @@ TEST_F(ProgramEditor, PaletteEditorWrapsAndWritesTheRegisterAfterEveryKey) {
         EXPECT_NE(std::string::npos, all.find(part)) << hex(part);
 }
 
+TEST_F(ProgramEditor, APaletteChangeShowsInTheFrameAfterTheKey) {
+    // The frames as presented: the retrace and entry 0's red level the display shows.
+    std::vector<std::pair<uint64_t, int>> frames;
+    host.onFrame = [&] {
+        uint8_t levels[16][3];
+        pc98::readPalette(levels);
+        frames.emplace_back(pc98::retraceCount(), levels[0][0]);
+    };
+    uint64_t pressed = 0;
+    Steps steps;
+    steps.keys({Key::F9, Key::Right}).then([&] {
+        pressed = pc98::retraceCount();
+        pc98::pressKey(Key::Up); // red of entry 0: 0 to 1
+    });
+    steps.keys({Key::Esc});
+    runEditorWith(steps);
+    auto shown = std::find_if(frames.begin(), frames.end(),
+                              [](const std::pair<uint64_t, int>& f) { return f.second == 1; });
+    ASSERT_NE(frames.end(), shown) << "the new level never reached the display";
+    EXPECT_LE(shown->first, pressed + 1) << "shown in the frame of the retrace after the key";
+}
+
 } // namespace
