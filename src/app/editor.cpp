@@ -27,9 +27,6 @@ int16_t lastKey = 0;
 
 namespace {
 
-constexpr int pictureAndBand = 15; // all four planes
-constexpr int picturePage = 1;
-
 const char* const anyKeyHint = " 何かキーを押してください."_sj;
 const char* const returnOrOtherHint = " リターン or 他のキーを押してください."_sj;
 
@@ -38,7 +35,7 @@ void grow() {
         askKey("まだ一本も植えていませんよ(^_^)"_sj, anyKeyHint);
         return;
     }
-    copyPage(picturePage, pictureAndBand);
+    copyPage(picturePage, allPlanes);
     askKey("準備はいいですか？"_sj, anyKeyHint); // any key grows, ESC too
     for (int pass = 0; pass < growthSettings.density; ++pass) growPass();
     beep(1);
@@ -48,7 +45,7 @@ void eraseAll() {
     if (askKey("植えた毛を全て無効にしますか？"_sj, returnOrOtherHint) != keyReturn) return;
     hairCount = 0;
     showHairCount();
-    copyPage(picturePage, pictureAndBand);
+    copyPage(picturePage, allPlanes);
 }
 
 void quit() {

@@ -10,19 +10,13 @@
 #include "console/text_attribute.h"
 #include "hair/growth_settings.h"
 #include "pc98/dos_crt.h"
-#include "platform/lio.h"
 
 namespace {
 
-constexpr int messageRow = 25;
 constexpr int colours = 16;
 constexpr int swatchLeft = 80;
 constexpr int swatchStep = 32;
 constexpr int swatchWidth = 16;
-constexpr int bandTop = 384;
-constexpr int bandBottom = 399;
-constexpr int outlineColour = 15;
-constexpr int filledBox = 5;
 
 int bracketColumn(int colour) {
     return 4 * colour + 9;
@@ -35,8 +29,7 @@ void chooseHairColor() {
     pc98::conPrintf("%s", "毛の色："_sj);
     setTextAttribute(attrBlinkingWhite);
     for (int i = 0; i < colours; ++i)
-        lioLine(swatchLeft + swatchStep * i, bandTop, swatchLeft + swatchWidth + swatchStep * i,
-                bandBottom, outlineColour, filledBox, i, lioPatternBlock());
+        drawSwatch(swatchLeft + swatchStep * i, swatchLeft + swatchWidth + swatchStep * i, i);
     int16_t& colour = growthSettings.hairColor;
     int key = 0;
     do {

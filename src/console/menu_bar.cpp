@@ -4,6 +4,7 @@
 #include "console/menu_bar.h"
 
 #include "console/escape_sequences.h"
+#include "console/message_line.h"
 #include "console/sjis_text.h"
 #include "console/text_attribute.h"
 #include "hair/hair_table.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int menuRow = 25;
 constexpr int counterColumn = 74;
 constexpr int labelCount = 10;
 
@@ -28,14 +28,14 @@ int labelColumn(int i) {
 } // namespace
 
 void showHairCount() {
-    moveCursor(menuRow, counterColumn);
+    moveCursor(messageRow, counterColumn);
     pc98::conPrintf("%s%03d", "毛:"_sj, hairCount);
 }
 
 void showMenuBar() {
     setTextAttribute(attrReversedCyan);
     for (int i = 0; i < labelCount; ++i) {
-        moveCursor(menuRow, labelColumn(i));
+        moveCursor(messageRow, labelColumn(i));
         pc98::conPrintf("%s", labels[i]);
     }
     setTextAttribute(attrWhite);

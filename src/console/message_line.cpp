@@ -1,5 +1,6 @@
 // Emptying the message line: the text screen cleared, the cursor at the start of row 25, and the
-// graphics band under it filled with colour 0 by a solid LIO box.
+// graphics band under it filled with colour 0 by a solid LIO box; and the colour swatches that the
+// dialogs draw in that band.
 #include "console/message_line.h"
 
 #include "console/escape_sequences.h"
@@ -7,15 +8,19 @@
 
 namespace {
 
-constexpr int messageRow = 25;
-constexpr int bandTop = 384;
-constexpr int bandBottom = 399;
 constexpr int solidBox = 2;
+constexpr int filledBox = 5; // filled with its own colour, outlined in the line colour
+constexpr int outlineColour = 15;
 
 } // namespace
 
 void clearMessageLine() {
     clearScreen();
     moveCursor(messageRow, 1);
-    lioLine(0, bandTop, 639, bandBottom, 0, solidBox, 0, lioPatternBlock());
+    lioLine(0, messageBandTop, 639, messageBandBottom, 0, solidBox, 0, lioPatternBlock());
+}
+
+void drawSwatch(int left, int right, int colour) {
+    lioLine(left, messageBandTop, right, messageBandBottom, outlineColour, filledBox, colour,
+            lioPatternBlock());
 }

@@ -12,18 +12,13 @@
 #include "pc98/dos_crt.h"
 #include "picture/palette.h"
 #include "platform/display.h"
-#include "platform/lio.h"
 
 namespace {
 
-constexpr int messageRow = 25;
 constexpr int fields = 4; // the entry number, red, green, blue
 constexpr int levels = 16;
 constexpr int entryColumn = 10;
 constexpr int swatchLeft = 104, swatchRight = 119;
-constexpr int bandTop = 384, bandBottom = 399;
-constexpr int outlineColour = 15;
-constexpr int filledBox = 5;
 
 int8_t& level(PaletteEntry& entry, int component) {
     return component == 0 ? entry.red : component == 1 ? entry.green : entry.blue;
@@ -57,8 +52,7 @@ void editPalette() {
         PaletteEntry& colour = workingPalette.entry[entry];
         moveCursor(messageRow, entryColumn);
         pc98::conPrintf("%2d", entry);
-        lioLine(swatchLeft, bandTop, swatchRight, bandBottom, outlineColour, filledBox, entry,
-                lioPatternBlock());
+        drawSwatch(swatchLeft, swatchRight, entry);
         for (int k = 0; k < 3; ++k) {
             moveCursor(messageRow, 10 * k + 24);
             pc98::conPrintf("%2d", level(colour, k));

@@ -28,7 +28,6 @@ constexpr uint16_t planeSegment[planeCount] = {0xA800, 0xB000, 0xB800, 0xE000};
 constexpr const char* planeExtension[planeCount] = {".B1", ".R1", ".G1", ".E1"};
 constexpr const char* paletteExtension = ".ALG";
 
-constexpr int allPlanes = 15;
 constexpr uint16_t planeFileBytes = 32000;
 constexpr int readOnly = 0;
 constexpr int pictureRows = 400;
@@ -95,7 +94,7 @@ int loadPicture(const char* name) {
         appendText(path, baseName, paletteExtension);
         if (loadPaletteFile(path, workingPalette) == 1) applyPalette(workingPalette);
         clearMessageLine(); // page 1 is the access page: the band is cleared on the picture
-        copyPage(1, allPlanes);
+        copyPage(picturePage, allPlanes);
         hairCount = 0;
     }
     setAccessPage(0);

@@ -2,6 +2,10 @@
 // the display page (and restores the display page from it).
 #pragma once
 
+// The plane mask of all four planes, and the page that keeps the clean picture.
+constexpr int allPlanes = 15;
+constexpr int picturePage = 1;
+
 // The longest base name with the longest extension (".ALG") and its NUL.
 constexpr int pictureNameSize = 80;
 

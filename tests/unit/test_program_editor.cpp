@@ -278,7 +278,7 @@ TEST(HairShape, ATipOneLeftAndOneBelowHasLengthAndAngleZero) {
 TEST_F(ProgramEditor, The501stHairChangesNothingAndTheRightButtonDropsSilently) {
     Steps steps;
     for (int i = 0; i < 499; ++i) steps.plant(10 + i % 600, 10 + i / 600, 20, 20);
-    steps.then([this] { EXPECT_EQ(499, hairCount); });
+    steps.then([] { EXPECT_EQ(499, hairCount); });
     steps.plant(300, 300, 310, 290);
     std::vector<HairRecord> planted;
     Planes page;
