@@ -12,6 +12,7 @@
 #include "console/key_codes.h"
 #include "console/menu_bar.h"
 #include "console/message_line.h"
+#include "console/name_dialog.h"
 #include "console/number_dialog.h"
 #include "console/palette_editor.h"
 #include "console/sjis_text.h"
@@ -20,6 +21,7 @@
 #include "hair/hair_table.h"
 #include "pc98/dos_crt.h"
 #include "picture/picture_load.h"
+#include "script/saving.h"
 
 char pictureName[nameSize];
 char scriptName[nameSize];
@@ -64,6 +66,8 @@ void runCommand(int key) {
         showMenuBar();
         break;
     case keyF6: eraseAll(); break;
+    case keyF7: runNameDialog("ベタファイル読込："_sj, pictureName, loadPicture); break;
+    case keyF8: saveScript(); break;
     case keyF9:
         editPalette();
         clearMessageLine();
