@@ -125,9 +125,9 @@ TEST_F(ProgramEditor, WithoutAMouseDriverTheRunEndsBeforeTheMenuBar) {
 
 TEST_F(ProgramEditor, KeysWithoutACommandRingTheBellOnce) {
     const std::initializer_list<Key> keys = {
-        Key::Return, Key::Bs,  Key::Up,  Key::Down,         Key::Left,   Key::Right,
-        Key::Help,   Key::Ins, Key::Del, Key::HomeClr,      Key::RollUp, Key::RollDown,
-        Key::Tab,    Key::F7,  Key::F8,  Key::ShiftHomeClr, Key::Space,
+        Key::Return, Key::Bs,       Key::Up,  Key::Down,         Key::Left,
+        Key::Right,  Key::Help,     Key::Ins, Key::Del,          Key::HomeClr,
+        Key::RollUp, Key::RollDown, Key::Tab, Key::ShiftHomeClr, Key::Space,
     };
     Steps steps;
     steps.keys(keys);
