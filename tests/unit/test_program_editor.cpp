@@ -15,8 +15,10 @@
 #include "hair/hair_table.h"
 #include "pc98/dos_crt.h"
 #include "pc98/keyboard.h"
+#include "pc98/text_screen.h"
 #include "picture/palette.h"
 #include "platform/lio.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -50,6 +52,14 @@ struct Steps {
     }
     Steps& plant(int rootX, int rootY, int tipX, int tipY) {
         return pressAt(rootX, rootY).release().pressAt(tipX, tipY).release();
+    }
+    // Bytes typed in one step (Shift-JIS as they come from an input method).
+    Steps& type(const std::string& bytes) {
+        list.push_back([bytes] {
+            pc98::typeBytes(reinterpret_cast<const uint8_t*>(bytes.data()),
+                            static_cast<int>(bytes.size()));
+        });
+        return *this;
     }
     Steps& then(Step s) {
         list.push_back(std::move(s));
@@ -560,6 +570,155 @@ TEST_F(ProgramEditor, APaletteChangeShowsInTheFrameAfterTheKey) {
                               [](const std::pair<uint64_t, int>& f) { return f.second == 1; });
     ASSERT_NE(frames.end(), shown) << "the new level never reached the display";
     EXPECT_LE(shown->first, pressed + 1) << "shown in the frame of the retrace after the key";
+}
+
+// The default palette's P lines, red, green, blue.
+std::string defaultPaletteLines() {
+    static const int levels[16][3] = {
+        {0, 0, 0},   {0, 0, 12},  {12, 0, 0},   {12, 0, 12},  {0, 12, 0}, {0, 12, 12},
+        {12, 12, 0}, {7, 7, 7},   {12, 12, 12}, {0, 0, 15},   {15, 0, 0}, {15, 0, 15},
+        {0, 15, 0},  {0, 15, 15}, {15, 15, 0},  {15, 15, 15},
+    };
+    std::string out;
+    for (int i = 0; i < 16; ++i)
+        out += fmt("P,%2d,%2d,%2d,%2d\r\n", i, levels[i][0], levels[i][1], levels[i][2]);
+    return out;
+}
+
+class ProgramNameDialogs : public ProgramEditor {
+  protected:
+    test::TempDir dir; // the current directory: every drive
+    std::string file(const std::string& name) { return readFile(dir.path() + "/" + name); }
+    // The frame of a name dialog as the console receives it, up to the field.
+    static std::string dialogStart(const std::string& prompt) {
+        return std::string(esc) + "[>5l" + esc + "[2J" + esc + "[25;1H" + sjis(prompt) + esc +
+               "[6n";
+    }
+};
+
+TEST_F(ProgramNameDialogs, LoadLeftWithEscAtOnceChangesNothing) {
+    Steps steps;
+    steps.then([this] { setMark(); }).keys({Key::F7, Key::Esc});
+    steps.then([this] {
+        const std::string bytes = sinceMark();
+        EXPECT_EQ(0u, bytes.find(dialogStart("ベタファイル読込："))) << hex(bytes);
+        const std::string tail = std::string(esc) + "[2K" + menuBarBytes("000") + esc + "[>5h";
+        EXPECT_EQ(hex(tail), hex(bytes.substr(bytes.size() - std::min(bytes.size(), tail.size()))));
+        EXPECT_FALSE(pc98::text::cursorVisible());
+        EXPECT_EQ(0, host.bells);
+    });
+    runEditorWith(steps);
+    EXPECT_STREQ("", pictureName);
+}
+
+TEST_F(ProgramNameDialogs, ANameWithoutPlaneFilesIsOfferedAgainAndKeptForTheFLine) {
+    Steps steps;
+    plantAWhiteHair(steps);
+    steps.keys({Key::F7}).type("NOPE").keys({Key::Return});
+    steps.then([this] {
+        // Offered again, silently: the field shows the name, the editor waits.
+        EXPECT_EQ("NOPE", rowBytes(25, 19, 22));
+        EXPECT_EQ(0, host.bells);
+    });
+    steps.keys({Key::Esc});
+    steps.keys({Key::F8}).type("OUT.HAI").keys({Key::Return});
+    runEditorWith(steps);
+    EXPECT_STREQ("NOPE", pictureName);
+    EXPECT_EQ(1, hairCount) << "nothing loaded, the hairs stay";
+    EXPECT_EQ("F,NOPE\r\n", file("OUT.HAI").substr(0, 8));
+}
+
+TEST_F(ProgramNameDialogs, LoadingThePictureByNameShowsItAndForgetsTheHairs) {
+    pc98::Config withSamples = config;
+    withSamples.drives.push_back({'S', std::string(VILO_SOURCE_DIR) + "/assets/samples"});
+    switchOn(withSamples);
+    Steps steps;
+    plantAWhiteHair(steps);
+    steps.keys({Key::F7}).type("S:HEAD").keys({Key::Return});
+    steps.then([this] {
+        EXPECT_EQ(0, hairCount);
+        EXPECT_NE(std::string::npos, console().rfind(sjis("毛:") + "000"));
+        EXPECT_FALSE(blank(displayPage()));
+        EXPECT_FALSE(pc98::text::cursorVisible());
+    });
+    runEditorWith(steps);
+    EXPECT_STREQ("S:HEAD", pictureName);
+}
+
+TEST_F(ProgramNameDialogs, SavedFilesHoldTheSceneByteForByte) {
+    // No picture name, no hairs: the file ends after the S line.
+    {
+        Steps steps;
+        steps.keys({Key::F8}).type("EMPTY.HAI").keys({Key::Return});
+        runEditorWith(steps);
+        EXPECT_EQ(hex("F,\r\n" + defaultPaletteLines() + "M, 1\r\nC, 5\r\nI, 0\r\nS, 5\r\n"),
+                  hex(file("EMPTY.HAI")));
+    }
+    // The settings and levels at their ends; two hairs, negative numbers taking room.
+    {
+        switchOn(config);
+        Steps steps;
+        steps.keys({Key::F2, Key::Down, Key::Return}); // density 0
+        steps.keys({Key::F3});
+        for (int i = 0; i < 94; ++i) steps.keys({Key::Up});         // curl 99
+        steps.keys({Key::Return, Key::F5, Key::Left, Key::Return}); // colour 15
+        steps.keys({Key::F9, Key::Right, Key::Down, Key::Return});  // entry 0 red 15
+        steps.plant(5, 7, 639, 399).plant(600, 300, 5, 310);
+        steps.keys({Key::F8}).type("ENDS.HAI").keys({Key::Return});
+        runEditorWith(steps);
+        std::string expected = "F,\r\n" + defaultPaletteLines();
+        expected.replace(expected.find("P, 0, 0"), 7, "P, 0,15");
+        expected += "M, 0\r\nC,99\r\nI,15\r\nS, 5\r\n";
+        expected += fmt("K,  5,  7,%3d,%3d\r\n", hairShape(5, 7, 639, 399).length,
+                        hairShape(5, 7, 639, 399).angle);
+        expected += fmt("K,600,300,%3d,%3d\r\n", hairShape(600, 300, 5, 310).length,
+                        hairShape(600, 300, 5, 310).angle);
+        EXPECT_EQ(expected, file("ENDS.HAI"));
+    }
+}
+
+TEST_F(ProgramNameDialogs, FiveHundredHairsGiveFiveHundredAndTwentyOneLines) {
+    Steps steps;
+    for (int i = 0; i < 500; ++i) steps.plant(i % 640, i / 640 + 1, 320, 200);
+    steps.keys({Key::F8}).type("FULL.HAI").keys({Key::Return});
+    runEditorWith(steps);
+    const std::string saved = file("FULL.HAI");
+    EXPECT_EQ(521, std::count(saved.begin(), saved.end(), '\n'));
+    EXPECT_EQ(fmt("K,499,  1,%3d,%3d\r\n", hairShape(499, 1, 320, 200).length,
+                  hairShape(499, 1, 320, 200).angle),
+              saved.substr(saved.rfind("K,")));
+}
+
+TEST_F(ProgramNameDialogs, SavingTwiceOffersTheNameAgainAndWritesTheSameFile) {
+    Steps steps;
+    plantAWhiteHair(steps);
+    steps.keys({Key::F8}).type("TWICE.HAI").keys({Key::Return});
+    std::string first;
+    steps.then([&] { first = file("TWICE.HAI"); });
+    steps.keys({Key::F8});
+    steps.then([this] { EXPECT_EQ("TWICE.HAI", rowBytes(25, 11, 19)) << "the name offered"; });
+    steps.keys({Key::Return});
+    runEditorWith(steps);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, file("TWICE.HAI"));
+    EXPECT_STREQ("TWICE.HAI", scriptName);
+    EXPECT_EQ(1, hairCount) << "saving changes nothing in the scene";
+}
+
+TEST_F(ProgramNameDialogs, ANameThatCannotBeCreatedIsOfferedAgainUntilCorrected) {
+    Steps steps;
+    steps.keys({Key::F8}).type("NODIR\\X.HAI").keys({Key::Return});
+    steps.then([this] {
+        EXPECT_EQ("NODIR\\X.HAI", rowBytes(25, 11, 21));
+        EXPECT_EQ(0, host.bells);
+    });
+    steps.keys({Key::HomeClr});
+    for (int i = 0; i < 6; ++i) steps.keys({Key::Del});
+    steps.keys({Key::Return});
+    runEditorWith(steps);
+    EXPECT_STREQ("X.HAI", scriptName);
+    EXPECT_EQ("F,\r\n", file("X.HAI").substr(0, 4));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/NODIR"));
 }
 
 } // namespace
