@@ -1,4 +1,5 @@
-# vilo: `make demo` runs it, `make check` runs every test, `make bench` the benchmarks.
+# vilo: `make demo` runs it, `make check` runs every test, `make bench` the benchmarks, `make fuzz`
+# the fuzzers for longer.
 # Each target first installs the Debian packages that are missing.
 
 BUILD     ?= build
@@ -13,7 +14,7 @@ PACKAGES = build-essential cmake pkg-config clang libclang-rt-14-dev libsdl2-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build demo check test sanitize bench format clean
+.PHONY: all deps build demo check test sanitize fuzz bench format clean
 
 all: build
 
@@ -47,11 +48,18 @@ test: build
 
 # The same tests built with clang under the address and undefined-behaviour sanitizers.
 sanitize: deps
-	CXX=clang++ cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVILO_WERROR=ON -DVILO_SANITIZE=ON $(CMAKE_FLAGS)
+	CXX=clang++ cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVILO_WERROR=ON -DVILO_SANITIZE=ON -DVILO_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE window && ctest --output-on-failure -L window
 
 check: test sanitize
+
+# The fuzzers, each for FUZZ_SECONDS, with their corpus kept in the sanitizer build.
+FUZZ_SECONDS ?= 300
+fuzz: sanitize
+	mkdir -p $(SAN_BUILD)/fuzz-corpus/name_dialogs
+	./$(SAN_BUILD)/tests/fuzz_name_dialogs -max_total_time=$(FUZZ_SECONDS) -max_len=300 -timeout=10 \
+	  $(SAN_BUILD)/fuzz-corpus/name_dialogs
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVILO_BENCH=ON -DVILO_TESTS=OFF
