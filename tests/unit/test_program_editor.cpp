@@ -721,4 +721,19 @@ TEST_F(ProgramNameDialogs, ANameThatCannotBeCreatedIsOfferedAgainUntilCorrected)
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/NODIR"));
 }
 
+TEST_F(ProgramNameDialogs, JapaneseNamesLoadAndSaveUnderTheirHostNames) {
+    // The sample picture under a Japanese name on the host, typed as Shift-JIS, as an input
+    // method delivers it.
+    const std::string samples = std::string(VILO_SOURCE_DIR) + "/assets/samples/HEAD";
+    for (const char* part : {".B1", ".R1", ".G1", ".E1", ".ALG"})
+        std::filesystem::copy_file(samples + part, dir.path() + "/頭" + part);
+    Steps steps;
+    steps.keys({Key::F7}).type(sjis("頭")).keys({Key::Return});
+    steps.then([this] { EXPECT_FALSE(blank(displayPage())) << "the picture is loaded"; });
+    steps.keys({Key::F8}).type(sjis("保存.HAI")).keys({Key::Return});
+    runEditorWith(steps);
+    EXPECT_EQ(hex("F," + sjis("頭") + "\r\n"), hex(file("保存.HAI").substr(0, 6)))
+        << "the F line names the picture in Shift-JIS";
+}
+
 } // namespace
