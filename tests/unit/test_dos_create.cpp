@@ -1,6 +1,6 @@
 // Tests of creating files over DOS: the file replaced only when its handle closes, a failed write
 // that leaves the earlier file, symbolic links, devices and FIFOs written in place, permissions,
-// files still open at exit, and drives with little free space.
+// files still open at exit, drives with little free space, and the runtime's streams over them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -358,6 +358,40 @@ TEST_F(DosCreate, TheFreeSpaceOfADriveIsUsedUpByItsFilesOnly) {
             EXPECT_FALSE(fs::exists(hostName)) << "a new file on a full drive";
         }
     }
+}
+
+TEST_F(DosCreate, StreamsReportTheFailedWriteAndCloseWithEof) {
+    pc98::Config config;
+    config.driveFree = {{'A', 100}};
+    powerOn(config);
+    writeDisk("SCRIPT.HAI", earlier);
+    const std::string line(600, 'x');
+
+    pc98::DosStream* s = pc98::streamOpen("SCRIPT.HAI", "w");
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(-1, pc98::streamPuts(line.c_str(), s)) << "the buffer's flush writes short";
+    EXPECT_EQ(-1, pc98::streamPrintf(s, "%d\n", 7)) << "and the stream takes no more";
+    EXPECT_EQ(0, pc98::streamWrite("ab", 1, 2, s));
+    EXPECT_EQ(-1, pc98::streamClose(s));
+    EXPECT_EQ(earlier, readDisk("SCRIPT.HAI"));
+    EXPECT_EQ(shown({"SCRIPT.HAI"}), shown(entries()));
+
+    // A short write the buffer holds until the close shows there.
+    powerOn(config);
+    s = pc98::streamOpen("SCRIPT.HAI", "w");
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(200, pc98::streamPrintf(s, "%s", line.substr(0, 200).c_str()));
+    EXPECT_EQ(-1, pc98::streamClose(s));
+    EXPECT_EQ(earlier, readDisk("SCRIPT.HAI"));
+    EXPECT_EQ(shown({"SCRIPT.HAI"}), shown(entries()));
+
+    // What fits is saved.
+    powerOn(config);
+    s = pc98::streamOpen("SCRIPT.HAI", "w");
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(5, pc98::streamPrintf(s, "%d\n", 1234));
+    EXPECT_EQ(0, pc98::streamClose(s));
+    EXPECT_EQ("1234\r\n", readDisk("SCRIPT.HAI"));
 }
 
 } // namespace
