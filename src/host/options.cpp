@@ -63,6 +63,7 @@ std::string usage() {
            "  --no-mouse            run as if no mouse driver were installed\n"
            "  --near-heap BYTES     memory the program may allocate (default 32768)\n"
            "  --drive X=DIR         map DOS drive X: to the directory DIR\n"
+           "  --drive-free X=BYTES  give DOS drive X: only BYTES of free space for the run\n"
            "  --scale N             integer window scale (default 2, or what fits)\n"
            "  --aspect square|4:3   pixel shape (default square)\n"
            "  --fullscreen          start in fullscreen (Alt+Enter toggles)\n"
@@ -197,6 +198,17 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             }
             char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
             options.machine.drives.push_back({letter, directory});
+        } else if (name == "--drive-free") {
+            if (!takeValue()) return false;
+            long bytes = 0;
+            if (value.size() < 3 || value[1] != '=' ||
+                !std::isalpha(static_cast<unsigned char>(value[0])) ||
+                !parseNumber(value.substr(2), 0, LONG_MAX, bytes)) {
+                error = "--drive-free needs X=BYTES with a drive letter and a number: " + value;
+                return false;
+            }
+            char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+            options.machine.driveFree.push_back({letter, bytes});
         } else {
             error = "unknown option " + name;
             return false;

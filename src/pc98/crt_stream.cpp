@@ -5,8 +5,8 @@
 #include "pc98/dos_crt.h"
 
 #include "pc98/memory.h"
-#include "pc98/power_on.h"
 #include "pc98/pc98.h"
+#include "pc98/power_on.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,13 +19,14 @@ struct DosStream {
     bool text = true; // CR LF on disk, LF to the program; 1Ah ends the file
     bool readable = false;
     bool writable = false;
-    bool append = false; // every write goes to the end of the file
-    uint16_t buffer = 0; // offset of the buffer in the runtime segment
-    int filled = 0;      // bytes read into the buffer
-    int next = 0;        // the next of them to hand out
-    int pending = 0;     // bytes in the buffer waiting to be written
-    bool atEnd = false;  // end of file, or a 1Ah in text mode, reached
-    bool failed = false;
+    bool append = false;      // every write goes to the end of the file
+    uint16_t buffer = 0;      // offset of the buffer in the runtime segment
+    int filled = 0;           // bytes read into the buffer
+    int next = 0;             // the next of them to hand out
+    int pending = 0;          // bytes in the buffer waiting to be written
+    bool atEnd = false;       // end of file, or a 1Ah in text mode, reached
+    bool failed = false;      // a read failed
+    bool writeFailed = false; // a write was refused or short: the stream takes no more bytes
 };
 
 namespace {
@@ -150,7 +151,7 @@ bool flushWrites(DosStream& s) {
     int written = dosTransfer(0x40, s.handle, memory::runtimeSegment, s.buffer, s.pending);
     bool ok = written == s.pending;
     s.pending = 0;
-    if (!ok) s.failed = true;
+    if (!ok) s.writeFailed = true;
     return ok;
 }
 
@@ -171,9 +172,10 @@ bool putByte(DosStream& s, uint8_t b) {
     return true;
 }
 
-// Writes bytes through the buffer; returns how many of them were taken.
+// Writes bytes through the buffer; returns how many of them were taken. After a failed write none
+// are, so that every later write reports the failure too.
 int writeBytes(DosStream& s, const uint8_t* bytes, int count) {
-    if (!s.writable) return 0;
+    if (!s.writable || s.writeFailed) return 0;
     beginWriting(s);
     for (int i = 0; i < count; ++i) {
         if (s.text && bytes[i] == '\n' && !putByte(s, '\r')) return i;
@@ -247,9 +249,11 @@ DosStream* streamOpen(const char* dosName, const char* mode) {
     return &s;
 }
 
+// EOF (-1) when the last bytes could not be written, an earlier write failed, or DOS's close
+// fails (a created file it drops because a write on it failed).
 int streamClose(DosStream* stream) {
     if (!isOpenStream(stream)) return -1;
-    bool ok = flushWrites(*stream);
+    bool ok = flushWrites(*stream) && !stream->writeFailed;
     ok = dosClose(stream->handle) && ok;
     *stream = DosStream{};
     return ok ? 0 : -1;

@@ -228,9 +228,12 @@ void int21(Regs& r) {
         break;
     }
     case 0x3E: {
-        bool ok = files::close(r.bx);
+        int error = 0;
+        if (!files::close(r.bx, error)) {
+            trace::line("dos close handle %d -> error %d", r.bx, error);
+            return fail(r, static_cast<uint16_t>(error));
+        }
         trace::line("dos close handle %d", r.bx);
-        if (!ok) return fail(r, 6);
         break;
     }
     case 0x3F: readHandle(r); break;

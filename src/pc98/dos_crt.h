@@ -26,14 +26,18 @@ struct DosStream;
 
 // Opens a file by its DOS name. mode is "r", "w" or "a", optionally with "+" (reading and
 // writing), and an optional "b" (untranslated) or "t" (text, the default). "w" creates or
-// truncates; "a" writes at the end, creating a missing file. nullptr when the file cannot be
-// opened.
+// truncates (the file that "w" replaces keeps its contents until the close commits the new ones);
+// "a" writes at the end, creating a missing file. nullptr when the file cannot be opened.
 DosStream* streamOpen(const char* dosName, const char* mode);
+// fclose: 0, or -1 (EOF) when a write failed or DOS's close failed; a file the stream created or
+// replaced then keeps its earlier contents.
 int streamClose(DosStream* stream);
 // fgets: at most size - 1 bytes, up to and including a line feed; nullptr at the end of file.
 char* streamGets(char* buffer, int size, DosStream* stream);
 // fgetc: a byte 0..255, or -1 at the end of the file.
 int streamGetc(DosStream* stream);
+// Writes go through the stream's buffer. Once a write to DOS has failed (a full disk), these
+// report failure for every later call: fprintf and fputs -1, fwrite fewer items than asked.
 int streamPrintf(DosStream* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int streamPuts(const char* text, DosStream* stream);
 int streamRead(void* buffer, int size, int count, DosStream* stream);

@@ -1,11 +1,14 @@
 // DOS file handles: the handle table (0 to 4 the standard devices, 5 up files on host file
-// descriptors), opening and creating by DOS name with DOS's error codes, and untranslated read,
-// write, seek and close.
+// descriptors), opening and creating by DOS name with DOS's error codes, untranslated read, write,
+// seek and close, creation as an atomic replacement committed at close, and the free space of
+// drives limited by the configuration.
 #include "pc98/dos_file.h"
 
 #include "pc98/dos_name.h"
+#include "pc98/dos_replace.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,13 +23,28 @@ constexpr int fileNotFound = 2;
 constexpr int pathNotFound = 3;
 constexpr int tooManyOpenFiles = 4;
 constexpr int accessDenied = 5;
+constexpr int invalidHandle = 6;
 constexpr int invalidAccessCode = 12;
+constexpr int writeFault = 29;
 
 struct OpenFile {
     int fd = -1;
-    std::string path;
+    std::string path;       // the host path the DOS name maps to
+    int drive = 0;          // the drive the name is on
+    bool onDisk = false;    // a file on the drive, whose writes use up its space (not a device)
+    bool replacing = false; // created: the data goes to `replacement.temporary` until the close
+    replacing::Replacement replacement;
+    bool writeFailed = false; // a write was refused or short
 };
 OpenFile table[maxHandles];
+
+// The space left on a drive whose free space the configuration limits.
+struct DriveSpace {
+    bool limited = false;
+    int64_t left = 0;
+};
+constexpr int driveCount = 26;
+DriveSpace driveSpace[driveCount];
 
 bool isFile(int handle) {
     return handle >= firstFileHandle && handle < maxHandles && table[handle].fd >= 0;
@@ -69,7 +87,33 @@ int dosError(int hostErrno, const std::string& path) {
     }
 }
 
-// Opens the host file with `flags` into a free handle.
+// Opens a host path with `flags` without waiting: a FIFO opened for writing with no reader fails
+// at once instead of blocking until one comes. Blocking is switched back on for the transfers.
+int openWithoutWaiting(const std::string& path, int flags) {
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
+// Puts an open host file into `handle`.
+int enter(int handle, int fd, const std::string& path, const char* dosName, bool onDisk) {
+    OpenFile& f = table[handle];
+    f = OpenFile{};
+    f.fd = fd;
+    f.path = path;
+    f.drive = names::driveOf(dosName);
+    f.onDisk = onDisk;
+    return handle;
+}
+
+// Opens the host file with `flags` in place into a free handle.
 int openHost(const char* dosName, int flags, int& error) {
     int handle = freeHandle();
     if (handle < 0) {
@@ -77,7 +121,7 @@ int openHost(const char* dosName, int flags, int& error) {
         return -1;
     }
     std::string path = names::toHostPath(dosName);
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    int fd = openWithoutWaiting(path, flags);
     if (fd < 0) {
         error = dosError(errno, path);
         return -1;
@@ -88,21 +132,44 @@ int openHost(const char* dosName, int flags, int& error) {
         error = accessDenied;
         return -1;
     }
-    table[handle].fd = fd;
-    table[handle].path = path;
-    return handle;
+    return enter(handle, fd, path, dosName, S_ISREG(st.st_mode));
 }
 
-void closeFile(int handle) {
-    ::close(table[handle].fd);
-    table[handle].fd = -1;
-    table[handle].path.clear();
+// Ends a handle's use of its host file. A replacement is committed when every write on the handle
+// succeeded and dropped otherwise; false when it was dropped.
+bool closeFile(int handle) {
+    OpenFile& f = table[handle];
+    bool ok = true;
+    if (!f.replacing) {
+        ::close(f.fd);
+    } else if (f.writeFailed) {
+        replacing::discard(f.fd, f.replacement);
+        ok = false;
+    } else {
+        ok = replacing::commit(f.fd, f.replacement);
+    }
+    f = OpenFile{};
+    return ok;
+}
+
+// Files still open when the process ends are closed as at their close, so that no temporary file
+// is left behind by an exit that bypasses DOS.
+void closeAllAtExit() {
+    closeAll();
 }
 
 } // namespace
 
 void reset() {
+    static bool exitHookSet = false;
+    if (!exitHookSet) exitHookSet = std::atexit(closeAllAtExit) == 0;
     closeAll();
+    for (DriveSpace& d : driveSpace) d = DriveSpace{};
+}
+
+void setFreeSpace(char letter, int64_t bytes) {
+    int drive = letter >= 'a' && letter <= 'z' ? letter - 'a' : letter - 'A';
+    if (drive >= 0 && drive < driveCount) driveSpace[drive] = {true, bytes < 0 ? 0 : bytes};
 }
 
 void closeAll() {
@@ -120,7 +187,32 @@ int open(const char* dosName, int access, int& error) {
 }
 
 int create(const char* dosName, int& error) {
-    return openHost(dosName, O_RDWR | O_CREAT | O_TRUNC, error);
+    std::string path = names::toHostPath(dosName);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) {
+            error = accessDenied;
+            return -1;
+        }
+        // A device or FIFO is written where it is. A FIFO opened for reading too would be its own
+        // reader and never fail, so it is opened for writing only.
+        return openHost(dosName, S_ISFIFO(st.st_mode) ? O_WRONLY : O_RDWR, error);
+    }
+    int handle = freeHandle();
+    if (handle < 0) {
+        error = tooManyOpenFiles;
+        return -1;
+    }
+    replacing::Replacement replacement;
+    int fd = replacing::begin(path, replacement);
+    if (fd < 0) {
+        error = dosError(errno, path);
+        return -1;
+    }
+    enter(handle, fd, path, dosName, true);
+    table[handle].replacing = true;
+    table[handle].replacement = replacement;
+    return handle;
 }
 
 int read(int handle, uint8_t* buffer, int count) {
@@ -140,21 +232,36 @@ int read(int handle, uint8_t* buffer, int count) {
 int write(int handle, const uint8_t* buffer, int count) {
     if (isDevice(handle)) return count; // AUX and PRN take everything and go nowhere
     if (!isFile(handle) || count < 0) return -1;
+    OpenFile& f = table[handle];
+    DriveSpace& space = driveSpace[f.drive];
+    const bool limited = f.onDisk && space.limited;
+    int fits = limited && space.left < count ? static_cast<int>(space.left) : count;
     int total = 0;
-    while (total < count) {
-        ssize_t n = ::write(table[handle].fd, buffer + total, static_cast<size_t>(count - total));
+    while (total < fits) {
+        ssize_t n = ::write(f.fd, buffer + total, static_cast<size_t>(fits - total));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return total > 0 ? total : -1; // a full disk writes short
-        total += static_cast<int>(n);
+        if (n > 0) {
+            total += static_cast<int>(n);
+            continue;
+        }
+        f.writeFailed = true;
+        if (total == 0 && errno != ENOSPC && errno != EDQUOT && errno != EFBIG) return -1;
+        break; // a full disk writes short
     }
+    if (limited) space.left -= total;
+    if (total < count) f.writeFailed = true;
     return total;
 }
 
-bool close(int handle) {
+bool close(int handle, int& error) {
     if (isDevice(handle)) return true;
-    if (!isFile(handle)) return false;
-    closeFile(handle);
-    return true;
+    if (!isFile(handle)) {
+        error = invalidHandle;
+        return false;
+    }
+    if (closeFile(handle)) return true;
+    error = writeFault;
+    return false;
 }
 
 long seek(int handle, long offset, int whence) {

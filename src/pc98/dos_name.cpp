@@ -136,6 +136,12 @@ int driveIndex(char letter) {
 
 } // namespace
 
+int driveOf(const char* dosName) {
+    if (dosName[0] && dosName[1] == ':' && driveIndex(dosName[0]) >= 0)
+        return driveIndex(dosName[0]);
+    return currentDrive;
+}
+
 void setDrive(char letter, const std::string& directory) {
     int drive = driveIndex(letter);
     if (drive >= 0) driveDirectory[drive] = directory;

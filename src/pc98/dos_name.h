@@ -17,4 +17,8 @@ void clearDrives();
 // and the last component as written (or as an existing file of that name in another case).
 std::string toHostPath(const char* dosName);
 
+// The drive a DOS name is on, 0 for A: to 25 for Z:. A name without a drive letter (a relative
+// name, one from the root, a host absolute path) is on the current drive, A:.
+int driveOf(const char* dosName);
+
 } // namespace pc98::names

@@ -39,13 +39,21 @@ struct DriveMapping {
     std::string directory;
 };
 
+// A drive with only `bytes` free for the run: writes to its files use them up, and one that does
+// not fit is cut short as on a full disk.
+struct DriveSpace {
+    char letter = 'A';
+    int64_t bytes = 0;
+};
+
 struct Config {
-    bool mouseDriver = true;          // false: INT 33h function 0 answers 0
-    std::vector<DriveMapping> drives; // drives not listed map to the current directory
-    std::string tracePath;            // empty: no trace
-    std::string consoleLogPath;       // empty: no console log
-    unsigned nearHeap = 0x8000;       // bytes the program's near heap may hand out
-    bool fixedSeed = false;           // srand takes `seed` instead of its argument
+    bool mouseDriver = true;           // false: INT 33h function 0 answers 0
+    std::vector<DriveMapping> drives;  // drives not listed map to the current directory
+    std::vector<DriveSpace> driveFree; // drives not listed have the host's free space
+    std::string tracePath;             // empty: no trace
+    std::string consoleLogPath;        // empty: no console log
+    unsigned nearHeap = 0x8000;        // bytes the program's near heap may hand out
+    bool fixedSeed = false;            // srand takes `seed` instead of its argument
     unsigned seed = 0;
 };
 

@@ -14,8 +14,8 @@
 
 #include <unistd.h>
 
+#include "dos_calls.h"
 #include "fake_host.h"
-#include "temp_dir.h"
 #include "pc98/dos.h"
 #include "pc98/dos_crt.h"
 #include "pc98/dos_file.h"
@@ -23,6 +23,7 @@
 #include "pc98/pc98.h"
 #include "pc98/power_on.h"
 #include "pc98/video.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -30,16 +31,8 @@ namespace fs = std::filesystem;
 
 using test::TempDir;
 
-void writeDisk(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readDisk(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using test::readDisk;
+using test::writeDisk;
 
 // Bytes as readable text for failure messages: controls as \r, \n or \xNN.
 std::string show(const std::string& bytes) {

@@ -13,11 +13,12 @@
 
 #include <unistd.h>
 
+#include "dos_calls.h"
 #include "fake_host.h"
-#include "temp_dir.h"
 #include "pc98/dos_file.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -59,63 +60,11 @@ std::string expand(const std::string& name, const TempDir& dir) {
     return !name.empty() && name[0] == '@' ? dir.path() + name.substr(1) : name;
 }
 
-constexpr uint16_t nameOffset = 0x0100; // in the program's data segment
-constexpr uint16_t dataOffset = 0x0200;
-
-struct DosResult {
-    bool failed;
-    uint16_t ax;
-};
-
-// INT 21h AH=3Ch or 3Dh with the name at DS:DX.
-DosResult dosOpenOrCreate(uint8_t function, const std::string& name, uint8_t access = 0) {
-    for (size_t i = 0; i <= name.size(); ++i)
-        pc98::pokeByte(pc98::dataSegment(), static_cast<uint16_t>(nameOffset + i),
-                       i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
-    pc98::Regs r;
-    r.ax = pc98::pair(function, access);
-    r.ds = pc98::dataSegment();
-    r.dx = nameOffset;
-    pc98::callInterrupt(0x21, r);
-    return {(r.flags & pc98::carryFlag) != 0, r.ax};
-}
-
-// Everything a handle reads, through INT 21h AH=3Fh.
-std::string dosReadAll(uint16_t handle) {
-    std::string out;
-    for (;;) {
-        pc98::Regs r;
-        r.ax = pc98::pair(0x3F, 0);
-        r.bx = handle;
-        r.cx = 256;
-        r.ds = pc98::dataSegment();
-        r.dx = dataOffset;
-        pc98::callInterrupt(0x21, r);
-        if ((r.flags & pc98::carryFlag) || r.ax == 0) return out;
-        for (uint16_t i = 0; i < r.ax; ++i)
-            out += static_cast<char>(pc98::peekByte(r.ds, static_cast<uint16_t>(r.dx + i)));
-    }
-}
-
-void dosWrite(uint16_t handle, const std::string& bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i)
-        pc98::pokeByte(pc98::dataSegment(), static_cast<uint16_t>(dataOffset + i),
-                       static_cast<uint8_t>(bytes[i]));
-    pc98::Regs r;
-    r.ax = pc98::pair(0x40, 0);
-    r.bx = handle;
-    r.cx = static_cast<uint16_t>(bytes.size());
-    r.ds = pc98::dataSegment();
-    r.dx = dataOffset;
-    pc98::callInterrupt(0x21, r);
-}
-
-void dosClose(uint16_t handle) {
-    pc98::Regs r;
-    r.ax = pc98::pair(0x3E, 0);
-    r.bx = handle;
-    pc98::callInterrupt(0x21, r);
-}
+using test::dosClose;
+using test::dosOpenOrCreate;
+using test::dosReadAll;
+using test::DosResult;
+using test::dosWrite;
 
 // Drive A is a directory named relative to the current one, C an absolute one, B is unmapped.
 void switchOn(test::FakeHost& host, const TempDir& dir) {

@@ -43,6 +43,20 @@ TEST(Options, HostOptionsAreTakenOutAndTheRestIsTheProgramsArguments) {
     EXPECT_EQ(o.programArgs, (std::vector<std::string>{"vilo", "a.hai", "--b.hai"}));
 }
 
+TEST(Options, DriveFreeSpaceIsALetterAndAByteCountPerDrive) {
+    host::Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--drive-free", "a=10", "--drive-free=C=0", "--drive-free", "Z=9000000000"},
+                      o, error))
+        << error;
+    ASSERT_EQ(o.machine.driveFree.size(), 3u);
+    const std::pair<char, int64_t> expected[] = {{'A', 10}, {'C', 0}, {'Z', 9000000000}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(o.machine.driveFree[i].letter, expected[i].first) << i;
+        EXPECT_EQ(o.machine.driveFree[i].bytes, expected[i].second) << i;
+    }
+}
+
 TEST(Options, ArgumentsReachTheProgramAsShiftJis) {
     host::Options o;
     std::string error;
@@ -66,6 +80,11 @@ TEST(Options, BadOptionsAndValuesAreErrors) {
         {{"--drive", "A"}, "--drive needs X=DIR"},
         {{"--drive", "1=/tmp"}, "--drive needs X=DIR"},
         {{"--drive", "A=/no/such/dir"}, "--drive A=/no/such/dir: no such directory"},
+        {{"--drive-free", "A"}, "--drive-free needs X=BYTES"},
+        {{"--drive-free", "A=ten"}, "--drive-free needs X=BYTES"},
+        {{"--drive-free", "A=-1"}, "--drive-free needs X=BYTES"},
+        {{"--drive-free", "1=10"}, "--drive-free needs X=BYTES"},
+        {{"--drive-free", "A="}, "--drive-free needs X=BYTES"},
         {{"--screenshot", "shot.jpg"}, "--screenshot needs a file name ending in .png"},
         {{"--input="}, "option --input needs a file name"},
         {{"--save-input"}, "option --save-input needs a value"},

@@ -1,0 +1,152 @@
+// Replacing a host file atomically: following a path's symbolic links to the file it names,
+// creating the temporary file beside it exclusively with its owner and permissions, and the
+// flush, rename and directory sync of the commit.
+#include "pc98/dos_replace.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pc98::replacing {
+namespace {
+
+constexpr int maxLinks = 40;       // as the kernel's own limit on links in a path
+constexpr size_t maxBaseKept = 96; // of the target's name in the temporary file's name
+constexpr int maxAttempts = 100;   // names tried before giving up on a crowded directory
+
+std::string parentOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string join(const std::string& directory, const std::string& name) {
+    if (directory.empty() || directory.back() == '/') return directory + name;
+    return directory + "/" + name;
+}
+
+// The path of what `path` finally names: each symbolic link replaced by its contents, a relative
+// one read from the link's own directory. What is finally named need not exist.
+bool followLinks(std::string path, std::string& named) {
+    for (int depth = 0; depth <= maxLinks; ++depth) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT) return false;
+            named = path;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            named = path;
+            return true;
+        }
+        char link[PATH_MAX];
+        ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+        if (n < 0) return false;
+        link[n] = '\0';
+        path = link[0] == '/' ? std::string(link) : join(parentOf(path), link);
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Hex digits that differ from one call to the next and between processes.
+std::string uniqueSuffix() {
+    static uint64_t counter = 0;
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    uint64_t mix = static_cast<uint64_t>(::getpid()) << 40 ^
+                   static_cast<uint64_t>(now.tv_sec) * 1000000007u ^
+                   static_cast<uint64_t>(now.tv_nsec) ^ ++counter * 0x9E3779B97F4A7C15u;
+    char text[20];
+    std::snprintf(text, sizeof text, "%012llx",
+                  static_cast<unsigned long long>(mix & 0xFFFFFFFFFFFFull));
+    return text;
+}
+
+// The earlier file's owner (where the host allows: only root gives a file to another user) and
+// its permission bits, given to the file that replaces it.
+bool takeOwnerAndMode(int fd, const struct stat& earlier) {
+    if (::fchown(fd, earlier.st_uid, earlier.st_gid) != 0) {
+        // Keeps our own owner; the group and mode below still follow the earlier file.
+    }
+    return ::fchmod(fd, earlier.st_mode & 07777) == 0;
+}
+
+// Makes the rename durable; the rename has happened whether this succeeds or not.
+void syncDirectory(const std::string& directory) {
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+int begin(const std::string& path, Replacement& replacement) {
+    std::string named;
+    if (!followLinks(path, named)) return -1;
+    char directory[PATH_MAX];
+    if (!::realpath(parentOf(named).c_str(), directory)) return -1;
+    const std::string base = nameOf(named);
+    replacement.target = join(directory, base);
+
+    struct stat earlier;
+    bool existing = ::stat(replacement.target.c_str(), &earlier) == 0;
+    if (!existing && errno != ENOENT) return -1;
+    if (existing && !S_ISREG(earlier.st_mode)) {
+        errno = S_ISDIR(earlier.st_mode) ? EISDIR : EEXIST;
+        return -1;
+    }
+    // A file that may not be written is not replaced either: the directory's permissions alone
+    // would allow the rename.
+    if (existing && ::access(replacement.target.c_str(), W_OK) != 0) return -1;
+
+    const std::string prefix = join(directory, "." + base.substr(0, maxBaseKept) + ".");
+    for (int attempt = 0; attempt < maxAttempts; ++attempt) {
+        replacement.temporary = prefix + uniqueSuffix();
+        int fd = ::open(replacement.temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                        existing ? 0600 : 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        if (existing && !takeOwnerAndMode(fd, earlier)) {
+            int saved = errno;
+            discard(fd, replacement);
+            errno = saved;
+            return -1;
+        }
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool commit(int fd, const Replacement& replacement) {
+    bool ok = ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0) {
+        syncDirectory(parentOf(replacement.target));
+        return true;
+    }
+    ::unlink(replacement.temporary.c_str());
+    return false;
+}
+
+void discard(int fd, const Replacement& replacement) {
+    ::close(fd);
+    ::unlink(replacement.temporary.c_str());
+}
+
+} // namespace pc98::replacing

@@ -1,0 +1,27 @@
+// Replacing a host file atomically: the temporary file beside the file that a path finally names
+// (symbolic links followed), its permissions, and its commit by rename or its removal. A file
+// being replaced keeps its earlier contents until the commit, and keeps them for good when the
+// replacement is dropped.
+#pragma once
+
+#include <string>
+
+namespace pc98::replacing {
+
+struct Replacement {
+    std::string temporary; // the new contents, until the commit
+    std::string target;    // the file they replace: links resolved, its directory absolute
+};
+
+// Starts replacing the regular file at `path`, or creating it when nothing is there (a symbolic
+// link stays a link: the file it names is replaced). The temporary file is created exclusively in
+// the target's directory with the target's permissions, or 0666 under the umask for a new file.
+// Returns its descriptor, open for reading and writing, or -1 with errno set.
+int begin(const std::string& path, Replacement& replacement);
+// Flushes the data to the disk, closes `fd` and renames the temporary file over the target. On any
+// failure the temporary file is removed and false returned; the target is then as it was.
+bool commit(int fd, const Replacement& replacement);
+// Closes `fd` and removes the temporary file; the target stays as it was.
+void discard(int fd, const Replacement& replacement);
+
+} // namespace pc98::replacing

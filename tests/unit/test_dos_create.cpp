@@ -1,0 +1,397 @@
+// Tests of creating files over DOS: the file replaced only when its handle closes, a failed write
+// that leaves the earlier file, symbolic links, devices and FIFOs written in place, permissions,
+// files still open at exit, drives with little free space, and the runtime's streams over them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dos_calls.h"
+#include "fake_host.h"
+#include "pc98/dos_crt.h"
+#include "pc98/dos_file.h"
+#include "pc98/machine.h"
+#include "pc98/power_on.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::dosClose;
+using test::dosOpenOrCreate;
+using test::dosReadAll;
+using test::DosResult;
+using test::dosWrite;
+using test::readDisk;
+using test::writeDisk;
+
+constexpr uint16_t writeFault = 29;
+constexpr uint16_t accessDenied = 5;
+
+// The names in a directory, hidden ones included, sorted.
+std::vector<std::string> entries(const std::string& directory = ".") {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(directory)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string shown(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;
+    return "[" + out + "]";
+}
+
+// Permission bits as ls shows them in octal, for failure messages.
+std::string octal(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// Earlier contents with bytes that text handling would change.
+const std::string earlier = std::string("earlier\r\n\0\x1A", 11) + std::string(600, 'e');
+
+using test::TempDir;
+
+class DosCreate : public testing::Test {
+  protected:
+    void SetUp() override { test::powerOn(host); }
+    void TearDown() override {
+        pc98::closeAllStreams();
+        pc98::files::reset();
+    }
+    void powerOn(const pc98::Config& config) { test::powerOn(host, config); }
+    TempDir dir;
+    test::FakeHost host;
+};
+
+TEST_F(DosCreate, TheFileIsReplacedWhenItsHandleClosesAndNothingElseIsLeft) {
+    for (bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "over an existing file" : "a new file");
+        fs::remove("OUT.TXT");
+        if (existing) writeDisk("OUT.TXT", earlier);
+        DosResult create = dosOpenOrCreate(0x3C, "OUT.TXT");
+        ASSERT_FALSE(create.failed) << "error " << create.ax;
+        EXPECT_EQ(7u, dosWrite(create.ax, "new one").ax);
+
+        EXPECT_EQ(existing ? 2u : 1u, entries().size())
+            << "the new data waits beside the file: " << shown(entries());
+        if (existing) {
+            DosResult reader = dosOpenOrCreate(0x3D, "OUT.TXT");
+            ASSERT_FALSE(reader.failed);
+            EXPECT_EQ(earlier, dosReadAll(reader.ax)) << "the name reads as before until the close";
+            dosClose(reader.ax);
+        } else {
+            EXPECT_FALSE(fs::exists("OUT.TXT"));
+        }
+
+        DosResult close = dosClose(create.ax);
+        EXPECT_FALSE(close.failed) << "error " << close.ax;
+        EXPECT_EQ("new one", readDisk("OUT.TXT"));
+        EXPECT_EQ(shown({"OUT.TXT"}), shown(entries()));
+    }
+}
+
+struct FailureCase {
+    const char* what;
+    bool existing;
+    int64_t free;     // on drive A:
+    bool blockRename; // a directory with a file in it takes the name before the close
+};
+
+TEST_F(DosCreate, AFailedWriteOrRenameLeavesTheEarlierFileAndNoTemporaryFile) {
+    const FailureCase cases[] = {
+        {"a write cut short by a full drive", true, 10, false},
+        {"a write on a drive with nothing free", true, 0, false},
+        {"a new file on a full drive", false, 10, false},
+        {"a rename that fails", false, 1000, true},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("OUT.TXT");
+        if (c.existing) writeDisk("OUT.TXT", earlier);
+        pc98::Config config;
+        config.driveFree = {{'A', c.free}};
+        powerOn(config);
+
+        DosResult create = dosOpenOrCreate(0x3C, "OUT.TXT");
+        ASSERT_FALSE(create.failed) << "error " << create.ax;
+        DosResult write = dosWrite(create.ax, "twenty bytes of data");
+        EXPECT_FALSE(write.failed) << "a full disk writes short without an error";
+        EXPECT_EQ(std::min<int64_t>(c.free, 20), write.ax);
+        if (c.blockRename) {
+            fs::create_directory("OUT.TXT");
+            writeDisk("OUT.TXT/IN", "x");
+        }
+
+        DosResult close = dosClose(create.ax);
+        EXPECT_TRUE(close.failed);
+        EXPECT_EQ(writeFault, close.ax);
+        if (c.existing) {
+            EXPECT_EQ(earlier, readDisk("OUT.TXT")) << "the earlier file byte for byte";
+        } else if (!c.blockRename) {
+            EXPECT_FALSE(fs::exists("OUT.TXT"));
+        }
+        const std::vector<std::string> left = c.existing || c.blockRename
+                                                  ? std::vector<std::string>{"OUT.TXT"}
+                                                  : std::vector<std::string>{};
+        EXPECT_EQ(shown(left), shown(entries())) << "no temporary file";
+        EXPECT_TRUE(dosClose(create.ax).failed) << "the handle is closed all the same";
+    }
+}
+
+struct LinkCase {
+    const char* what;
+    const char* link;    // created with this name in the test's directory
+    const char* content; // of the link: what it names
+    const char* file;    // the file that finally takes the new data
+};
+
+TEST_F(DosCreate, ALinkStaysALinkAndTheFileItNamesIsReplacedInItsOwnDirectory) {
+    const LinkCase cases[] = {
+        {"a relative link", "REL.TXT", "real/FILE.TXT", "real/FILE.TXT"},
+        {"an absolute link", "ABS.TXT", "@/real/FILE.TXT", "real/FILE.TXT"},
+        {"a link to a link", "TWICE.TXT", "REL.TXT", "real/FILE.TXT"},
+        {"a link relative to its own directory", "real/UP.TXT", "../top/FILE.TXT", "top/FILE.TXT"},
+        {"a dangling link", "NEW.TXT", "real/MISSING.TXT", "real/MISSING.TXT"},
+    };
+    fs::create_directories("real");
+    fs::create_directories("top");
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string content = c.content;
+        if (content[0] == '@') content = dir.path() + content.substr(1);
+        fs::create_symlink(content, c.link);
+        writeDisk("real/FILE.TXT", earlier);
+        writeDisk("top/FILE.TXT", earlier);
+        fs::remove("real/MISSING.TXT");
+        const std::string fileDir = fs::path(c.file).parent_path();
+        const std::vector<std::string> before = entries(fileDir);
+        const std::vector<std::string> topBefore = entries();
+
+        DosResult create = dosOpenOrCreate(0x3C, c.link);
+        ASSERT_FALSE(create.failed) << "error " << create.ax;
+        dosWrite(create.ax, "through the link");
+        std::vector<std::string> during = entries(fileDir);
+        EXPECT_EQ(before.size() + 1, during.size())
+            << "the new data waits beside the file the link names: " << shown(during);
+        EXPECT_EQ(shown(topBefore), shown(entries()));
+        EXPECT_FALSE(dosClose(create.ax).failed);
+
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        EXPECT_EQ(content, fs::read_symlink(c.link).string());
+        EXPECT_EQ("through the link", readDisk(c.file));
+        std::vector<std::string> after = before;
+        if (std::find(after.begin(), after.end(), fs::path(c.file).filename()) == after.end()) {
+            after.push_back(fs::path(c.file).filename());
+            std::sort(after.begin(), after.end());
+        }
+        EXPECT_EQ(shown(after), shown(entries(fileDir)));
+    }
+}
+
+TEST_F(DosCreate, ADeviceIsWrittenInPlaceAndUsesNoDriveSpace) {
+    pc98::Config config;
+    config.driveFree = {{'A', 0}};
+    powerOn(config);
+    fs::create_symlink("/dev/null", "NUL.LNK");
+    for (const char* name : {"/dev/null", "NUL.LNK"}) {
+        SCOPED_TRACE(name);
+        DosResult create = dosOpenOrCreate(0x3C, name);
+        ASSERT_FALSE(create.failed) << "error " << create.ax;
+        EXPECT_EQ(5u, dosWrite(create.ax, "gone!").ax);
+        EXPECT_FALSE(dosClose(create.ax).failed);
+        EXPECT_TRUE(fs::is_character_file("/dev/null"));
+        EXPECT_EQ(shown({"NUL.LNK"}), shown(entries()));
+    }
+    EXPECT_EQ("/dev/null", fs::read_symlink("NUL.LNK").string());
+}
+
+TEST_F(DosCreate, AFifoWithoutAReaderFailsAtOnceAndWithOneIsWrittenInPlace) {
+    // Should the open wait for a reader, the alarm ends the test instead of letting it hang.
+    ::alarm(10);
+    ASSERT_EQ(0, ::mkfifo("PIPE", 0600));
+    for (int function : {0x3C, 0x3D}) {
+        SCOPED_TRACE(testing::Message() << "function " << std::hex << function);
+        DosResult opened = dosOpenOrCreate(static_cast<uint8_t>(function), "PIPE", 1);
+        EXPECT_TRUE(opened.failed);
+        EXPECT_EQ(accessDenied, opened.ax);
+    }
+
+    int reader = ::open("PIPE", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    DosResult create = dosOpenOrCreate(0x3C, "PIPE");
+    ASSERT_FALSE(create.failed) << "error " << create.ax;
+    EXPECT_EQ(5u, dosWrite(create.ax, "piped").ax);
+    EXPECT_FALSE(dosClose(create.ax).failed);
+    char got[16] = {};
+    EXPECT_EQ(5, ::read(reader, got, sizeof got));
+    EXPECT_STREQ("piped", got);
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo("PIPE"));
+    EXPECT_EQ(shown({"PIPE"}), shown(entries()));
+    ::alarm(0);
+}
+
+TEST_F(DosCreate, TheReplacementKeepsTheEarlierFilesPermissions) {
+    const mode_t modes[] = {0600, 0640, 0604, 0751, 0666};
+    for (mode_t mode : modes) {
+        SCOPED_TRACE("mode " + octal(mode));
+        writeDisk("OUT.TXT", earlier);
+        ASSERT_EQ(0, ::chmod("OUT.TXT", mode));
+        DosResult create = dosOpenOrCreate(0x3C, "OUT.TXT");
+        ASSERT_FALSE(create.failed) << "error " << create.ax;
+        dosWrite(create.ax, "new");
+        EXPECT_FALSE(dosClose(create.ax).failed);
+        struct stat st;
+        ASSERT_EQ(0, ::stat("OUT.TXT", &st));
+        EXPECT_EQ(octal(mode), octal(st.st_mode));
+    }
+
+    mode_t previous = ::umask(027);
+    DosResult create = dosOpenOrCreate(0x3C, "NEW.TXT");
+    ::umask(previous);
+    ASSERT_FALSE(create.failed);
+    EXPECT_FALSE(dosClose(create.ax).failed);
+    struct stat st;
+    ASSERT_EQ(0, ::stat("NEW.TXT", &st));
+    EXPECT_EQ("0640", octal(st.st_mode)) << "a new file is 0666 under the umask";
+
+    if (::geteuid() != 0) { // root may write any file, so only others see a read-only one refused
+        writeDisk("RO.TXT", earlier);
+        ASSERT_EQ(0, ::chmod("RO.TXT", 0444));
+        DosResult refused = dosOpenOrCreate(0x3C, "RO.TXT");
+        EXPECT_TRUE(refused.failed);
+        EXPECT_EQ(accessDenied, refused.ax);
+        EXPECT_EQ(earlier, readDisk("RO.TXT"));
+    }
+}
+
+TEST_F(DosCreate, FilesStillOpenWhenTheProcessEndsAreCommitted) {
+    writeDisk("RAW.BIN", earlier);
+    writeDisk("TEXT.TXT", earlier);
+    DosResult raw = dosOpenOrCreate(0x3C, "RAW.BIN");
+    ASSERT_FALSE(raw.failed);
+    dosWrite(raw.ax, "raw");
+    pc98::DosStream* stream = pc98::streamOpen("TEXT.TXT", "w");
+    ASSERT_NE(nullptr, stream);
+    pc98::streamPuts("buffered\n", stream);
+    try {
+        pc98::exitProcess(1);
+        FAIL() << "exitProcess returned";
+    } catch (const test::Terminated&) {
+    }
+    EXPECT_EQ("raw", readDisk("RAW.BIN"));
+    EXPECT_EQ("buffered\r\n", readDisk("TEXT.TXT"));
+    EXPECT_EQ(shown({"RAW.BIN", "TEXT.TXT"}), shown(entries()));
+
+    // Switching the machine on afresh closes what the last run left open the same way.
+    raw = dosOpenOrCreate(0x3C, "RAW.BIN");
+    ASSERT_FALSE(raw.failed);
+    dosWrite(raw.ax, "again");
+    test::powerOn(host);
+    EXPECT_EQ("again", readDisk("RAW.BIN"));
+    EXPECT_EQ(shown({"RAW.BIN", "TEXT.TXT"}), shown(entries()));
+}
+
+struct SpaceCase {
+    const char* what;
+    const char* name;
+    bool existing; // opened for writing (3Dh) instead of created
+    std::vector<int> writes;
+    std::vector<int> written;
+    bool closes; // else the new file is dropped
+};
+
+TEST_F(DosCreate, TheFreeSpaceOfADriveIsUsedUpByItsFilesOnly) {
+    const SpaceCase cases[] = {
+        {"writes that fit, then one that does not",
+         "A:FITS.BIN",
+         false,
+         {4, 6, 1},
+         {4, 6, 0},
+         false},
+        {"all that fits exactly", "A:ALL.BIN", false, {4, 6, 0}, {4, 6, 0}, true},
+        {"a write cut short", "CUT.BIN", false, {15, 5}, {10, 0}, false},
+        {"from the root of the current drive", "\\ROOT.BIN", false, {11}, {10}, false},
+        {"a file opened for writing keeps what fits", "A:OPEN.BIN", true, {12}, {10}, true},
+        {"another drive", "B:OTHER.BIN", false, {100, 100}, {100, 100}, true},
+    };
+    fs::create_directory("b");
+    for (const SpaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc98::Config config;
+        config.drives = {{'B', "b"}};
+        config.driveFree = {{'A', 10}, {'C', 0}};
+        powerOn(config);
+        std::string hostName = c.name[1] == ':' ? std::string(c.name + 2) : std::string(c.name);
+        if (c.name[0] == 'B') hostName = "b/" + hostName;
+        if (hostName[0] == '\\') hostName.erase(0, 1);
+        if (c.existing) writeDisk(hostName, "");
+
+        DosResult opened = dosOpenOrCreate(c.existing ? 0x3D : 0x3C, c.name, 1);
+        ASSERT_FALSE(opened.failed) << "error " << opened.ax;
+        std::vector<int> written;
+        std::string sent;
+        for (int n : c.writes) {
+            std::string bytes;
+            for (int i = 0; i < n; ++i) bytes += static_cast<char>('0' + i % 10);
+            DosResult w = dosWrite(opened.ax, bytes);
+            written.push_back(w.failed ? -1 : w.ax);
+            sent += bytes.substr(0, w.failed ? 0 : w.ax);
+        }
+        EXPECT_EQ(c.written, written);
+        EXPECT_EQ(c.closes, !dosClose(opened.ax).failed);
+        if (c.closes) {
+            EXPECT_EQ(sent, readDisk(hostName)) << "the bytes written";
+        } else {
+            EXPECT_FALSE(fs::exists(hostName)) << "a new file on a full drive";
+        }
+    }
+}
+
+TEST_F(DosCreate, StreamsReportTheFailedWriteAndCloseWithEof) {
+    pc98::Config config;
+    config.driveFree = {{'A', 100}};
+    powerOn(config);
+    writeDisk("SCRIPT.HAI", earlier);
+    const std::string line(600, 'x');
+
+    pc98::DosStream* s = pc98::streamOpen("SCRIPT.HAI", "w");
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(-1, pc98::streamPuts(line.c_str(), s)) << "the buffer's flush writes short";
+    EXPECT_EQ(-1, pc98::streamPrintf(s, "%d\n", 7)) << "and the stream takes no more";
+    EXPECT_EQ(0, pc98::streamWrite("ab", 1, 2, s));
+    EXPECT_EQ(-1, pc98::streamClose(s));
+    EXPECT_EQ(earlier, readDisk("SCRIPT.HAI"));
+    EXPECT_EQ(shown({"SCRIPT.HAI"}), shown(entries()));
+
+    // A short write the buffer holds until the close shows there.
+    powerOn(config);
+    s = pc98::streamOpen("SCRIPT.HAI", "w");
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(200, pc98::streamPrintf(s, "%s", line.substr(0, 200).c_str()));
+    EXPECT_EQ(-1, pc98::streamClose(s));
+    EXPECT_EQ(earlier, readDisk("SCRIPT.HAI"));
+    EXPECT_EQ(shown({"SCRIPT.HAI"}), shown(entries()));
+
+    // What fits is saved.
+    powerOn(config);
+    s = pc98::streamOpen("SCRIPT.HAI", "w");
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(5, pc98::streamPrintf(s, "%d\n", 1234));
+    EXPECT_EQ(0, pc98::streamClose(s));
+    EXPECT_EQ("1234\r\n", readDisk("SCRIPT.HAI"));
+}
+
+} // namespace
