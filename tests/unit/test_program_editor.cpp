@@ -696,7 +696,7 @@ TEST_F(ProgramNameDialogs, SavingTwiceOffersTheNameAgainAndWritesTheSameFile) {
     std::string first;
     steps.then([&] { first = file("TWICE.HAI"); });
     steps.keys({Key::F8});
-    steps.then([this] { EXPECT_EQ("TWICE.HAI", rowBytes(25, 11, 19)) << "the name offered"; });
+    steps.then([] { EXPECT_EQ("TWICE.HAI", rowBytes(25, 11, 19)) << "the name offered"; });
     steps.keys({Key::Return});
     runEditorWith(steps);
     EXPECT_FALSE(first.empty());
@@ -729,7 +729,7 @@ TEST_F(ProgramNameDialogs, JapaneseNamesLoadAndSaveUnderTheirHostNames) {
         std::filesystem::copy_file(samples + part, dir.path() + "/頭" + part);
     Steps steps;
     steps.keys({Key::F7}).type(sjis("頭")).keys({Key::Return});
-    steps.then([this] { EXPECT_FALSE(blank(displayPage())) << "the picture is loaded"; });
+    steps.then([] { EXPECT_FALSE(blank(displayPage())) << "the picture is loaded"; });
     steps.keys({Key::F8}).type(sjis("保存.HAI")).keys({Key::Return});
     runEditorWith(steps);
     EXPECT_EQ(hex("F," + sjis("頭") + "\r\n"), hex(file("保存.HAI").substr(0, 6)))
