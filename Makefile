@@ -54,12 +54,16 @@ sanitize: deps
 
 check: test sanitize
 
-# The fuzzers, each for FUZZ_SECONDS, with their corpus kept in the sanitizer build.
+# The fuzzers, each for FUZZ_SECONDS, over its seed corpus; what they find is kept in the
+# sanitizer build's fuzz-corpus folder.
 FUZZ_SECONDS ?= 300
 fuzz: sanitize
-	mkdir -p $(SAN_BUILD)/fuzz-corpus/name_dialogs
-	./$(SAN_BUILD)/tests/fuzz_name_dialogs -max_total_time=$(FUZZ_SECONDS) -max_len=300 -timeout=10 \
-	  $(SAN_BUILD)/fuzz-corpus/name_dialogs
+	@for f in $(SAN_BUILD)/tests/fuzz_*; do \
+	  [ -x "$$f" ] || continue; name=$$(basename $$f); name=$${name#fuzz_}; \
+	  mkdir -p $(SAN_BUILD)/fuzz-corpus/$$name; seeds=tests/fuzz/corpus/$$name; [ -d $$seeds ] || seeds=; \
+	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 $(SAN_BUILD)/fuzz-corpus/$$name $$seeds || exit 1; \
+	done
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVILO_BENCH=ON -DVILO_TESTS=OFF
