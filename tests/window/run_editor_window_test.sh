@@ -17,16 +17,9 @@ png_diff=$2
 tape=$3
 out=$4
 
-if [ -z "${VILO_WINDOW_TEST_INNER:-}" ]; then
-    for tool in xvfb-run xdotool import convert; do
-        if ! command -v "$tool" >/dev/null; then
-            echo "run_editor_window_test: $tool is not installed" >&2
-            exit 2
-        fi
-    done
-    export VILO_WINDOW_TEST_INNER=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
+# A virtual X server of our own, the rest of this script inside it.
+. "$(dirname "$0")/in_xvfb.sh"
+in_xvfb "$0" "$@" -- xdotool import convert
 
 mkdir -p "$out"
 rm -f "$out"/*
