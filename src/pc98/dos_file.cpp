@@ -29,10 +29,11 @@ constexpr int writeFault = 29;
 
 struct OpenFile {
     int fd = -1;
-    std::string path;       // the host path the DOS name maps to
-    int drive = 0;          // the drive the name is on
-    bool onDisk = false;    // a file on the drive, whose writes use up its space (not a device)
-    bool replacing = false; // created: the data goes to `replacement.temporary` until the close
+    std::string path;          // the host path the DOS name maps to
+    int drive = 0;             // the drive the name is on
+    bool onDisk = false;       // a file on the drive, whose writes use up its space (not a device)
+    bool readsNothing = false; // a device or FIFO created in place: open for writing only
+    bool replacing = false;    // created: the data goes to `replacement.temporary` until the close
     replacing::Replacement replacement;
     bool writeFailed = false; // a write was refused or short
 };
@@ -88,9 +89,10 @@ int dosError(int hostErrno, const std::string& path) {
 }
 
 // Opens a host path with `flags` without waiting: a FIFO opened for writing with no reader fails
-// at once instead of blocking until one comes. Blocking is switched back on for the transfers.
+// at once instead of blocking until one comes, and a terminal does not become the process's
+// controlling one. Blocking is switched back on for the transfers.
 int openWithoutWaiting(const std::string& path, int flags) {
-    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     int status = ::fcntl(fd, F_GETFL);
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
@@ -113,7 +115,21 @@ int enter(int handle, int fd, const std::string& path, const char* dosName, bool
     return handle;
 }
 
-// Opens the host file with `flags` in place into a free handle.
+// True when `flags` let the handle read.
+bool reads(int flags) {
+    return (flags & O_ACCMODE) != O_WRONLY;
+}
+
+// Whether DOS may open what `st` describes with `flags`: never a directory, and for reading only a
+// regular file, so that a device, FIFO or socket named as a script or picture neither waits for
+// data nor streams without end ("access denied"). Writing reaches devices and FIFOs in place.
+bool openable(const struct stat& st, int flags) {
+    if (S_ISDIR(st.st_mode)) return false;
+    return S_ISREG(st.st_mode) || !reads(flags);
+}
+
+// Opens the host file with `flags` in place into a free handle. What may not be read is refused
+// before it is opened, so that not even the open touches a device or a FIFO's writer.
 int openHost(const char* dosName, int flags, int& error) {
     int handle = freeHandle();
     if (handle < 0) {
@@ -121,13 +137,17 @@ int openHost(const char* dosName, int flags, int& error) {
         return -1;
     }
     std::string path = names::toHostPath(dosName);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !openable(st, flags)) {
+        error = accessDenied;
+        return -1;
+    }
     int fd = openWithoutWaiting(path, flags);
     if (fd < 0) {
         error = dosError(errno, path);
         return -1;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) { // DOS opens no directory as a file
+    if (::fstat(fd, &st) != 0 || !openable(st, flags)) { // replaced since the test above
         ::close(fd);
         error = accessDenied;
         return -1;
@@ -194,9 +214,12 @@ int create(const char* dosName, int& error) {
             error = accessDenied;
             return -1;
         }
-        // A device or FIFO is written where it is. A FIFO opened for reading too would be its own
-        // reader and never fail, so it is opened for writing only.
-        return openHost(dosName, S_ISFIFO(st.st_mode) ? O_WRONLY : O_RDWR, error);
+        // A device or FIFO is written where it is, and opened for writing only: a FIFO opened for
+        // reading too would be its own reader and never fail, and a device such as /dev/zero
+        // would read without end. Its handle reads nothing, as a file just created holds nothing.
+        int handle = openHost(dosName, O_WRONLY, error);
+        if (handle >= 0) table[handle].readsNothing = true;
+        return handle;
     }
     int handle = freeHandle();
     if (handle < 0) {
@@ -218,6 +241,7 @@ int create(const char* dosName, int& error) {
 int read(int handle, uint8_t* buffer, int count) {
     if (isDevice(handle)) return 0; // no input waits on AUX or PRN
     if (!isFile(handle) || count < 0) return -1;
+    if (table[handle].readsNothing) return 0;
     int total = 0;
     while (total < count) {
         ssize_t n = ::read(table[handle].fd, buffer + total, static_cast<size_t>(count - total));
