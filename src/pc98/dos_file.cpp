@@ -128,15 +128,29 @@ bool openable(const struct stat& st, int flags) {
     return S_ISREG(st.st_mode) || !reads(flags);
 }
 
+// The host path of a DOS name, or false with DOS's error for a name that names no file: "path not
+// found" for a bad directory part or a name too long, and for a bad file part "file not found"
+// when opening and "path not found" when creating (function 3Ch has no "file not found").
+bool hostPathOf(const char* dosName, bool creating, std::string& path, int& error) {
+    names::HostName host = names::toHostPath(dosName);
+    switch (host.fault) {
+    case names::HostName::none: path = host.path; return true;
+    case names::HostName::badFile: error = creating ? pathNotFound : fileNotFound; return false;
+    case names::HostName::badPath: error = pathNotFound; return false;
+    }
+    return false;
+}
+
 // Opens the host file with `flags` in place into a free handle. What may not be read is refused
 // before it is opened, so that not even the open touches a device or a FIFO's writer.
-int openHost(const char* dosName, int flags, int& error) {
+int openHost(const char* dosName, int flags, bool creating, int& error) {
     int handle = freeHandle();
     if (handle < 0) {
         error = tooManyOpenFiles;
         return -1;
     }
-    std::string path = names::toHostPath(dosName);
+    std::string path;
+    if (!hostPathOf(dosName, creating, path, error)) return -1;
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && !openable(st, flags)) {
         error = accessDenied;
@@ -203,11 +217,12 @@ int open(const char* dosName, int access, int& error) {
         error = invalidAccessCode;
         return -1;
     }
-    return openHost(dosName, flags[access], error);
+    return openHost(dosName, flags[access], false, error);
 }
 
 int create(const char* dosName, int& error) {
-    std::string path = names::toHostPath(dosName);
+    std::string path;
+    if (!hostPathOf(dosName, true, path, error)) return -1;
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) {
@@ -217,7 +232,7 @@ int create(const char* dosName, int& error) {
         // A device or FIFO is written where it is, and opened for writing only: a FIFO opened for
         // reading too would be its own reader and never fail, and a device such as /dev/zero
         // would read without end. Its handle reads nothing, as a file just created holds nothing.
-        int handle = openHost(dosName, O_WRONLY, error);
+        int handle = openHost(dosName, O_WRONLY, true, error);
         if (handle >= 0) table[handle].readsNothing = true;
         return handle;
     }
