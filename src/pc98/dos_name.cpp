@@ -11,8 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-
 namespace pc98::names {
 namespace {
 
@@ -191,8 +189,8 @@ std::string resolveComponent(const std::string& directory, const Component& c,
     return found.empty() ? c.converted : found;
 }
 
-// A component that DOS would not take as a name: one with nothing before its extension (".B1",
-// also "..." ), as opposed to "." and "..".
+// A component that DOS would not take as a name: one with nothing before its extension (".B1", or
+// "..."), as opposed to "." and "..".
 bool hasNoBaseName(const std::string& component) {
     return component[0] == '.' && component != "." && component != "..";
 }
