@@ -4,6 +4,7 @@
 // makes them.
 #include "pc98/dos_crt.h"
 
+#include "pc98/dos_name.h"
 #include "pc98/memory.h"
 #include "pc98/pc98.h"
 #include "pc98/power_on.h"
@@ -34,8 +35,7 @@ namespace {
 constexpr int streamCount = 16;
 constexpr int bufferSize = 512;
 constexpr uint16_t firstBuffer = 0x1000; // stream i's buffer is at 1000h + 200h * i
-constexpr uint16_t nameBuffer = 0x0F00;  // DOS names for open and create
-constexpr int maxNameLength = 255;       // DOS reads names of up to 256 bytes with the NUL
+constexpr uint16_t nameBuffer = 0x0F00;  // DOS names for open and create, 256 bytes
 constexpr uint8_t endOfText = 0x1A;
 
 DosStream streams[streamCount];
@@ -50,15 +50,17 @@ bool callDos(Regs& r) {
     return !(r.flags & carryFlag);
 }
 
-// Copies a name into the runtime's name buffer and points DS:DX at it.
+// Copies a name into the runtime's name buffer and points DS:DX at it. A name longer than DOS takes
+// fills the buffer without its NUL, so that DOS refuses it instead of opening a shorter name.
 void pointAtName(const char* name, Regs& r) {
-    uint8_t* to = farPointer(memory::runtimeSegment, nameBuffer, maxNameLength + 1);
-    int n = 0;
-    while (n < maxNameLength && name[n]) {
+    constexpr size_t size = names::maxNameLength + 1;
+    uint8_t* to = farPointer(memory::runtimeSegment, nameBuffer, size);
+    size_t n = 0;
+    while (n < size && name[n]) {
         to[n] = static_cast<uint8_t>(name[n]);
         ++n;
     }
-    to[n] = 0;
+    if (n < size) to[n] = 0;
     r.ds = memory::runtimeSegment;
     r.dx = nameBuffer;
 }

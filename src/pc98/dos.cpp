@@ -4,6 +4,7 @@
 
 #include "pc98/console_log.h"
 #include "pc98/dos_file.h"
+#include "pc98/dos_name.h"
 #include "pc98/host_access.h"
 #include "pc98/keyboard.h"
 #include "pc98/memory.h"
@@ -28,10 +29,11 @@ void consoleOutput(const uint8_t* bytes, int count) {
     text::write(bytes, count);
 }
 
-// A NUL-terminated name at DS:DX (at most 255 bytes, room for host paths).
+// The NUL-terminated name at DS:DX. One with no NUL within the longest name the DOS layer takes is
+// read one byte longer than that, so that it names no file instead of a shorter name.
 std::string nameAt(uint16_t segment, uint16_t offset) {
     std::string name;
-    for (int i = 0; i < 256; ++i) {
+    for (size_t i = 0; i <= names::maxNameLength; ++i) {
         uint8_t b = peekByte(segment, static_cast<uint16_t>(offset + i));
         if (!b) break;
         name += static_cast<char>(b);

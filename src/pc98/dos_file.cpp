@@ -29,10 +29,11 @@ constexpr int writeFault = 29;
 
 struct OpenFile {
     int fd = -1;
-    std::string path;       // the host path the DOS name maps to
-    int drive = 0;          // the drive the name is on
-    bool onDisk = false;    // a file on the drive, whose writes use up its space (not a device)
-    bool replacing = false; // created: the data goes to `replacement.temporary` until the close
+    std::string path;          // the host path the DOS name maps to
+    int drive = 0;             // the drive the name is on
+    bool onDisk = false;       // a file on the drive, whose writes use up its space (not a device)
+    bool readsNothing = false; // a device or FIFO created in place: open for writing only
+    bool replacing = false;    // created: the data goes to `replacement.temporary` until the close
     replacing::Replacement replacement;
     bool writeFailed = false; // a write was refused or short
 };
@@ -88,9 +89,10 @@ int dosError(int hostErrno, const std::string& path) {
 }
 
 // Opens a host path with `flags` without waiting: a FIFO opened for writing with no reader fails
-// at once instead of blocking until one comes. Blocking is switched back on for the transfers.
+// at once instead of blocking until one comes, and a terminal does not become the process's
+// controlling one. Blocking is switched back on for the transfers.
 int openWithoutWaiting(const std::string& path, int flags) {
-    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     int status = ::fcntl(fd, F_GETFL);
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
@@ -113,21 +115,53 @@ int enter(int handle, int fd, const std::string& path, const char* dosName, bool
     return handle;
 }
 
-// Opens the host file with `flags` in place into a free handle.
-int openHost(const char* dosName, int flags, int& error) {
+// True when `flags` let the handle read.
+bool reads(int flags) {
+    return (flags & O_ACCMODE) != O_WRONLY;
+}
+
+// Whether DOS may open what `st` describes with `flags`: never a directory, and for reading only a
+// regular file, so that a device, FIFO or socket named as a script or picture neither waits for
+// data nor streams without end ("access denied"). Writing reaches devices and FIFOs in place.
+bool openable(const struct stat& st, int flags) {
+    if (S_ISDIR(st.st_mode)) return false;
+    return S_ISREG(st.st_mode) || !reads(flags);
+}
+
+// The host path of a DOS name, or false with DOS's error for a name that names no file: "path not
+// found" for a bad directory part or a name too long, and for a bad file part "file not found"
+// when opening and "path not found" when creating (function 3Ch has no "file not found").
+bool hostPathOf(const char* dosName, bool creating, std::string& path, int& error) {
+    names::HostName host = names::toHostPath(dosName);
+    switch (host.fault) {
+    case names::HostName::none: path = host.path; return true;
+    case names::HostName::badFile: error = creating ? pathNotFound : fileNotFound; return false;
+    case names::HostName::badPath: error = pathNotFound; return false;
+    }
+    return false;
+}
+
+// Opens the host file with `flags` in place into a free handle. What may not be read is refused
+// before it is opened, so that not even the open touches a device or a FIFO's writer.
+int openHost(const char* dosName, int flags, bool creating, int& error) {
     int handle = freeHandle();
     if (handle < 0) {
         error = tooManyOpenFiles;
         return -1;
     }
-    std::string path = names::toHostPath(dosName);
+    std::string path;
+    if (!hostPathOf(dosName, creating, path, error)) return -1;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !openable(st, flags)) {
+        error = accessDenied;
+        return -1;
+    }
     int fd = openWithoutWaiting(path, flags);
     if (fd < 0) {
         error = dosError(errno, path);
         return -1;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) { // DOS opens no directory as a file
+    if (::fstat(fd, &st) != 0 || !openable(st, flags)) { // replaced since the test above
         ::close(fd);
         error = accessDenied;
         return -1;
@@ -183,20 +217,24 @@ int open(const char* dosName, int access, int& error) {
         error = invalidAccessCode;
         return -1;
     }
-    return openHost(dosName, flags[access], error);
+    return openHost(dosName, flags[access], false, error);
 }
 
 int create(const char* dosName, int& error) {
-    std::string path = names::toHostPath(dosName);
+    std::string path;
+    if (!hostPathOf(dosName, true, path, error)) return -1;
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) {
             error = accessDenied;
             return -1;
         }
-        // A device or FIFO is written where it is. A FIFO opened for reading too would be its own
-        // reader and never fail, so it is opened for writing only.
-        return openHost(dosName, S_ISFIFO(st.st_mode) ? O_WRONLY : O_RDWR, error);
+        // A device or FIFO is written where it is, and opened for writing only: a FIFO opened for
+        // reading too would be its own reader and never fail, and a device such as /dev/zero
+        // would read without end. Its handle reads nothing, as a file just created holds nothing.
+        int handle = openHost(dosName, O_WRONLY, true, error);
+        if (handle >= 0) table[handle].readsNothing = true;
+        return handle;
     }
     int handle = freeHandle();
     if (handle < 0) {
@@ -218,6 +256,7 @@ int create(const char* dosName, int& error) {
 int read(int handle, uint8_t* buffer, int count) {
     if (isDevice(handle)) return 0; // no input waits on AUX or PRN
     if (!isFile(handle) || count < 0) return -1;
+    if (table[handle].readsNothing) return 0;
     int total = 0;
     while (total < count) {
         ssize_t n = ::read(table[handle].fd, buffer + total, static_cast<size_t>(count - total));

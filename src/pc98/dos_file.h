@@ -19,13 +19,15 @@ void closeAll();
 void setFreeSpace(char letter, int64_t bytes);
 // access: 0 read, 1 write, 2 read and write; untranslated. Returns the handle (5 to 19), or -1
 // with the DOS error code in `error` (2 file not found, 3 path not found, 4 too many open files,
-// 5 access denied: a directory, no permission, a FIFO with no reader; 12 an access code other
-// than 0 to 2). Opening never waits.
+// 5 access denied: a directory, no permission, a device, FIFO or socket for reading, a FIFO with
+// no reader for writing; 12 an access code other than 0 to 2). Only regular files are read, so
+// a read never waits or goes on without end; opening never waits.
 int open(const char* dosName, int access, int& error);
 // Creates a file, or replaces a regular one, open for reading and writing. The data goes to a new
 // file beside the file the name finally names (symbolic links followed), with that file's
 // permissions or 0666 under the umask; the close puts it in the file's place in one step. Until
-// then the name still reads as before. A device or FIFO is opened and written in place instead.
+// then the name still reads as before. A device or FIFO is opened for writing and written in place
+// instead; its handle reads nothing.
 int create(const char* dosName, int& error);
 // Returns the count read (0 at end of file), or -1 on error. The devices 0 to 4 read nothing
 // here (the console's input is DOS's own) and take every byte written.

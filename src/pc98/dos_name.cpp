@@ -1,7 +1,8 @@
 // DOS names to host paths: splitting a Shift-JIS name into components (a backslash that is the
-// trail byte of a double-byte character is no separator), the drive letters and their host
-// directories, and the component-by-component lookup that ignores ASCII case the way DOS's file
-// system does.
+// trail byte of a double-byte character is no separator), the names that are no DOS names, `.`
+// and `..` within a drive, the drive letters and their host directories, and the
+// component-by-component lookup that ignores ASCII case the way DOS's file system does and the
+// differences between the Unicode spellings of Shift-JIS characters that hosts use.
 #include "pc98/dos_name.h"
 
 #include "pc98/sjis.h"
@@ -9,8 +10,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <algorithm>
 
 namespace pc98::names {
 namespace {
@@ -92,40 +91,108 @@ std::vector<Component> split(const std::string& name) {
     return parts;
 }
 
-bool equalIgnoringAsciiCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
+// The characters of a host name for comparing: its UTF-8 characters, and each byte that is no part
+// of one on its own, marked so that it equals no character.
+std::vector<uint32_t> charactersOf(const std::string& name) {
+    constexpr uint32_t strayByte = 0x80000000u;
+    std::vector<uint32_t> out;
+    size_t pos = 0;
+    while (pos < name.size()) {
+        const size_t start = pos;
+        uint32_t cp = 0;
+        if (sjis::nextUtf8(name, pos, cp)) {
+            out.push_back(cp);
+            continue;
+        }
+        for (size_t i = start; i < pos; ++i)
+            out.push_back(strayByte | static_cast<uint8_t>(name[i]));
     }
-    return true;
+    return out;
 }
 
-// The first entry of `directory` in byte order that equals `name` ignoring ASCII case, or empty.
-std::string findIgnoringCase(const std::string& directory, const std::string& name) {
+uint32_t asciiLower(uint32_t c) {
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
+// How far a directory entry is from a spelling: 0 equal, 1 equal ignoring ASCII case, 2 equal
+// but for the other Unicode spellings of Shift-JIS characters, 3 both; notEqual otherwise.
+constexpr int notEqual = 4;
+int distance(const std::string& entry, const std::string& spelling) {
+    const std::vector<uint32_t> a = charactersOf(entry), b = charactersOf(spelling);
+    if (a.size() != b.size()) return notEqual;
+    bool caseDiffers = false, spellingDiffers = false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        const uint32_t x = asciiLower(a[i]), y = asciiLower(b[i]);
+        if (x == y) {
+            caseDiffers = true;
+        } else if (sjis::tableSpelling(x) == sjis::tableSpelling(y)) {
+            spellingDiffers = true;
+        } else {
+            return notEqual;
+        }
+    }
+    return (spellingDiffers ? 2 : 0) + (caseDiffers ? 1 : 0);
+}
+
+// The entry of `directory` nearest to `spelling` that is not equal to it: the table's spelling in
+// another case first, then the other spellings, then those in another case; among entries as near,
+// the first in byte order. Empty when none is near.
+std::string findNear(const std::string& directory, const std::string& spelling) {
     DIR* dir = ::opendir(directory.empty() ? "/" : directory.c_str());
     if (!dir) return {};
     std::string best;
+    int bestDistance = notEqual;
     while (const dirent* entry = ::readdir(dir)) {
         std::string candidate = entry->d_name;
         if (candidate == "." || candidate == "..") continue;
-        if (!equalIgnoringAsciiCase(candidate, name)) continue;
-        if (best.empty() || candidate < best) best = candidate;
+        const int d = distance(candidate, spelling);
+        if (d == 0 || d == notEqual) continue;
+        if (d < bestDistance || (d == bestDistance && candidate < best)) {
+            best = candidate;
+            bestDistance = d;
+        }
     }
     ::closedir(dir);
     return best;
 }
 
-// The spelling of one component inside `directory`: as converted when that exists (so "." and
-// ".." keep their meaning), else its raw bytes when those exist, else an entry equal ignoring
-// case, else as converted.
-std::string resolveComponent(const std::string& directory, const Component& c) {
-    if (exists(join(directory, c.converted))) return c.converted;
-    if (c.raw != c.converted && exists(join(directory, c.raw))) return c.raw;
-    std::string found = findIgnoringCase(directory, c.converted);
+// True when a name's bytes are well-formed UTF-8 with a character that Shift-JIS cannot encode.
+// The program's own names are Shift-JIS made from characters it can encode; such bytes are the
+// host's spelling of a name that could not be given to the program in Shift-JIS (the command line
+// passes it on unconverted). Shift-JIS that happens to read so (ﾃｩ, C3h A9h, is UTF-8 é) is
+// still found under its Shift-JIS reading where the host's spelling does not exist.
+bool readsAsHostUtf8(const std::string& name) {
+    bool unencodable = false;
+    size_t pos = 0;
+    while (pos < name.size()) {
+        uint32_t cp = 0;
+        if (!sjis::nextUtf8(name, pos, cp)) return false;
+        uint8_t code[2];
+        if (sjis::encode(cp, code) == 0) unencodable = true;
+    }
+    return unencodable;
+}
+
+// The spelling of one component inside `directory`: the first spelling (as converted, or the raw
+// bytes of a name that reads as the host's UTF-8) when that exists (so "." and ".." of a host path
+// keep their meaning), else the second when that exists, else the entry nearest to the first,
+// else the one nearest to the second, else as converted: the table's spelling.
+std::string resolveComponent(const std::string& directory, const Component& c,
+                             bool hostBytesFirst) {
+    const std::string& first = hostBytesFirst ? c.raw : c.converted;
+    const std::string& second = hostBytesFirst ? c.converted : c.raw;
+    if (exists(join(directory, first))) return first;
+    if (second != first && exists(join(directory, second))) return second;
+    std::string found = findNear(directory, first);
+    if (found.empty() && second != first) found = findNear(directory, second);
     return found.empty() ? c.converted : found;
+}
+
+// A component that DOS would not take as a name: one with nothing before its extension (".B1", or
+// "..."), as opposed to "." and "..".
+bool hasNoBaseName(const std::string& component) {
+    return component[0] == '.' && component != "." && component != "..";
 }
 
 int driveIndex(char letter) {
@@ -151,10 +218,12 @@ void clearDrives() {
     for (std::string& d : driveDirectory) d.clear();
 }
 
-std::string toHostPath(const char* dosName) {
+HostName toHostPath(const char* dosName) {
     std::string name = dosName;
+    if (name.size() > maxNameLength) return {HostName::badPath, {}};
     std::string base;
-    if (!name.empty() && name[0] == '/') {
+    const bool hostAbsolute = !name.empty() && name[0] == '/';
+    if (hostAbsolute) {
         // A host path. Its components fall back to their raw bytes, so a UTF-8 path from the
         // host's command line is found even where it also reads as valid Shift-JIS.
         base = "/";
@@ -167,9 +236,26 @@ std::string toHostPath(const char* dosName) {
         base = currentDirectory();
     }
 
+    const std::vector<Component> parts = split(name);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        if ((last || !hostAbsolute) && hasNoBaseName(parts[i].raw))
+            return {last ? HostName::badFile : HostName::badPath, {}};
+    }
+    const bool hostBytesFirst = readsAsHostUtf8(name);
+    std::vector<std::string> below; // the host's spellings of the components under `base`
     std::string path = base;
-    for (const Component& c : split(name)) path = join(path, resolveComponent(path, c));
-    return path;
+    for (const Component& c : parts) {
+        if (!hostAbsolute && (c.raw == "." || c.raw == "..")) {
+            if (c.raw == ".." && !below.empty()) below.pop_back();
+            path = base;
+            for (const std::string& b : below) path = join(path, b);
+            continue;
+        }
+        below.push_back(resolveComponent(path, c, hostBytesFirst));
+        path = join(path, below.back());
+    }
+    return {HostName::none, path};
 }
 
 } // namespace pc98::names

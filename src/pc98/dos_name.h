@@ -1,21 +1,45 @@
 // DOS names to host paths: Shift-JIS to UTF-8, backslash separators (not a trail byte), drive
-// letters mapped to directories, and a case-insensitive lookup of components that do not exist
-// as written. Host absolute paths keep working.
+// letters mapped to directories, `..` that stops at a drive's root, names that are no DOS names,
+// and a lookup of components that do not exist as written, ignoring case and the other Unicode
+// spellings of Shift-JIS characters. Host absolute paths keep working.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace pc98::names {
 
+// The longest name the DOS layer takes, without its NUL: room for host paths. A longer one names
+// no file; it is never cut to a shorter name that could name another.
+constexpr size_t maxNameLength = 255;
+
 // Directory of each drive letter; unset drives map to the current directory.
 void setDrive(char letter, const std::string& directory);
 void clearDrives();
 
-// The host path for a DOS name. For an existing file the path found (case-insensitively where the
-// exact name does not exist); for a file to create, the existing directories found the same way
-// and the last component as written (or as an existing file of that name in another case).
-std::string toHostPath(const char* dosName);
+// What a DOS name comes to on the host.
+struct HostName {
+    enum Fault {
+        none,
+        badFile, // the file part has no base name before its extension (".B1")
+        badPath, // a directory part has none, or the name is longer than maxNameLength
+    };
+    Fault fault = none;
+    std::string path; // the host path when there is no fault
+};
+
+// The host path for a DOS name. For an existing file the path found; for a file to create, the
+// existing directories found the same way and the last component as written (or as an existing
+// file of that name). A component is looked for as written in Shift-JIS (through the CP932
+// table), then as its raw bytes, then ignoring ASCII case, then under the other Unicode spellings
+// of its characters, then those ignoring case; a name that reads as the host's UTF-8 with a
+// character Shift-JIS cannot encode (one given unconverted on the command line) is looked for as
+// its raw bytes first. Its directories are the existing ones found so, and a name to create takes
+// the table's spelling where none exists. `.` and `..` are taken by name: `..` at the root of
+// the drive (for a name without a drive or root, at the current directory) stays there; in a host
+// absolute path they are the host's.
+HostName toHostPath(const char* dosName);
 
 // The drive a DOS name is on, 0 for A: to 25 for Z:. A name without a drive letter (a relative
 // name, one from the root, a host absolute path) is on the current drive, A:.

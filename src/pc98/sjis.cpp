@@ -1,6 +1,7 @@
 // Shift-JIS (CP932) byte classes and conversion to and from UTF-8. Single bytes convert
 // arithmetically; double-byte codes go through the sorted tables assets/cp932_decode.inc and
-// assets/cp932_encode.inc, searched by bisection.
+// assets/cp932_encode.inc, searched by bisection. Also the other Unicode spellings that other
+// mappings of Shift-JIS give some of the table's characters.
 #include "pc98/sjis.h"
 
 #include <algorithm>
@@ -31,13 +32,16 @@ constexpr bool sortedUnique(const Pair* begin, const Pair* end) {
     }
     return true;
 }
-static_assert(sortedUnique(std::begin(kDecode), std::end(kDecode)), "cp932_decode.inc is not sorted");
-static_assert(sortedUnique(std::begin(kEncode), std::end(kEncode)), "cp932_encode.inc is not sorted");
+static_assert(sortedUnique(std::begin(kDecode), std::end(kDecode)),
+              "cp932_decode.inc is not sorted");
+static_assert(sortedUnique(std::begin(kEncode), std::end(kEncode)),
+              "cp932_encode.inc is not sorted");
 
 // The mapped value of `key`, or 0.
 uint16_t lookup(const Pair* begin, const Pair* end, uint32_t key) {
     if (key > 0xFFFF) return 0;
-    const Pair* p = std::lower_bound(begin, end, key, [](const Pair& e, uint32_t k) { return e.from < k; });
+    const Pair* p =
+        std::lower_bound(begin, end, key, [](const Pair& e, uint32_t k) { return e.from < k; });
     return p != end && p->from == key ? p->to : 0;
 }
 
@@ -63,10 +67,9 @@ void appendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
-// Reads one UTF-8 character at `pos` and moves past it. Returns false when the bytes there
-// are malformed (overlong, surrogate, above U+10FFFF, cut short); `pos` then moves past the
-// longest prefix that could have begun a character, at least one byte, so the next call
-// resynchronises.
+} // namespace
+
+// On malformed bytes `pos` moves past the longest prefix that could have begun a character.
 bool nextUtf8(const std::string& s, size_t& pos, uint32_t& cp) {
     const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
     const uint8_t b0 = byte(pos++);
@@ -101,6 +104,8 @@ bool nextUtf8(const std::string& s, size_t& pos, uint32_t& cp) {
     return true;
 }
 
+namespace {
+
 // Appends the Shift-JIS bytes of `cp`; false when CP932 has none.
 bool appendSjis(std::string& out, uint32_t cp) {
     uint8_t bytes[2];
@@ -109,11 +114,38 @@ bool appendSjis(std::string& out, uint32_t cp) {
     return n > 0;
 }
 
+// The other spellings of characters and the table's, sorted by the other spelling. None of the
+// others is a code point that the table decodes to, so that no two characters of the table share
+// a spelling.
+constexpr Pair kOtherSpellings[] = {
+    {0x005C, 0xFF3C}, // 815Fh ＼: REVERSE SOLIDUS for FULLWIDTH REVERSE SOLIDUS
+    {0x00A2, 0xFFE0}, // 8191h ¢: CENT SIGN for FULLWIDTH CENT SIGN
+    {0x00A3, 0xFFE1}, // 8192h £: POUND SIGN for FULLWIDTH POUND SIGN
+    {0x00A6, 0xFFE4}, // FA55h ¦: BROKEN BAR for FULLWIDTH BROKEN BAR
+    {0x00AC, 0xFFE2}, // 81CAh ¬: NOT SIGN for FULLWIDTH NOT SIGN
+    {0x2014, 0x2015}, // 815Ch ―: EM DASH for HORIZONTAL BAR
+    {0x2016, 0x2225}, // 8161h ‖: DOUBLE VERTICAL LINE for PARALLEL TO
+    {0x2212, 0xFF0D}, // 817Ch −: MINUS SIGN for FULLWIDTH HYPHEN-MINUS
+    {0x301C, 0xFF5E}, // 8160h 〜: WAVE DASH for FULLWIDTH TILDE
+};
+static_assert(sortedUnique(std::begin(kOtherSpellings), std::end(kOtherSpellings)),
+              "kOtherSpellings is not sorted");
+
 } // namespace
 
-bool isLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isLeadByte(uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
-bool isTrailByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+bool isTrailByte(uint8_t b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+uint32_t tableSpelling(uint32_t codePoint) {
+    const uint16_t spelling =
+        lookup(std::begin(kOtherSpellings), std::end(kOtherSpellings), codePoint);
+    return spelling != 0 ? spelling : codePoint;
+}
 
 uint32_t decodeSingle(uint8_t b) {
     if (b < 0x80) return b;

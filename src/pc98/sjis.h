@@ -31,6 +31,16 @@ inline std::string toUtf8(const std::string& bytes) {
 // malformed; `out` then holds what could be converted.
 bool fromUtf8(const std::string& utf8, std::string& out);
 
+// Reads one UTF-8 character of `s` at `pos` into `cp` and moves past it. False when the bytes there
+// are malformed (overlong, surrogate, above U+10FFFF, cut short); `pos` then moves past at least
+// one byte, so that the next call resynchronises. `pos` must be below s.size().
+bool nextUtf8(const std::string& s, size_t& pos, uint32_t& cp);
+
+// The code point the CP932 table gives a character that other mappings of Shift-JIS (JIS X 0208,
+// JIS X 0213, the EUC-JP of Unix hosts, the Mac's) give as `codePoint`, as U+301C WAVE DASH for the
+// table's U+FF5E of 8160h; `codePoint` itself for every other one.
+uint32_t tableSpelling(uint32_t codePoint);
+
 // Splits UTF-8 text into its characters, each as Shift-JIS bytes (one key press each).
 // Characters that cannot be encoded are left out and counted in `unencodable`.
 std::vector<std::string> charactersFromUtf8(const std::string& utf8, int& unencodable);

@@ -1,6 +1,7 @@
 // Tests of the runtime's file streams and raw handles over DOS: text mode's CR LF and 1Ah, the
 // untranslated mode, fgets, appending and updating, the DOS calls the runtime makes, the handle
-// table, and a handle read straight into a VRAM plane of the access page.
+// table, a handle read straight into a VRAM plane of the access page, and reading only regular
+// files.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "dos_calls.h"
@@ -195,6 +200,83 @@ TEST_F(DosFiles, OpenFailsForMissingFilesAndBadModes) {
     EXPECT_EQ(nullptr, pc98::streamOpen("IN.TXT", "rq"));
     EXPECT_EQ(-1, pc98::handleOpen("NOPE.TXT", 0));
     EXPECT_FALSE(fs::exists("NOPE.TXT"));
+}
+
+// One way the program opens a file for reading; true when it opened.
+struct ReadingOpen {
+    const char* what;
+    bool (*opens)(const std::string& name);
+};
+
+bool opensThroughDos(const std::string& name, uint8_t access) {
+    test::DosResult open = test::dosOpenOrCreate(0x3D, name, access);
+    if (open.failed) {
+        EXPECT_EQ(5, open.ax) << "access denied";
+        return false;
+    }
+    test::dosClose(open.ax);
+    return true;
+}
+
+bool opensAsStream(const std::string& name, const char* mode) {
+    pc98::DosStream* s = pc98::streamOpen(name.c_str(), mode);
+    if (s) pc98::streamClose(s);
+    return s != nullptr;
+}
+
+TEST_F(DosFiles, OnlyRegularFilesOpenForReading) {
+    ::alarm(10); // an open that waited would end the test here instead of hanging
+    ASSERT_EQ(0, ::mkfifo("PIPE", 0600));
+    // A FIFO with a writer that never writes: reading it would wait for ever.
+    ASSERT_EQ(0, ::mkfifo("BUSY", 0600));
+    int reader = ::open("BUSY", O_RDONLY | O_NONBLOCK);
+    int writer = ::open("BUSY", O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ::close(reader);
+    int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "SOCK");
+    ASSERT_EQ(0, ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    fs::create_symlink("/dev/zero", "ZERO.B1");
+
+    const ReadingOpen ways[] = {
+        {"INT 21h 3Dh, access 0", [](const std::string& n) { return opensThroughDos(n, 0); }},
+        {"INT 21h 3Dh, access 2", [](const std::string& n) { return opensThroughDos(n, 2); }},
+        {"stream r", [](const std::string& n) { return opensAsStream(n, "r"); }},
+        {"stream rb", [](const std::string& n) { return opensAsStream(n, "rb"); }},
+        {"stream r+", [](const std::string& n) { return opensAsStream(n, "r+"); }},
+        {"handle, read", [](const std::string& n) { return pc98::handleOpen(n.c_str(), 0) >= 0; }},
+    };
+    for (const ReadingOpen& way : ways) {
+        SCOPED_TRACE(way.what);
+        for (const char* name : {"/dev/null", "/dev/zero", "PIPE", "BUSY", "SOCK", "ZERO.B1"}) {
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(way.opens(name));
+        }
+        pc98::files::closeAll();
+    }
+
+    // Writing still reaches a device in place; created, it reads nothing.
+    test::DosResult open = test::dosOpenOrCreate(0x3D, "/dev/null", 1);
+    ASSERT_FALSE(open.failed) << "error " << open.ax;
+    EXPECT_EQ(3u, test::dosWrite(open.ax, "out").ax);
+    test::dosClose(open.ax);
+    test::DosResult create = test::dosOpenOrCreate(0x3C, "ZERO.B1");
+    ASSERT_FALSE(create.failed) << "error " << create.ax;
+    pc98::Regs r;
+    r.ax = pc98::pair(0x3F, 0);
+    r.bx = create.ax;
+    r.cx = 16;
+    r.ds = pc98::dataSegment();
+    r.dx = test::dataOffset;
+    EXPECT_EQ(0, test::callDos(r).ax) << "bytes read from /dev/zero";
+    test::dosClose(create.ax);
+    EXPECT_TRUE(fs::is_symlink("ZERO.B1"));
+
+    ::close(writer);
+    ::close(sock);
+    ::alarm(0);
 }
 
 TEST_F(DosFiles, StreamsStillOpenAreFlushedWhenTheProcessExits) {

@@ -1,5 +1,7 @@
 // Tests of DOS names as the program gives them to INT 21h: Shift-JIS components and separators,
-// drive letters, the case-insensitive lookup, host absolute paths, and DOS's error codes.
+// drive letters, `..` within a drive, the lookup ignoring case and the other Unicode spellings of
+// Shift-JIS characters, host absolute paths and UTF-8 names, names that are no DOS names, and
+// DOS's error codes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,9 +17,11 @@
 
 #include "dos_calls.h"
 #include "fake_host.h"
+#include "pc98/dos_crt.h"
 #include "pc98/dos_file.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
+#include "pc98/sjis.h"
 #include "temp_dir.h"
 
 namespace {
@@ -82,6 +86,7 @@ struct LookupCase {
 
 TEST(DosNames, ExistingFilesAreFoundByTheirDosNames) {
     const std::string hyo = "\xE8\xA1\xA8"; // 表 in UTF-8; as Shift-JIS it reads as other kanji
+    const std::string hyoAsSjis = pc98::sjis::toUtf8(hyo);
     const LookupCase cases[] = {
         {"plain name", {"PIC.B1"}, "PIC.B1", "PIC.B1"},
         {"case ignored", {"PIC.B1"}, "pic.b1", "PIC.B1"},
@@ -114,6 +119,33 @@ TEST(DosNames, ExistingFilesAreFoundByTheirDosNames) {
          "Pics/Sub/FOO.B1"},
         {"host absolute in Shift-JIS", {"あ/F.B1"}, "@/\x82\xA0/F.B1", "あ/F.B1"},
         {"host absolute in UTF-8", {"表/F.B1"}, "@/" + hyo + "/F.B1", "表/F.B1"},
+        {"host absolute, dot-dot is the host's",
+         {"Pics/PIC.B1"},
+         "@/Pics/../Pics/PIC.B1",
+         "Pics/PIC.B1"},
+        {"dot-dot at a drive's root", {"driveA/X.B1", "X.B1"}, "A:\\..\\X.B1", "driveA/X.B1"},
+        {"dot-dot twice at a drive's root",
+         {"driveA/X.B1", "X.B1"},
+         "A:..\\..\\X.B1",
+         "driveA/X.B1"},
+        {"dot-dot at an absolute drive's root",
+         {"driveC/X.B1", "X.B1"},
+         "C:\\..\\X.B1",
+         "driveC/X.B1"},
+        {"dot-dot at the current drive's root",
+         {"driveA/X.B1", "X.B1"},
+         "\\D\\..\\..\\X.B1",
+         "driveA/X.B1"},
+        {"dot-dot at the current directory", {"X.B1"}, "..\\..\\X.B1", "X.B1"},
+        {"dot-dot after a directory", {"driveA/D/X.B1"}, "A:\\D\\E\\..\\X.B1", "driveA/D/X.B1"},
+        // é given unconverted on the command line; as Shift-JIS its bytes read as ﾃｩ.
+        {"UTF-8 from the command line first", {"ﾃｩ.hai", "é.hai"}, "é.hai", "é.hai"},
+        {"UTF-8 with directories", {"ﾃｩ/表.hai", "é/表.hai"}, "é/表.hai", "é/表.hai"},
+        {"its Shift-JIS reading when missing", {"ﾃｩ.hai"}, "é.hai", "ﾃｩ.hai"},
+        {"UTF-8 of encodable characters read as Shift-JIS first",
+         {"表.hai", hyoAsSjis + ".hai"},
+         hyo + ".hai",
+         hyoAsSjis + ".hai"},
     };
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,6 +201,20 @@ TEST(DosNames, CreatedFilesGoWhereDosWouldPutThem) {
          {"Pics/"},
          "@/PICS/OUT.B1",
          "Pics/OUT.B1=written\n"},
+        {"new file under the table's spelling", {}, "\x81\x60.TXT", "\uFF5E.TXT=written\n"},
+        {"existing file under the other spelling",
+         {"\u301C.TXT"},
+         "\x81\x60.txt",
+         "\u301C.TXT=written\n"},
+        {"new file in a directory of the other spelling",
+         {"\u2212/"},
+         "\x81\x7C\\NEW.TXT",
+         "\u2212/NEW.TXT=written\n"},
+        {"Shift-JIS that reads as UTF-8, new", {}, "\xC3\xA9.TXT", "ﾃｩ.TXT=written\n"},
+        {"dot-dot at a drive's root, new",
+         {"driveA/"},
+         "A:\\..\\NEW.B1",
+         "driveA/NEW.B1=written\n"},
     };
     for (const CreateCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,6 +230,64 @@ TEST(DosNames, CreatedFilesGoWhereDosWouldPutThem) {
     }
 }
 
+// A pattern of names: '#' stands for a character as the CP932 table spells it, '~' for it as other
+// mappings do.
+std::string spelled(std::string pattern, const std::string& table, const std::string& other) {
+    std::string out;
+    for (char c : pattern) out += c == '#' ? table : c == '~' ? other : std::string(1, c);
+    return out;
+}
+
+struct Spelling {
+    const char* sjis;
+    const char* table;
+    const char* other;
+};
+
+struct SpellingCase {
+    const char* what;
+    std::vector<std::string> files;
+    std::string dosName; // '#' the character in Shift-JIS
+    std::string found;
+};
+
+TEST(DosNames, ShiftJisCharactersAreFoundUnderEitherUnicodeSpelling) {
+    const Spelling spellings[] = {
+        {"\x81\x60", "\uFF5E", "\u301C"}, {"\x81\x61", "\u2225", "\u2016"},
+        {"\x81\x7C", "\uFF0D", "\u2212"}, {"\x81\x91", "\uFFE0", "\u00A2"},
+        {"\x81\x92", "\uFFE1", "\u00A3"}, {"\x81\xCA", "\uFFE2", "\u00AC"},
+        {"\x81\x5C", "\u2015", "\u2014"}, {"\x81\x5F", "\uFF3C", "\\"},
+        {"\xFA\x55", "\uFFE4", "\u00A6"},
+    };
+    const SpellingCase cases[] = {
+        {"the other spelling", {"X~.B1"}, "X#.B1", "X~.B1"},
+        {"the other spelling in another case", {"x~.b1"}, "X#.B1", "x~.b1"},
+        {"the table's spelling first", {"X~.B1", "X#.B1"}, "X#.B1", "X#.B1"},
+        {"the table's spelling in another case before the other",
+         {"X~.B1", "x#.b1"},
+         "X#.B1",
+         "x#.b1"},
+        {"the other spelling before it in another case", {"x~.b1", "X~.B1"}, "X#.B1", "X~.B1"},
+        {"a directory", {"~D/X~.B1"}, "#d\\X#.B1", "~D/X~.B1"},
+    };
+    for (const Spelling& sp : spellings) {
+        for (const SpellingCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << sp.table);
+            TempDir dir;
+            test::FakeHost host;
+            test::powerOn(host);
+            std::vector<std::string> files;
+            for (const std::string& f : c.files) files.push_back(spelled(f, sp.table, sp.other));
+            makeFiles(files);
+            DosResult open = dosOpenOrCreate(0x3D, spelled(c.dosName, sp.sjis, sp.other));
+            ASSERT_FALSE(open.failed) << "DOS error " << open.ax;
+            const std::string found = spelled(c.found, sp.table, sp.other);
+            EXPECT_EQ(found, dosReadAll(open.ax));
+            dosClose(open.ax);
+        }
+    }
+}
+
 struct ErrorCase {
     const char* what;
     uint8_t function;
@@ -193,6 +297,12 @@ struct ErrorCase {
 };
 
 TEST(DosNames, FailuresGiveDosErrorCodes) {
+    // A file named by the first 256 bytes of a longer name, which the name must not open.
+    const std::string longFile = "Pics/Sub/" + std::string(247, 'L');
+    const std::string longName = "Pics\\Sub\\" + std::string(291, 'L');
+    const std::vector<std::string> files = {
+        "PIC.B1", "Pics/Sub/FOO.B1", ".B1", "driveA/.B1", "driveA/DIR/.R1", ".HID/F.B1", longFile,
+    };
     const ErrorCase cases[] = {
         {"missing file", 0x3D, 0, "NOPE.B1", 2},
         {"missing file in a found directory", 0x3D, 0, "pics\\NOPE.B1", 2},
@@ -204,18 +314,43 @@ TEST(DosNames, FailuresGiveDosErrorCodes) {
         {"directory opened for writing", 0x3D, 2, "pics", 5},
         {"directory created over", 0x3C, 0, "PICS", 5},
         {"access code 3", 0x3D, 3, "PIC.B1", 12},
+        {"no base name", 0x3D, 0, ".B1", 2},
+        {"no base name on a drive", 0x3D, 0, "A:.B1", 2},
+        {"no base name in a directory", 0x3D, 2, "A:\\DIR\\.R1", 2},
+        {"no base name in a host path", 0x3D, 0, "@/.B1", 2},
+        {"no base name, created", 0x3C, 0, "A:\\.B1", 3},
+        {"a directory without a base name", 0x3D, 0, ".HID\\F.B1", 3},
+        {"longer than DOS takes", 0x3D, 0, longName, 3},
+        {"longer than DOS takes, created", 0x3C, 0, longName, 3},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         test::FakeHost host;
         switchOn(host, dir);
-        makeFiles({"PIC.B1", "Pics/Sub/FOO.B1"});
-        DosResult result = dosOpenOrCreate(c.function, c.dosName, c.access);
+        makeFiles(files);
+        const std::string before = tree();
+        DosResult result = dosOpenOrCreate(c.function, expand(c.dosName, dir), c.access);
         EXPECT_TRUE(result.failed);
         EXPECT_EQ(c.error, result.ax);
-        EXPECT_EQ("PIC.B1=PIC.B1\nPics/Sub/FOO.B1=Pics/Sub/FOO.B1\n", tree());
+        EXPECT_EQ(before, tree());
     }
+}
+
+TEST(DosNames, TheRuntimeOpensNoNameLongerThanDosTakes) {
+    TempDir dir;
+    test::FakeHost host;
+    test::powerOn(host);
+    // The first 255 bytes of the name are this file's.
+    const std::string file = std::string(200, 'D') + "/" + std::string(54, 'F');
+    makeFiles({file});
+    const std::string name = std::string(200, 'D') + "\\" + std::string(54, 'F') + "MORE";
+    for (const char* mode : {"r", "r+", "a", "w"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(nullptr, pc98::streamOpen(name.c_str(), mode));
+    }
+    EXPECT_EQ(-1, pc98::handleOpen(name.c_str(), 0));
+    EXPECT_EQ(file + "=" + file + "\n", tree());
 }
 
 } // namespace
