@@ -51,7 +51,10 @@ int failure(const std::string& message) {
     return 1;
 }
 
-bool endsWithPng(const std::string& name) {
+// A file name (after the last '/') of something and ".png", in any case.
+bool endsWithPng(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".png") == 0;
 }
 
