@@ -191,7 +191,7 @@ TEST_F(PictureImport, AspectFourThreeKeepsASquareSquareOnTheStretchedDisplay) {
         const char* options;
         int left, right;
     } cases[] = {{"", 120, 519},
-                 {"--aspect 16:10", 120, 519},
+                 {"--aspect square", 120, 519},
                  {"--aspect 4:3", 80, 559},
                  {"--aspect=4:3", 80, 559}};
     for (const Case& c : cases) {

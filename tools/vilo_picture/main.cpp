@@ -27,8 +27,8 @@ const char* const usageText =
     "  --fill          the image covers the screen and what sticks out is cut off\n"
     "  --gravity WHERE center (default), top, bottom, left or right: the part --fill keeps\n"
     "                  (top keeps a portrait's head), or the side --fit puts the image against\n"
-    "  --aspect SHAPE  16:10 (default): for a display that shows the screen's pixels square;\n"
-    "                  4:3: for vilo shown stretched to 4:3, whose pixels are 1.2 times as tall\n"
+    "  --aspect SHAPE  square (default): for vilo shown with square pixels; 4:3: for vilo shown\n"
+    "                  in the 4:3 shape (vilo --aspect 4:3), whose pixels are 1.2 times as tall\n"
     "                  as wide, so the image is squeezed to keep its shape there\n"
     "  --keep-band     the image keeps to rows 0-383; rows 384-399, under the message line,\n"
     "                  stay colour 0\n"
@@ -135,10 +135,10 @@ int main(int argc, char** argv) {
             } else if (w == "--aspect") {
                 if (value == "4:3")
                     geometry.fourThree = true;
-                else if (value == "16:10")
+                else if (value == "square")
                     geometry.fourThree = false;
                 else
-                    return usageError("--aspect is 16:10 or 4:3, not " + value);
+                    return usageError("--aspect is square or 4:3, not " + value);
             } else {
                 return usageError("unknown option " + w);
             }
