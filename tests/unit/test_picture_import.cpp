@@ -80,6 +80,19 @@ std::vector<uint8_t> pngStating(uint32_t width, uint32_t height, int64_t claimed
     return png;
 }
 
+std::vector<uint8_t> text(const std::string& t) {
+    return {t.begin(), t.end()};
+}
+
+// An uncompressed true-colour TGA header stating `width` x `height`, with a few pixels.
+std::vector<uint8_t> tgaStating(uint16_t width, uint16_t height) {
+    std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    tga.insert(tga.end(), {static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
+                           static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8), 24, 0});
+    tga.resize(tga.size() + 30, 0);
+    return tga;
+}
+
 const std::vector<uint8_t> red = {255, 0, 0}, green = {0, 255, 0}, blue = {0, 0, 255},
                            white = {255, 255, 255};
 
@@ -96,6 +109,11 @@ TEST_F(PictureImport, ImagesOfSizeZeroOrTooManyPixelsOrDamagedChunksAreRefused) 
         {"over.png", pngStating(10000, 10001), "10000 x 10001 pixels, more than the 100 million"},
         // A text chunk claiming almost 2 GiB in a file of a few hundred bytes.
         {"chunk.png", pngStating(1, 1, 0x7FFFFFF0), "a chunk of 2147483632 bytes at byte 33"},
+        // Formats whose loaders libvips does not fuzz are not read at all.
+        {"huge.xpm",
+         text("/* XPM */\nstatic char *x[] = {\n\"30000 30000 1 1\",\n\"a c #000\",\n};\n"),
+         "not an image that can be read"},
+        {"huge.tga", tgaStating(30000, 30000), "not an image that can be read"},
     };
     for (const Case& c : cases) {
         test::putFile(path(c.name), c.bytes);
