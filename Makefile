@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 
 PACKAGES = build-essential cmake pkg-config clang libclang-rt-14-dev libsdl2-dev libsdl2-image-dev libgif-dev \
            libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils \
-           libimagequant-dev
+           libimagequant-dev libvips-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/program_load.h"
@@ -98,8 +99,11 @@ class ProgramTest : public ::testing::Test {
     void SetUp() override {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        logPath = ::testing::TempDir() + "vilo_program_" + name + ".console.bin";
-        tracePath = ::testing::TempDir() + "vilo_program_" + name + ".trace.txt";
+        // The process id keeps runs of other builds of the tests, at the same time, apart.
+        const std::string stem = ::testing::TempDir() + "vilo_program_" + name + "." +
+                                 std::to_string(::getpid());
+        logPath = stem + ".console.bin";
+        tracePath = stem + ".trace.txt";
         config.consoleLogPath = logPath;
         config.tracePath = tracePath;
         switchOn(config);

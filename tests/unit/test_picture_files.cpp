@@ -2,6 +2,7 @@
 // pixels they show, and vilo-picture's import and export run as the built tool.
 #include "host/image.h"
 #include "host/plane_files.h"
+#include "picture_tool_run.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -205,21 +205,11 @@ TEST_F(PictureFiles, AFailedWriteLeavesNoFileBehind) {
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string stderrText;
-};
+using test::ToolRun;
 
-// Runs vilo-picture with the arguments (already quoted for the shell).
+// Runs vilo-picture with the arguments (already quoted for the shell), bounded in time.
 ToolRun runTool(const std::string& arguments, const std::string& errFile) {
-    std::string command =
-        std::string("'") + VILO_PICTURE_TOOL + "' " + arguments + " 2>'" + errFile + "' >/dev/null";
-    ToolRun run;
-    int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::vector<uint8_t> text = readFile(errFile);
-    run.stderrText.assign(text.begin(), text.end());
-    return run;
+    return test::runPictureTool(arguments, errFile);
 }
 
 const std::string fixture = std::string(VILO_SOURCE_DIR) + "/tests/fixtures/picture16.png";

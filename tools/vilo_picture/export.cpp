@@ -1,15 +1,13 @@
 // Exporting a picture: the plane files through the palette file's levels (or the program's
-// default palette) into a PNG, written under a temporary name and then renamed into place.
+// default palette) into a PNG encoded by libvips in memory, then written whole.
 #include "picture_tool.h"
+#include "vips_support.h"
+#include "whole_file.h"
 
-#include "host/image.h"
 #include "host/plane_files.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace tool {
@@ -22,26 +20,26 @@ constexpr uint8_t defaultLevels[16][3] = {
     {0, 15, 0},  {0, 15, 15}, {15, 15, 0},  {15, 15, 15},
 };
 
-bool savePngInPlace(const std::string& out, const uint32_t* pixels, std::string& error) {
-    std::string temp = out + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot write " + out + ": " + std::strerror(errno);
+// The 640 x 400 pixels (0x00RRGGBB) as the bytes of an RGB PNG.
+bool encodePng(const std::vector<uint32_t>& pixels, std::vector<uint8_t>& png, std::string& error) {
+    std::vector<uint8_t> rgb(pixels.size() * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        rgb[3 * i] = static_cast<uint8_t>(pixels[i] >> 16);
+        rgb[3 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
+        rgb[3 * i + 2] = static_cast<uint8_t>(pixels[i]);
+    }
+    VipsImage* image =
+        vips_image_new_from_memory(rgb.data(), rgb.size(), 640, 400, 3, VIPS_FORMAT_UCHAR);
+    void* buffer = nullptr;
+    size_t length = 0;
+    const bool ok = image && vips_pngsave_buffer(image, &buffer, &length, nullptr) == 0;
+    if (image) g_object_unref(image);
+    if (!ok) {
+        error = "cannot encode the PNG: " + vipsMessage();
         return false;
     }
-    close(fd);
-    if (!host::savePng(temp, pixels, 640, 400, error)) {
-        unlink(temp.c_str());
-        // The message names the temporary; name the file asked for instead.
-        if (size_t at = error.find(temp); at != std::string::npos)
-            error.replace(at, temp.size(), out);
-        return false;
-    }
-    if (std::rename(temp.c_str(), out.c_str()) != 0) {
-        error = "cannot write " + out + ": " + std::strerror(errno);
-        unlink(temp.c_str());
-        return false;
-    }
+    png.assign(static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + length);
+    g_free(buffer);
     return true;
 }
 
@@ -59,7 +57,9 @@ bool exportPicture(const std::string& base, const std::string& out, std::string&
     }
     std::vector<uint32_t> pixels(640 * 400);
     host::planePixels(*picture, pixels.data());
-    return savePngInPlace(out, pixels.data(), error);
+    std::vector<uint8_t> png;
+    if (!encodePng(pixels, png, error)) return false;
+    return writeWholeFile(out, png.data(), png.size(), error);
 }
 
 } // namespace tool

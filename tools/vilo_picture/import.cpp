@@ -1,13 +1,14 @@
-// Importing an image: loading it with SDL_image, framing and resampling it into 640 x 400 in
-// linear light (box filter when shrinking, bilinear when enlarging), quantising it with
-// libimagequant to 16 colours snapped to 4-bit levels and remapping it with dithering against
-// them, then writing the planes and the palette file.
+// Importing an image: reading it with libvips (the stated size checked first, then loaded upright,
+// in sRGB, over black and shrunk while loading when it is far larger than needed), framing and
+// resampling it into 640 x 400 in linear light (box filter when shrinking, bilinear when
+// enlarging), quantising it with libimagequant to 16 colours snapped to 4-bit levels and
+// remapping it with dithering against them, then writing the planes and the palette file.
 #include "picture_tool.h"
+#include "png_chunks.h"
+#include "vips_support.h"
 
 #include "host/plane_files.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <libimagequant.h>
 
 #include <algorithm>
@@ -20,32 +21,16 @@
 namespace tool {
 namespace {
 
-constexpr int screenWidth = 640;
-constexpr int screenHeight = 400;
-constexpr int bandTop = 384; // the program's message line covers rows 384 to 399
-
-// An image as 8-bit red, green, blue, alpha bytes.
-struct Rgba {
+// An image as 8-bit red, green, blue bytes, already over black.
+struct Rgb {
     int width = 0, height = 0;
     std::vector<uint8_t> bytes;
 };
 
-// An image as linear-light red, green and blue, already over black.
+// An image as linear-light red, green and blue.
 struct Linear {
     int width = 0, height = 0;
     std::vector<float> rgb;
-};
-
-// Where the picture goes on the screen and which part of the source it shows.
-struct Framed {
-    int x = 0, y = 0, width = 0, height = 0; // on the screen
-    double sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;
-};
-
-// One output sample of a resampling pass: source samples from `first` with their weights.
-struct Taps {
-    int first = 0;
-    std::vector<float> weights;
 };
 
 float toLinear(int byte) {
@@ -59,94 +44,114 @@ uint8_t toByte(float linear) {
     return static_cast<uint8_t>(std::lround(s * 255));
 }
 
-bool loadImage(const std::string& path, Rgba& image, std::string& error) {
+// How many source pixels the image keeps per screen pixel when it is shrunk while loading.
+constexpr double loadOversample = 4;
+
+std::string notReadable(const std::string& path) {
+    std::string reason = vipsMessage();
+    return "not an image that can be read (PNG, JPEG, GIF, WebP, TIFF): " + path +
+           (reason.empty() ? "" : " (" + reason + ")");
+}
+
+// Loads the image upright, in sRGB, over black and as small as `geometry` allows, and frames it.
+// Its stated size is checked before any pixel is decoded.
+bool loadImage(const std::string& path, const Geometry& geometry, Rgb& image, Framed& framed,
+               std::string& error) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         error = "no such file: " + path;
         return false;
     }
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        error = "not an image that can be read (PNG, JPEG, BMP, GIF): " + path + " (" +
-                IMG_GetError() + ")";
+    if (!S_ISREG(st.st_mode)) {
+        error = "not an image that can be read: " + path + " is not a file";
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = "cannot convert " + path + ": " + SDL_GetError();
+    if (!pngChunksFit(path, error)) return false;
+    if (!vips_foreign_find_load(path.c_str())) {
+        error = notReadable(path);
         return false;
     }
-    image.width = rgba->w;
-    image.height = rgba->h;
-    image.bytes.resize(static_cast<size_t>(image.width) * image.height * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < image.height; ++y)
-        std::memcpy(&image.bytes[static_cast<size_t>(y) * image.width * 4],
-                    static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(image.width) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    // The header only: the size the file states, and whether its orientation turns it.
+    VipsRef header;
+    header.reset(vips_image_new_from_file(path.c_str(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
+    if (!header.get()) {
+        error = notReadable(path);
+        return false;
+    }
+    int64_t width = vips_image_get_width(header.get());
+    int64_t height = vips_image_get_height(header.get());
+    if (vips_image_get_orientation_swap(header.get())) std::swap(width, height);
+    if (width < 1 || height < 1) {
+        error = "an empty image (" + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels): " + path;
+        return false;
+    }
+    if (width * height > maxSourcePixels) {
+        error = "too large: " + path + " is " + std::to_string(width) + " x " +
+                std::to_string(height) + " pixels, more than the " +
+                std::to_string(maxSourcePixels / 1'000'000) + " million vilo-picture reads";
+        return false;
+    }
+    Framed planned;
+    frame(width, height, geometry, planned);
+    const double shrink = loadShrink(planned, loadOversample);
+    const int boxWidth = std::max(1, static_cast<int>(std::ceil(width * shrink)));
+    const int boxHeight = std::max(1, static_cast<int>(std::ceil(height * shrink)));
+    header.reset();
+
+    // Turned upright by its orientation, an embedded colour profile (or CMYK) converted to sRGB,
+    // shrunk on load where the format allows it (JPEG) and only ever shrunk.
+    VipsRef loaded;
+    if (vips_thumbnail(path.c_str(), loaded.out(), boxWidth, "height", boxHeight, "size",
+                       VIPS_SIZE_DOWN, nullptr) != 0) {
+        error = notReadable(path);
+        return false;
+    }
+    VipsRef step;
+    if (vips_image_get_interpretation(loaded.get()) != VIPS_INTERPRETATION_sRGB) {
+        if (vips_colourspace(loaded.get(), step.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0) {
+            error = "cannot convert " + path + " to sRGB: " + vipsMessage();
+            return false;
+        }
+        loaded.reset(step.get());
+        g_object_ref(loaded.get());
+    }
+    if (vips_image_hasalpha(loaded.get())) {
+        // Transparent parts over black, the colour of the border.
+        if (vips_flatten(loaded.get(), step.out(), nullptr) != 0) {
+            error = "cannot flatten " + path + ": " + vipsMessage();
+            return false;
+        }
+        loaded.reset(step.get());
+        g_object_ref(loaded.get());
+    }
+    VipsRef rgb;
+    if (vips_extract_band(loaded.get(), step.out(), 0, "n", 3, nullptr) != 0 ||
+        vips_cast_uchar(step.get(), rgb.out(), nullptr) != 0) {
+        error = "cannot convert " + path + ": " + vipsMessage();
+        return false;
+    }
+    size_t size = 0;
+    void* memory = vips_image_write_to_memory(rgb.get(), &size);
+    if (!memory) {
+        error = notReadable(path);
+        return false;
+    }
+    image.width = vips_image_get_width(rgb.get());
+    image.height = vips_image_get_height(rgb.get());
+    image.bytes.assign(static_cast<const uint8_t*>(memory),
+                       static_cast<const uint8_t*>(memory) + size);
+    g_free(memory);
+    if (image.bytes.size() != static_cast<size_t>(image.width) * image.height * 3 ||
+        !frame(image.width, image.height, geometry, framed)) {
+        error = notReadable(path);
+        return false;
+    }
     return true;
 }
 
-// Fit: the whole image inside the area, centred. Fill: the area covered, the image centred and
-// cropped.
-Framed frame(int width, int height, const ImportOptions& options) {
-    const int areaHeight = options.keepBand ? bandTop : screenHeight;
-    const double sx = static_cast<double>(screenWidth) / width;
-    const double sy = static_cast<double>(areaHeight) / height;
-    Framed f;
-    if (options.framing == Framing::Fit) {
-        const double scale = std::min(sx, sy);
-        f.width = std::clamp(static_cast<int>(std::lround(width * scale)), 1, screenWidth);
-        f.height = std::clamp(static_cast<int>(std::lround(height * scale)), 1, areaHeight);
-        f.x = (screenWidth - f.width) / 2;
-        f.y = (areaHeight - f.height) / 2;
-        f.sourceWidth = width;
-        f.sourceHeight = height;
-    } else {
-        const double scale = std::max(sx, sy);
-        f.width = screenWidth;
-        f.height = areaHeight;
-        f.sourceWidth = std::min<double>(width, screenWidth / scale);
-        f.sourceHeight = std::min<double>(height, areaHeight / scale);
-        f.sourceX = (width - f.sourceWidth) / 2;
-        f.sourceY = (height - f.sourceHeight) / 2;
-    }
-    return f;
-}
-
-// The weights of `count` output samples over the source span [start, start + span) of a line of
-// `length` samples: the covered area of each source sample when shrinking, a tent when enlarging.
-std::vector<Taps> tapsFor(int count, double start, double span, int length) {
-    std::vector<Taps> taps(count);
-    const double step = span / count;
-    for (int i = 0; i < count; ++i) {
-        Taps& t = taps[i];
-        if (step >= 1) {
-            const double lo = start + i * step, hi = lo + step;
-            t.first = static_cast<int>(std::floor(lo));
-            const int last = std::min(length - 1, static_cast<int>(std::ceil(hi)) - 1);
-            for (int j = t.first; j <= last; ++j)
-                t.weights.push_back(
-                    static_cast<float>(std::min<double>(hi, j + 1) - std::max<double>(lo, j)));
-        } else {
-            const double centre = std::clamp(start + (i + 0.5) * step - 0.5, 0.0, length - 1.0);
-            t.first = std::min(static_cast<int>(centre), std::max(0, length - 2));
-            const double frac = centre - t.first;
-            t.weights.push_back(static_cast<float>(1 - frac));
-            if (length > 1) t.weights.push_back(static_cast<float>(frac));
-        }
-        float sum = 0;
-        for (float w : t.weights) sum += w;
-        for (float& w : t.weights) w /= sum;
-    }
-    return taps;
-}
-
-// The framed part of the image resampled to the framed size, in linear light over black.
-Linear resample(const Rgba& image, const Framed& f) {
+// The framed part of the image resampled to the framed size, in linear light.
+Linear resample(const Rgb& image, const Framed& f) {
     float lut[256];
     for (int i = 0; i < 256; ++i) lut[i] = toLinear(i);
 
@@ -156,13 +161,13 @@ Linear resample(const Rgba& image, const Framed& f) {
     // Rows first: every source row to the output width.
     std::vector<float> rows(static_cast<size_t>(f.width) * image.height * 3);
     for (int y = 0; y < image.height; ++y) {
-        const uint8_t* src = &image.bytes[static_cast<size_t>(y) * image.width * 4];
+        const uint8_t* src = &image.bytes[static_cast<size_t>(y) * image.width * 3];
         float* dst = &rows[static_cast<size_t>(y) * f.width * 3];
         for (int x = 0; x < f.width; ++x) {
             float r = 0, g = 0, b = 0;
             for (size_t k = 0; k < across[x].weights.size(); ++k) {
-                const uint8_t* p = src + (across[x].first + static_cast<int>(k)) * 4;
-                const float w = across[x].weights[k] * (p[3] / 255.0f);
+                const uint8_t* p = src + (across[x].first + static_cast<int>(k)) * 3;
+                const float w = across[x].weights[k];
                 r += w * lut[p[0]];
                 g += w * lut[p[1]];
                 b += w * lut[p[2]];
@@ -355,12 +360,12 @@ void setPixel(host::PlanePicture& picture, int x, int y, int colour) {
 
 } // namespace
 
-bool importPicture(const std::string& imagePath, const std::string& base,
-                   const ImportOptions& options, std::string& error) {
-    Rgba image;
-    if (!loadImage(imagePath, image, error)) return false;
+bool importPicture(const std::string& imagePath, const std::string& base, const Geometry& geometry,
+                   std::string& error) {
+    Rgb image;
+    Framed f;
+    if (!loadImage(imagePath, geometry, image, f, error)) return false;
 
-    const Framed f = frame(image.width, image.height, options);
     const Linear linear = resample(image, f);
     std::vector<uint8_t> rgba(static_cast<size_t>(f.width) * f.height * 4);
     for (size_t i = 0; i < static_cast<size_t>(f.width) * f.height; ++i) {

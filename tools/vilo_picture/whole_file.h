@@ -1,0 +1,20 @@
+// Writing a file whole or not at all: to a new name beside it, checked to the last byte, then
+// renamed into place; a device or pipe (/dev/stdout, /dev/full) is written straight.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tool {
+
+// True when `path` names an existing device or pipe, which is written straight, not replaced.
+bool isDeviceOrPipe(const std::string& path);
+
+// Writes `count` bytes to `path`. A new file gets the permissions the umask gives a new file
+// (0644 under umask 022). On failure (a message naming `path` in `error`) nothing is left
+// behind: an earlier file at `path` stays as it was.
+bool writeWholeFile(const std::string& path, const uint8_t* bytes, size_t count,
+                    std::string& error);
+
+} // namespace tool
