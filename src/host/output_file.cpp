@@ -1,6 +1,6 @@
 // Host outputs written atomically: the machine's replacement beside the target for regular files
-// (links followed), in place for devices and FIFOs (opened without blocking), and write errors
-// gathered until the commit.
+// (links followed), in place for devices and FIFOs (opened without blocking), and the first write
+// error's reason kept until the commit.
 #include "host/output_file.h"
 
 #include <cerrno>
@@ -13,6 +13,28 @@ namespace host {
 
 OutputFile::~OutputFile() {
     discard();
+}
+
+// The stream's writes: to the descriptor, keeping the reason of the first failure, which a
+// buffered stream would lose by the time it is flushed.
+ssize_t OutputFile::writeCookie(void* cookie, const char* bytes, size_t count) {
+    auto* file = static_cast<OutputFile*>(cookie);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(file->fd_, bytes + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (!file->firstError_) file->firstError_ = n < 0 ? errno : ENOSPC;
+            return done > 0 ? static_cast<ssize_t>(done) : -1;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// Closing the stream leaves the descriptor to the commit or the discard.
+int OutputFile::closeCookie(void*) {
+    return 0;
 }
 
 std::string OutputFile::failure(int error) const {
@@ -36,13 +58,17 @@ bool OutputFile::open(const std::string& path, std::string& error) {
         error = failure(errno);
         return false;
     }
-    stream_ = ::fdopen(fd, "wb");
+    fd_ = fd;
+    firstError_ = 0;
+    const cookie_io_functions_t functions{nullptr, writeCookie, nullptr, closeCookie};
+    stream_ = ::fopencookie(this, "wb", functions);
     if (!stream_) {
         const int saved = errno;
         if (inPlace_)
             ::close(fd);
         else
             pc98::replacing::discard(fd, replacement_);
+        fd_ = -1;
         error = failure(saved);
         return false;
     }
@@ -58,40 +84,33 @@ bool OutputFile::commit(std::string& error) {
         error = failure(EBADF);
         return false;
     }
-    std::FILE* stream = stream_;
+    const bool flushed = std::fflush(stream_) == 0 && !std::ferror(stream_);
+    std::fclose(stream_);
     stream_ = nullptr;
-    errno = 0;
-    bool ok = std::fflush(stream) == 0 && !std::ferror(stream);
-    int saved = ok ? 0 : (errno ? errno : EIO);
+    int reason = flushed ? 0 : (firstError_ ? firstError_ : EIO);
+    const int fd = fd_;
+    fd_ = -1;
     if (inPlace_) {
-        if (std::fclose(stream) != 0 && ok) {
-            ok = false;
-            saved = errno;
-        }
-    } else if (!ok) {
-        ::unlink(replacement_.temporary.c_str());
-        std::fclose(stream);
+        if (::close(fd) != 0 && !reason) reason = errno;
+    } else if (reason) {
+        pc98::replacing::discard(fd, replacement_);
     } else {
-        // The replacement's commit closes its own descriptor; the stream's is closed apart.
-        const int fd = ::dup(::fileno(stream));
-        std::fclose(stream);
         errno = 0;
-        if (fd < 0 || !pc98::replacing::commit(fd, replacement_)) {
-            ok = false;
-            saved = errno ? errno : EIO;
-            if (fd < 0) ::unlink(replacement_.temporary.c_str());
-        }
+        if (!pc98::replacing::commit(fd, replacement_)) reason = errno ? errno : EIO;
     }
-    if (!ok) error = failure(saved);
-    return ok;
+    if (reason) error = failure(reason);
+    return reason == 0;
 }
 
 void OutputFile::discard() {
     if (!stream_) return;
-    // A temporary file is removed; what is still buffered goes nowhere that matters.
-    if (!inPlace_) ::unlink(replacement_.temporary.c_str());
-    std::fclose(stream_);
+    std::fclose(stream_); // what is still buffered is written to the temporary file or the device
     stream_ = nullptr;
+    if (inPlace_)
+        ::close(fd_);
+    else
+        pc98::replacing::discard(fd_, replacement_);
+    fd_ = -1;
 }
 
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t count,

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <sys/types.h>
 
 #include "pc98/dos_replace.h"
 
@@ -38,8 +39,12 @@ class OutputFile {
 
   private:
     std::string failure(int error) const;
+    static ssize_t writeCookie(void* cookie, const char* bytes, size_t count);
+    static int closeCookie(void* cookie);
 
     std::string path_;
+    int fd_ = -1;
+    int firstError_ = 0; // errno of the first write that failed
     std::FILE* stream_ = nullptr;
     bool inPlace_ = false;
     pc98::replacing::Replacement replacement_;
