@@ -99,6 +99,11 @@ void RunHost::setTape(Tape tape) {
     tapeDone_ = false;
 }
 
+void RunHost::setTapeText(const std::string& text, const std::string& name) {
+    tape_.openText(text, name);
+    tapeDone_ = false;
+}
+
 void RunHost::outputFailed(const std::string& message) {
     std::fprintf(stderr, "vilo: %s\n", message.c_str());
     outputFailed_ = true;

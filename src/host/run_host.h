@@ -40,6 +40,8 @@ class RunHost : public pc98::HostLink {
 
     // The input tape to play, instead of --input's (tests and benchmarks).
     void setTape(Tape tape);
+    // A tape's text to play, read as a stream as --input reads a pipe (`name` begins its errors).
+    void setTapeText(const std::string& text, const std::string& name);
     // Saves the screen as it is now to a PNG (blinking text lit); false on failure.
     bool saveScreenshot(const std::string& path, std::string& error);
 
