@@ -35,9 +35,16 @@ void reportAtWayOut() {
     }
 }
 
+struct WaitCase {
+    bool record;
+    bool blink; // blinking text on the screen: a recording must show its phases
+    int retraces;
+};
+
 // A stand-in program: shows a line of text with the cursor off, then polls the mouse and the
 // keyboard status as the editor does until the tape's end switches the machine off.
-[[noreturn]] void runWait(bool record) {
+[[noreturn]] void runWait(const WaitCase& c) {
+    const bool record = c.record;
     host::Options options;
     options.headless = true;
     if (record) options.recordPath = "wait.gif";
@@ -46,7 +53,7 @@ void reportAtWayOut() {
     if (!runner->openFiles(error)) std::exit(3);
     host::TapeEvent wait;
     wait.kind = host::TapeEvent::Kind::Wait;
-    wait.value = longWait;
+    wait.value = c.retraces;
     host::Tape tape;
     tape.steps.push_back({1, {wait}});
     runner->setTape(tape);
@@ -54,7 +61,7 @@ void reportAtWayOut() {
     pc98::setWayOut(reportAtWayOut);
     pc98::Regs reset;
     pc98::callInterrupt(0x33, reset);
-    pc98::conPrintf("\x1b[>5h\x1b[2Jwaiting\n");
+    pc98::conPrintf(c.blink ? "\x1b[>5h\x1b[2J\x1b[5mblinking\n" : "\x1b[>5h\x1b[2Jwaiting\n");
     waitStart = pc98::retraceCount();
     for (;;) {
         ++polls;
@@ -84,20 +91,23 @@ bool gifDelays(const std::string& path, int64_t& total, int& frames) {
     return read;
 }
 
-class HeadlessWaitDeathTest : public ::testing::TestWithParam<bool> {};
+class HeadlessWaitDeathTest : public ::testing::TestWithParam<WaitCase> {};
 
-TEST_P(HeadlessWaitDeathTest, AMillionRetraceWaitEndsAtItsRetraceAfterAFewPolls) {
-    const bool record = GetParam();
+TEST_P(HeadlessWaitDeathTest, ALongWaitEndsAtItsRetraceAfterAFewPolls) {
+    const WaitCase c = GetParam();
+    const bool record = c.record;
     test::TempDir dir;
-    EXPECT_EXIT(runWait(record), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(runWait(c), ::testing::ExitedWithCode(1), "");
     unsigned long long retraces = 0;
     long taken = 0;
     std::FILE* f = std::fopen("wait.txt", "r");
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(std::fscanf(f, "%llu %ld", &retraces, &taken), 2);
     std::fclose(f);
-    EXPECT_EQ(retraces, static_cast<unsigned long long>(longWait));
-    EXPECT_LE(taken, fewPolls) << "the wait polled about once a retrace";
+    EXPECT_EQ(retraces, static_cast<unsigned long long>(c.retraces));
+    // Recording blinking text, the sleep stops at each phase change (every 24 retraces).
+    const long allowed = fewPolls + (record && c.blink ? 2 * c.retraces / 24 : 0);
+    EXPECT_LE(taken, allowed) << "the wait polled about once a retrace";
     if (!record) return;
     // One picture from the first retrace (the first frame presented; the wait began before it)
     // to the one after the end: its whole length in frames of the longest delay, the last
@@ -105,11 +115,19 @@ TEST_P(HeadlessWaitDeathTest, AMillionRetraceWaitEndsAtItsRetraceAfterAFewPolls)
     int64_t total = 0;
     int frames = 0;
     ASSERT_TRUE(gifDelays("wait.gif", total, frames));
-    const int64_t expected = host::retraceHundredths(longWait + 1 - 1);
+    const int64_t expected = host::retraceHundredths(c.retraces + 1 - 1);
     EXPECT_EQ(total, expected);
-    EXPECT_EQ(frames, (expected + host::gifMaxDelay - 1) / host::gifMaxDelay);
+    if (c.blink)
+        // Shown 72 retraces and hidden 24: two pictures in every 96 retraces.
+        EXPECT_GE(frames, 2 * (c.retraces / 96));
+    else
+        EXPECT_EQ(frames, (expected + host::gifMaxDelay - 1) / host::gifMaxDelay);
 }
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutRecord, HeadlessWaitDeathTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Waits, HeadlessWaitDeathTest,
+                         ::testing::Values(WaitCase{false, false, longWait},
+                                           WaitCase{true, false, longWait},
+                                           WaitCase{false, true, longWait},
+                                           WaitCase{true, true, 20000}));
 
 } // namespace
