@@ -1,6 +1,7 @@
 // The part of a run that the headless runner and the window share: playing the input tape at the
 // machine's input waits, delivering input to the machine and saving it (--save-input), keeping the
-// screen of the last display switch-off, screenshots, the --record GIF, and the end of the run.
+// screen of the last display switch-off, screenshots, the --record GIF, the outputs opened before
+// the run and put in place at its end, and the end of the run (status 2 when an output failed).
 #include "host/run_host.h"
 
 #include "host/gif_recorder.h"

@@ -1,6 +1,7 @@
 // A headless tape's long wait: virtual time goes straight to its end, so the program's input
 // polls during it are a handful however long it is; the run ends at the retrace the wait says,
-// and a recording of it keeps the exact delays.
+// and a recording of it keeps the exact delays (stopping at the blink phase changes when blinking
+// text shows).
 #include "host/gif_recorder.h"
 #include "host/headless_host.h"
 #include "host/options.h"
