@@ -76,12 +76,13 @@ void HeadlessIdlePerVirtualSecond(benchmark::State& state) {
     static host::Options options;
     options.headless = true;
     std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
-    // A tape that waits for ever, so the runner does not end the run at the first idle poll.
+    // A tape of one-second waits, more than the iterations take, so the runner does not end the
+    // run: each virtual second is a wait that the machine sleeps through to its end.
     host::TapeEvent wait;
     wait.kind = host::TapeEvent::Kind::Wait;
-    wait.value = 1 << 30;
+    wait.value = static_cast<int>(std::ceil(host::gifRetraceRate));
     host::Tape tape;
-    tape.steps.push_back({1, {wait}});
+    for (int i = 0; i < 20000; ++i) tape.steps.push_back({i + 1, {wait}});
     runner->setTape(tape);
     pc98::HostLink* link = machineWith(*runner);
     if (!link) return state.SkipWithError("machine did not start");
@@ -89,9 +90,9 @@ void HeadlessIdlePerVirtualSecond(benchmark::State& state) {
         uint64_t end = link->now() + 1'000'000'000ull;
         while (link->now() < end) pollOnce();
     }
-    state.SetLabel("CPU time to idle through one virtual second");
+    state.SetLabel("CPU time to idle through one virtual second of a tape's waits");
 }
-BENCHMARK(HeadlessIdlePerVirtualSecond)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HeadlessIdlePerVirtualSecond)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
 // A tape's `wait 1000000` headless, with the editor's poll loop, without and with --record (the
 // argument): virtual time jumps to the wait's end, so it costs a few polls, not one a retrace.
