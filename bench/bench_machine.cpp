@@ -1,6 +1,7 @@
-// Benchmarks: the CPU a waiting poll loop uses (headless per virtual second, windowed as a share
-// of one core in real time), composing a frame, presenting one in the window, recording a growth
-// of hairs to a GIF, and the program's growth engine against a bare loop drawing the same lines.
+// Benchmarks: the CPU a waiting poll loop uses (headless per virtual second and through a tape's
+// million-retrace wait, windowed as a share of one core in real time), composing a frame,
+// presenting one in the window, recording a growth of hairs to a GIF, and the program's growth
+// engine against a bare loop drawing the same lines.
 #include "app/mouse.h"
 #include "app/program_load.h"
 #include "console/menu_bar.h"
@@ -75,12 +76,13 @@ void HeadlessIdlePerVirtualSecond(benchmark::State& state) {
     static host::Options options;
     options.headless = true;
     std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
-    // A tape that waits for ever, so the runner does not end the run at the first idle poll.
+    // A tape of one-second waits, more than the iterations take, so the runner does not end the
+    // run: each virtual second is a wait that the machine sleeps through to its end.
     host::TapeEvent wait;
     wait.kind = host::TapeEvent::Kind::Wait;
-    wait.value = 1 << 30;
+    wait.value = static_cast<int>(std::ceil(host::gifRetraceRate));
     host::Tape tape;
-    tape.steps.push_back({1, {wait}});
+    for (int i = 0; i < 20000; ++i) tape.steps.push_back({i + 1, {wait}});
     runner->setTape(tape);
     pc98::HostLink* link = machineWith(*runner);
     if (!link) return state.SkipWithError("machine did not start");
@@ -88,9 +90,49 @@ void HeadlessIdlePerVirtualSecond(benchmark::State& state) {
         uint64_t end = link->now() + 1'000'000'000ull;
         while (link->now() < end) pollOnce();
     }
-    state.SetLabel("CPU time to idle through one virtual second");
+    state.SetLabel("CPU time to idle through one virtual second of a tape's waits");
 }
-BENCHMARK(HeadlessIdlePerVirtualSecond)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HeadlessIdlePerVirtualSecond)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+
+// A tape's `wait 1000000` headless, with the editor's poll loop, without and with --record (the
+// argument): virtual time jumps to the wait's end, so it costs a few polls, not one a retrace.
+void HeadlessMillionRetraceWait(benchmark::State& state) {
+    static host::Options options;
+    options = host::Options{};
+    options.headless = true;
+    char dir[] = "/tmp/vilo-bench-XXXXXX";
+    if (state.range(0)) {
+        if (!mkdtemp(dir)) return state.SkipWithError("no temporary folder");
+        options.recordPath = std::string(dir) + "/wait.gif";
+    }
+    std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
+    std::string error;
+    if (!runner->openFiles(error)) return state.SkipWithError(error.c_str());
+    host::TapeEvent wait;
+    wait.kind = host::TapeEvent::Kind::Wait;
+    wait.value = host::maxTapeWait;
+    host::Tape tape;
+    for (int i = 0; i < 1000; ++i) tape.steps.push_back({i + 1, {wait}});
+    runner->setTape(tape);
+    if (!pc98::powerOn(runner->machineConfig(), *runner, error))
+        return state.SkipWithError(error.c_str());
+    pc98::Regs reset;
+    pc98::callInterrupt(0x33, reset);
+    pc98::conPrintf("\x1b[>5h\x1b[2Jwaiting\n");
+    pollOnce(); // takes the first wait
+    for (auto _ : state) {
+        const uint64_t end = pc98::retraceCount() + host::maxTapeWait;
+        while (pc98::retraceCount() < end) pollOnce();
+    }
+    state.SetLabel(state.range(0) ? "with --record" : "no recording");
+    runner.reset();
+    if (state.range(0)) rmdir(dir);
+}
+BENCHMARK(HeadlessMillionRetraceWait)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 
 // One window for the windowed benchmarks, open until the process ends.
 host::RunHost* window(std::string& error) {

@@ -1,7 +1,9 @@
 // The --record GIF: pictures timed in retraces turned into GIF frames with delays in hundredths,
-// each frame only the rectangle that changed, written with giflib to a temporary file that is
-// renamed at the end.
+// each frame only the rectangle that changed, written with giflib through an OutputFile that is
+// put in place at the end.
 #include "host/gif_recorder.h"
+
+#include "host/output_file.h"
 
 #include <gif_lib.h>
 
@@ -100,8 +102,14 @@ int64_t retraceHundredths(uint64_t retraces) {
     return std::llround(static_cast<double>(retraces) * 100.0 / gifRetraceRate);
 }
 
+// giflib's output: the bytes go to the OutputFile, whose commit finds any write error.
+static int writeGifBytes(GifFileType* gif, const GifByteType* bytes, int count) {
+    auto* file = static_cast<OutputFile*>(gif->UserData);
+    return file->write(bytes, static_cast<size_t>(count)) ? count : 0;
+}
+
 GifRecorder::GifRecorder()
-    : pending_(std::make_unique<pc98::ScreenImage>()),
+    : file_(std::make_unique<OutputFile>()), pending_(std::make_unique<pc98::ScreenImage>()),
       canvas_(std::make_unique<pc98::ScreenImage>()) {}
 
 GifRecorder::~GifRecorder() {
@@ -113,24 +121,18 @@ void GifRecorder::abandon() {
     int error = 0;
     EGifCloseFile(gif_, &error);
     gif_ = nullptr;
-    ::unlink(tempPath_.c_str());
+    file_->discard();
 }
 
 bool GifRecorder::open(const std::string& path, std::string& error) {
     abandon();
     path_ = path;
-    tempPath_ = path + "." + std::to_string(::getpid()) + ".part";
-    const int fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = "cannot record to " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (!file_->open(path, error)) return false;
     int gifError = 0;
-    gif_ = EGifOpenFileHandle(fd, &gifError);
+    gif_ = EGifOpen(file_.get(), writeGifBytes, &gifError);
     if (!gif_) {
-        ::close(fd);
-        ::unlink(tempPath_.c_str());
-        error = "cannot record to " + path + ": " + GifErrorString(gifError);
+        file_->discard();
+        error = "cannot write " + path + ": " + GifErrorString(gifError);
         return false;
     }
     failure_.clear();
@@ -167,7 +169,7 @@ void GifRecorder::addFrame(const pc98::ScreenImage& image, uint64_t retrace) {
 
 bool GifRecorder::finish(uint64_t endRetrace, std::string& error) {
     if (!gif_) {
-        error = "cannot record: no GIF is open";
+        error = "cannot write the recording: no GIF is open";
         return false;
     }
     if (!havePending_) fail("no frame was shown");
@@ -178,12 +180,12 @@ bool GifRecorder::finish(uint64_t endRetrace, std::string& error) {
     int gifError = 0;
     if (EGifCloseFile(gif_, &gifError) == GIF_ERROR) fail(GifErrorString(gifError));
     gif_ = nullptr;
-    if (failure_.empty() && std::rename(tempPath_.c_str(), path_.c_str()) != 0)
-        fail(std::strerror(errno));
-    if (failure_.empty()) return true;
-    ::unlink(tempPath_.c_str());
-    error = "cannot record to " + path_ + ": " + failure_;
-    return false;
+    if (!failure_.empty()) {
+        file_->discard();
+        error = "cannot write " + path_ + ": " + failure_;
+        return false;
+    }
+    return file_->commit(error);
 }
 
 // Fills indices_ with the pixels of `rect` as indices into `colours`, which gathers the colours

@@ -1,6 +1,7 @@
 // The --record GIF: the screen as presented, one picture per retrace that showed something new,
 // each kept on for as long as it was on the display. Written to a temporary file beside the final
-// one and renamed when the run ends, so a half-written GIF never carries the final name.
+// one and renamed when the run ends, so a half-written GIF never carries the final name (a device
+// or FIFO is written in place).
 //
 // Timing: a picture first presented at retrace r starts at round((r - r0) * 100 / rate)
 // hundredths of a second, r0 being the first recorded retrace, and lasts until the start of the
@@ -36,6 +37,8 @@ constexpr int gifMaxDelay = 65535;
 
 // Hundredths of a second in `retraces` retraces, rounded to the nearest.
 int64_t retraceHundredths(uint64_t retraces);
+
+class OutputFile;
 
 class GifRecorder {
   public:
@@ -78,7 +81,7 @@ class GifRecorder {
     void abandon();
 
     std::string path_;
-    std::string tempPath_;
+    std::unique_ptr<OutputFile> file_;
     GifFileType* gif_ = nullptr;
     std::string failure_; // set once something failed: nothing more is written
     // The picture being timed (not written yet), and what the GIF shows after the frames written.

@@ -1,28 +1,38 @@
-// PNG files through SDL_image: the screen's 0x00RRGGBB pixels written as an RGB PNG, and any PNG
-// read back as 0x00RRGGBB.
+// PNG files through SDL_image: the screen's 0x00RRGGBB pixels written as an RGB PNG (put in place
+// only when complete), and any PNG read back as 0x00RRGGBB.
 #include "host/image.h"
+
+#include "host/output_file.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 namespace host {
 
-bool savePng(const std::string& path, const uint32_t* pixels, int width, int height,
-             std::string& error) {
+bool writePng(OutputFile& file, const uint32_t* pixels, int width, int height, std::string& error) {
     // The surface only borrows the pixels; XRGB8888 ignores the top byte.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint32_t*>(pixels), width, height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
     if (!surface) {
         error = std::string("cannot make an image of the screen: ") + SDL_GetError();
+        file.discard();
         return false;
     }
-    const int result = IMG_SavePNG(surface, path.c_str());
+    SDL_RWops* out = SDL_RWFromFP(file.stream(), SDL_FALSE);
+    const int result = out ? IMG_SavePNG_RW(surface, out, 1) : -1;
     SDL_FreeSurface(surface);
     if (result != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
+        error = "cannot write " + file.path() + ": " + IMG_GetError();
+        file.discard();
         return false;
     }
-    return true;
+    return file.commit(error);
+}
+
+bool savePng(const std::string& path, const uint32_t* pixels, int width, int height,
+             std::string& error) {
+    OutputFile file;
+    return file.open(path, error) && writePng(file, pixels, width, height, error);
 }
 
 bool loadPng(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height,

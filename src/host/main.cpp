@@ -1,5 +1,6 @@
-// vilo's entry: reads the command line, opens the window (or the headless runner), switches the
-// machine on and hands over to the program.
+// vilo's entry: makes sure of the standard descriptors, reads the command line, opens the window
+// (or the headless runner) and the run's files, switches the machine on and hands over to the
+// program.
 #include "host/headless_host.h"
 #include "host/options.h"
 #include "host/tape.h"
@@ -9,9 +10,21 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <vector>
 
 namespace {
+
+// A standard descriptor closed at start would be taken by the next file opened (the trace, the
+// console log) and the terminal output would land in it: each closed one gets /dev/null.
+void openClosedStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1) continue;
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != fd && opened >= 0) ::close(opened);
+    }
+}
 
 void onInterrupt(int) {
     pc98::breakKey();
@@ -25,6 +38,9 @@ int fail(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    openClosedStandardDescriptors();
+    // Mesa would keep a shader cache in the home folder; vilo writes nothing there.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     host::Options options;
     std::string error;
     if (!host::parseOptions(argc, argv, options, error)) {
@@ -40,10 +56,6 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    host::Tape tape;
-    if (!options.inputTape.empty() && !host::loadTapeFile(options.inputTape, tape, error))
-        return fail(error);
-
     std::unique_ptr<host::RunHost> runner;
     if (options.headless) {
         runner = host::makeHeadless(options);
@@ -51,8 +63,10 @@ int main(int argc, char** argv) {
         runner = host::openWindow(options, error);
         if (!runner) return fail(error);
     }
-    runner->setTape(std::move(tape));
-    if (!pc98::powerOn(options.machine, *runner, error)) return fail(error);
+    // The input tape, and every output started: one that cannot be read or created ends the run
+    // before anything runs.
+    if (!runner->openFiles(error)) return fail(error);
+    if (!pc98::powerOn(runner->machineConfig(), *runner, error)) return fail(error);
 
     std::signal(SIGINT, onInterrupt);
 

@@ -132,8 +132,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             }
             if (name == "--input") options.inputTape = value;
             if (name == "--save-input") options.saveInputPath = value;
-            if (name == "--trace") options.machine.tracePath = value;
-            if (name == "--console-log") options.machine.consoleLogPath = value;
+            if (name == "--trace") options.tracePath = value;
+            if (name == "--console-log") options.consoleLogPath = value;
             if (name == "--save-planes") options.savePlanesBase = value;
             if (name == "--screenshot") {
                 if (!endsWith(value, ".png")) {

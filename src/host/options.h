@@ -17,7 +17,9 @@ struct Options {
     std::string screenshotPath; // --screenshot
     std::string savePlanesBase; // --save-planes: the shown page as BASE.B1 .. BASE.ALG
     std::string recordPath;     // --record: an animated GIF of the run
-    pc98::Config machine;       // --trace, --console-log, --no-mouse, --drive, --drive-free, --seed
+    std::string tracePath;      // --trace
+    std::string consoleLogPath; // --console-log
+    pc98::Config machine;       // --no-mouse, --drive, --drive-free, --seed, --near-heap
     int scale = 0;              // --scale; 0: 2, or the largest that fits the desktop
     Aspect aspect = Aspect::Square;
     bool fullscreen = false;

@@ -1,8 +1,9 @@
-// Pictures as plane files and a palette file: writing all five through temporary names, reading
+// Pictures as plane files and a palette file: writing all five as OutputFiles, reading
 // them back with the palette words converted as the program converts them, and the picture's
 // pixels as the monitor shows them.
 #include "host/plane_files.h"
 
+#include "host/output_file.h"
 #include "picture/hsv.h"
 
 #include <cerrno>
@@ -16,46 +17,6 @@ namespace host {
 namespace {
 
 const char* const planeExtensions[4] = {".B1", ".R1", ".G1", ".E1"};
-
-struct Temporary {
-    std::string path;
-    std::string target;
-};
-
-// Creates a temporary file beside `target` holding `bytes`; false with a message on failure
-// (the temporary, if made, is then removed).
-bool writeTemporary(const std::string& target, const uint8_t* bytes, int count, Temporary& temp,
-                    std::string& error) {
-    std::string name = target + ".XXXXXX";
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        error = "cannot write " + target + ": " + std::strerror(errno);
-        return false;
-    }
-    temp = {name, target};
-    int written = 0;
-    while (written < count) {
-        ssize_t n = write(fd, bytes + written, static_cast<size_t>(count - written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = "cannot write " + target + ": " + std::strerror(n < 0 ? errno : ENOSPC);
-            close(fd);
-            unlink(name.c_str());
-            return false;
-        }
-        written += static_cast<int>(n);
-    }
-    // mkstemp makes the file private; give it the permissions a new file normally gets.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    if (close(fd) != 0) {
-        error = "cannot write " + target + ": " + std::strerror(errno);
-        unlink(name.c_str());
-        return false;
-    }
-    return true;
-}
 
 // Reads up to `count` bytes of a file into `bytes` (the rest left as they are). Sets `exists`;
 // false with a message when the file exists but cannot be read.
@@ -110,37 +71,31 @@ void paletteFileFor(const uint8_t levels[16][3], uint8_t bytes[paletteFileBytes]
 
 bool savePlaneFiles(const std::string& base, const uint8_t planes[4][planeFileBytes],
                     const uint8_t levels[16][3], std::string& error) {
+    OutputFile files[5];
+    for (int f = 0; f < 5; ++f)
+        if (!files[f].open(f < 4 ? planeFileName(base, f) : paletteFileName(base), error))
+            return false;
+    return writePlaneFiles(files, planes, levels, error);
+}
+
+bool writePlaneFiles(OutputFile files[5], const uint8_t planes[4][planeFileBytes],
+                     const uint8_t levels[16][3], std::string& error) {
     uint8_t palette[paletteFileBytes];
     paletteFileFor(levels, palette);
-
-    Temporary temps[5];
-    int made = 0;
+    // All five are written before any is put in place, so a failure leaves the earlier ones.
+    for (int f = 0; f < 5; ++f) {
+        if (f < 4)
+            files[f].write(planes[f], planeFileBytes);
+        else
+            files[f].write(palette, paletteFileBytes);
+    }
     bool ok = true;
-    for (int p = 0; p < 4 && ok; ++p) {
-        ok = writeTemporary(planeFileName(base, p), planes[p], planeFileBytes, temps[made], error);
-        if (ok) ++made;
-    }
-    if (ok) {
-        ok = writeTemporary(paletteFileName(base), palette, paletteFileBytes, temps[made], error);
-        if (ok) ++made;
-    }
-    // A target that is a directory would stop the renames half-way: refuse before the first.
-    for (int i = 0; ok && i < made; ++i) {
-        struct stat st;
-        if (stat(temps[i].target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            error = "cannot write " + temps[i].target + ": it is a directory";
-            ok = false;
+    for (int f = 0; f < 5; ++f)
+        if (ok) {
+            ok = files[f].commit(error);
+        } else {
+            files[f].discard();
         }
-    }
-    int renamed = 0;
-    for (; ok && renamed < made; ++renamed) {
-        if (std::rename(temps[renamed].path.c_str(), temps[renamed].target.c_str()) != 0) {
-            error = "cannot write " + temps[renamed].target + ": " + std::strerror(errno);
-            ok = false;
-            break;
-        }
-    }
-    for (int i = renamed; i < made; ++i) unlink(temps[i].path.c_str());
     return ok;
 }
 

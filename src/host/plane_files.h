@@ -26,10 +26,15 @@ std::string paletteFileName(const std::string& base);
 // The palette file for levels 0 to 15: for each entry the words that convert back to its levels.
 void paletteFileFor(const uint8_t levels[16][3], uint8_t bytes[paletteFileBytes]);
 
-// Writes the five files: each to a temporary name beside BASE first, then all renamed into place.
-// On failure (a message in `error`) the temporaries are removed.
+// Writes the five files: each to a temporary name beside BASE first (OutputFile), then all put in
+// place. On failure (a message in `error`) the temporaries are removed.
 bool savePlaneFiles(const std::string& base, const uint8_t planes[4][planeFileBytes],
                     const uint8_t levels[16][3], std::string& error);
+class OutputFile;
+// The same into five outputs already open (B1, R1, G1, E1, ALG), as --save-planes opens them at
+// the start of the run.
+bool writePlaneFiles(OutputFile files[5], const uint8_t planes[4][planeFileBytes],
+                     const uint8_t levels[16][3], std::string& error);
 
 // What loadPlaneFiles found.
 struct PlaneFilesFound {

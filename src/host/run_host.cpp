@@ -1,10 +1,12 @@
 // The part of a run that the headless runner and the window share: playing the input tape at the
 // machine's input waits, delivering input to the machine and saving it (--save-input), keeping the
-// screen of the last display switch-off, screenshots, the --record GIF, and the end of the run.
+// screen of the last display switch-off, screenshots, the --record GIF, the outputs opened before
+// the run and put in place at its end, and the end of the run (status 2 when an output failed).
 #include "host/run_host.h"
 
 #include "host/gif_recorder.h"
 #include "host/image.h"
+#include "host/output_file.h"
 #include "host/plane_files.h"
 #include "host/tape_writer.h"
 #include "pc98/sjis.h"
@@ -46,42 +48,87 @@ void printTextScreen() {
 
 } // namespace
 
-RunHost::RunHost(const Options& options) : options_(options) {
-    std::string error;
+RunHost::RunHost(const Options& options) : options_(options) {}
+RunHost::~RunHost() = default;
+
+namespace {
+
+std::unique_ptr<OutputFile> startOutput(const std::string& path, std::string& error) {
+    if (path.empty()) return nullptr;
+    auto file = std::make_unique<OutputFile>();
+    if (!file->open(path, error)) return nullptr;
+    return file;
+}
+
+} // namespace
+
+bool RunHost::openFiles(std::string& error) {
+    if (!options_.inputTape.empty() && !tape_.open(options_.inputTape, error)) return false;
     if (!options_.recordPath.empty()) {
         recorder_ = std::make_unique<GifRecorder>();
-        if (!recorder_->open(options_.recordPath, error)) {
-            std::fprintf(stderr, "vilo: %s\n", error.c_str());
-            std::exit(2);
-        }
+        if (!recorder_->open(options_.recordPath, error)) return false;
     }
     if (!options_.saveInputPath.empty()) {
         saver_ = std::make_unique<TapeWriter>();
-        if (!saver_->open(options_.saveInputPath, error)) {
-            std::fprintf(stderr, "vilo: %s\n", error.c_str());
-            std::exit(2);
+        if (!saver_->open(options_.saveInputPath, error)) return false;
+    }
+    error.clear();
+    trace_ = startOutput(options_.tracePath, error);
+    consoleLog_ = startOutput(options_.consoleLogPath, error);
+    screenshot_ = startOutput(options_.screenshotPath, error);
+    if (!error.empty()) return false;
+    if (!options_.savePlanesBase.empty()) {
+        planeFiles_ = std::make_unique<OutputFile[]>(5);
+        for (int f = 0; f < 5; ++f) {
+            const std::string name = f < 4 ? planeFileName(options_.savePlanesBase, f)
+                                           : paletteFileName(options_.savePlanesBase);
+            if (!planeFiles_[f].open(name, error)) return false;
         }
     }
+    return true;
 }
-RunHost::~RunHost() = default;
+
+pc98::Config RunHost::machineConfig() const {
+    pc98::Config config = options_.machine;
+    config.traceStream = trace_ ? trace_->stream() : nullptr;
+    config.consoleLogStream = consoleLog_ ? consoleLog_->stream() : nullptr;
+    return config;
+}
 
 void RunHost::setTape(Tape tape) {
-    tape_ = std::move(tape);
-    nextStep_ = 0;
+    tape_.openSteps(std::move(tape));
     tapeDone_ = false;
+}
+
+void RunHost::setTapeText(const std::string& text, const std::string& name) {
+    tape_.openText(text, name);
+    tapeDone_ = false;
+}
+
+void RunHost::outputFailed(const std::string& message) {
+    std::fprintf(stderr, "vilo: %s\n", message.c_str());
+    outputFailed_ = true;
+}
+
+// Headless, nothing comes from the tape before its wait ends, so the machine may sleep until then.
+uint64_t RunHost::quietUntil() {
+    return options_.headless && !tapeDone_ ? waitUntilRetrace_ : 0;
 }
 
 bool RunHost::inputIdle() {
     if (saver_) saver_->idle(pc98::retraceCount());
     if (tapeDone_) return false;
     if (pc98::retraceCount() < waitUntilRetrace_) return false;
-    if (nextStep_ >= tape_.steps.size()) {
+    TapeStep step;
+    std::string tapeError;
+    if (!tape_.next(step, tapeError)) {
+        // An error further on in a tape read as a stream ends the run as the tape's end does.
+        if (tape_.failed()) outputFailed(tapeError);
         tapeDone_ = true;
         tapeEnded();
         endInputBatch();
         return false;
     }
-    const TapeStep& step = tape_.steps[nextStep_++];
     // A step that waits and holds no input lets the machine sleep; input beside a wait is seen
     // at once, as any other step's.
     bool waits = false;
@@ -102,8 +149,8 @@ bool RunHost::inputIdle() {
             break;
         case TapeEvent::Kind::Shot: {
             std::string error;
-            if (!saveScreenshot(e.path, error))
-                std::fprintf(stderr, "vilo: input tape line %d: %s\n", step.line, error.c_str());
+            if (!takeShot(e.path, error))
+                outputFailed("input tape line " + std::to_string(step.line) + ": " + error);
             break;
         }
         case TapeEvent::Kind::Close: deliverClose(); break;
@@ -231,8 +278,7 @@ void RunHost::finishRecording() {
         recordFrame(*image);
     }
     std::string error;
-    if (!recorder_->finish(pc98::retraceCount() + 1, error))
-        std::fprintf(stderr, "vilo: %s\n", error.c_str());
+    if (!recorder_->finish(pc98::retraceCount() + 1, error)) outputFailed(error);
     recorder_.reset();
 }
 
@@ -247,28 +293,34 @@ void RunHost::savePlanes() {
         picture = now.get();
     }
     std::string error;
-    if (!savePlaneFiles(options_.savePlanesBase, picture->planes, picture->levels, error))
-        std::fprintf(stderr, "vilo: %s\n", error.c_str());
+    if (!writePlaneFiles(planeFiles_.get(), picture->planes, picture->levels, error))
+        outputFailed(error);
 }
 
 void RunHost::terminate(int status) {
-    if (!options_.screenshotPath.empty()) {
-        std::string error;
+    std::string error;
+    if (screenshot_) {
         // The screen as the display was switched off for the last time, unless it was switched on
         // again afterwards: then the screen as it is.
-        bool saved = switchOffImage_ && !pc98::graphicsDisplayOn()
-                         ? savePng(options_.screenshotPath, *switchOffImage_, error)
-                         : saveScreenshot(options_.screenshotPath, error);
-        if (!saved) std::fprintf(stderr, "vilo: %s\n", error.c_str());
+        auto now = std::make_unique<pc98::ScreenImage>();
+        const pc98::ScreenImage* shown = switchOffImage_.get();
+        if (!shown || pc98::graphicsDisplayOn()) {
+            pc98::composeScreen(*now, pc98::ComposeOptions{});
+            shown = now.get();
+        }
+        if (!writePng(*screenshot_, *shown, error)) outputFailed(error);
     }
-    if (!options_.savePlanesBase.empty()) savePlanes();
+    if (planeFiles_) savePlanes();
     finishRecording();
-    if (saver_) saver_->finish();
-    pc98::flushLogs();
+    if (saver_ && !saver_->finish(error)) outputFailed(error);
+    pc98::closeLogs();
+    if (trace_ && !trace_->commit(error)) outputFailed(error);
+    if (consoleLog_ && !consoleLog_->commit(error)) outputFailed(error);
     shutdown();
     printTextScreen();
     std::fflush(stdout);
-    std::exit(status);
+    // A batch script tells a failed output from the program's own end.
+    std::exit(outputFailed_ ? 2 : status);
 }
 
 } // namespace host

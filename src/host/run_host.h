@@ -1,7 +1,8 @@
 // What the headless runner and the window share: the input tape, the deliveries of input to the
 // machine (saved with --save-input), the screen kept when the display is switched off,
-// screenshots, the --record GIF, and the end of the run (outputs written, the text screen printed
-// on the terminal, the process ended).
+// screenshots, the outputs (--record, --trace, --console-log, --screenshot, --save-planes) and the
+// end of the run (outputs put in place, the text screen printed on the terminal, the process
+// ended with status 2 when an output failed).
 #pragma once
 
 #include "host/options.h"
@@ -14,24 +15,33 @@
 namespace host {
 
 class GifRecorder;
+class OutputFile;
 class TapeWriter;
 struct PlanePicture;
 
 class RunHost : public pc98::HostLink {
   public:
-    // With --record and --save-input, creates their files; when one cannot be created, says so
-    // and ends the process with status 2 before anything runs.
     explicit RunHost(const Options& options);
     ~RunHost() override;
+
+    // Opens the input tape and starts every output the options ask for (each written beside its
+    // name until the run ends). False with a one-line message when one cannot be read or created;
+    // main then ends with status 2 before anything runs.
+    bool openFiles(std::string& error);
+    // The machine's configuration: the options' with the trace and console log streams.
+    pc98::Config machineConfig() const;
 
     bool inputIdle() override;
     // A window past the end of its tape may sleep through frames that show nothing new.
     bool idleMayLast() override { return tapeDone_ && !options_.headless; }
+    uint64_t quietUntil() override;
     void displaySwitchedOff() override;
     [[noreturn]] void terminate(int status) override;
 
-    // The input tape to play (parsed before the machine starts).
+    // The input tape to play, instead of --input's (tests and benchmarks).
     void setTape(Tape tape);
+    // A tape's text to play, read as a stream as --input reads a pipe (`name` begins its errors).
+    void setTapeText(const std::string& text, const std::string& name);
     // Saves the screen as it is now to a PNG (blinking text lit); false on failure.
     bool saveScreenshot(const std::string& path, std::string& error);
 
@@ -59,10 +69,15 @@ class RunHost : public pc98::HostLink {
     // With --record: adds the picture composed for the current retrace to the GIF.
     bool recording() const { return recorder_ != nullptr; }
     void recordFrame(const pc98::ScreenImage& image);
+    // A tape's `shot`: the screen saved to `path`.
+    virtual bool takeShot(const std::string& path, std::string& error) {
+        return saveScreenshot(path, error);
+    }
+    // An output failed: the message is printed and the run will end with status 2.
+    void outputFailed(const std::string& message);
 
     const Options& options_;
-    Tape tape_;
-    size_t nextStep_ = 0;
+    TapeReader tape_;
     uint64_t waitUntilRetrace_ = 0;
     bool tapeDone_ = false;
     std::unique_ptr<pc98::ScreenImage> switchOffImage_;
@@ -77,7 +92,10 @@ class RunHost : public pc98::HostLink {
 
     std::unique_ptr<GifRecorder> recorder_; // --record
     std::unique_ptr<TapeWriter> saver_;     // --save-input
-    bool buttonsDown_[2] = {false, false};  // left, right
+    std::unique_ptr<OutputFile> trace_, consoleLog_, screenshot_;
+    std::unique_ptr<OutputFile[]> planeFiles_; // --save-planes: B1, R1, G1, E1, ALG
+    bool outputFailed_ = false;
+    bool buttonsDown_[2] = {false, false}; // left, right
 };
 
 } // namespace host

@@ -1,13 +1,17 @@
 // Reading and writing input tapes. A step is one line; `;` joins events of the same step; `#`
-// starts a comment. `text` takes the rest of its line literally, so it ends its step.
+// starts a comment. `text` takes the rest of its line literally, so it ends its step. Tapes are
+// read line by line as the run goes, a line at most maxTapeLine bytes.
 #include "host/tape.h"
 
 #include "pc98/sjis.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace host {
 namespace {
@@ -235,37 +239,101 @@ std::string formatStep(const std::vector<TapeEvent>& events) {
     return line;
 }
 
-bool parseTape(const std::string& text, Tape& tape, std::string& error) {
-    tape = Tape{};
-    std::istringstream in(text);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+bool TapeReader::open(const std::string& path, std::string& error) {
+    in_.reset();
+    held_ = Tape{};
+    name_ = path;
+    line_ = 0;
+    failed_ = false;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = "cannot read the input tape " + path + ": " + std::strerror(EISDIR);
+        return false;
+    }
+    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!*file) {
+        error = "cannot read the input tape " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) {
+        // Read through once for errors, then from the start for the run.
+        in_ = std::move(file);
         TapeStep step;
-        step.line = number;
-        std::string message;
-        if (!parseLine(line, step, message)) {
-            error = std::to_string(number) + ": " + message;
+        while (next(step, error)) {
+        }
+        if (failed_) return false;
+        in_ = std::make_unique<std::ifstream>(path, std::ios::binary);
+        line_ = 0;
+        if (!*in_) {
+            error = "cannot read the input tape " + path + ": " + std::strerror(errno);
             return false;
         }
-        if (!step.events.empty()) tape.steps.push_back(std::move(step));
+        return true;
     }
+    in_ = std::move(file);
     return true;
 }
 
-bool loadTapeFile(const std::string& path, Tape& tape, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the input tape " + path;
-        return false;
+void TapeReader::openText(const std::string& text, const std::string& name) {
+    in_ = std::make_unique<std::istringstream>(text);
+    held_ = Tape{};
+    name_ = name;
+    line_ = 0;
+    failed_ = false;
+}
+
+void TapeReader::openSteps(Tape tape) {
+    in_.reset();
+    held_ = std::move(tape);
+    nextHeld_ = 0;
+    failed_ = false;
+}
+
+bool TapeReader::next(TapeStep& step, std::string& error) {
+    if (!in_ && nextHeld_ < held_.steps.size()) {
+        step = held_.steps[nextHeld_++];
+        return true;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!parseTape(text.str(), tape, error)) {
-        error = path + ":" + error;
-        return false;
+    if (!in_ || failed_) return false;
+    std::streambuf* buffer = in_->rdbuf();
+    std::string line;
+    for (;;) {
+        line.clear();
+        int c = 0;
+        bool any = false;
+        while ((c = buffer->sbumpc()) != std::char_traits<char>::eof() && c != '\n') {
+            any = true;
+            if (line.size() >= maxTapeLine) {
+                failed_ = true;
+                error = (name_.empty() ? "" : name_ + ":") + std::to_string(line_ + 1) +
+                        ": a line longer than " + std::to_string(maxTapeLine) + " bytes";
+                return false;
+            }
+            line += static_cast<char>(c);
+        }
+        if (c == std::char_traits<char>::eof() && !any) return false;
+        ++line_;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        step = TapeStep{};
+        step.line = line_;
+        std::string message;
+        if (!parseLine(line, step, message)) {
+            failed_ = true;
+            error = (name_.empty() ? "" : name_ + ":") + std::to_string(line_) + ": " + message;
+            return false;
+        }
+        if (!step.events.empty()) return true;
+        if (c == std::char_traits<char>::eof()) return false;
     }
-    return true;
+}
+
+bool parseTape(const std::string& text, Tape& tape, std::string& error) {
+    tape = Tape{};
+    TapeReader reader;
+    reader.openText(text);
+    TapeStep step;
+    while (reader.next(step, error)) tape.steps.push_back(std::move(step));
+    return !reader.failed();
 }
 
 } // namespace host

@@ -4,6 +4,8 @@
 
 #include "pc98/machine.h"
 
+#include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,9 +35,39 @@ struct Tape {
     std::vector<TapeStep> steps;
 };
 
+// The longest line a tape may hold, in bytes; a longer one is an error (so that reading a tape
+// never holds more than this much of it).
+constexpr size_t maxTapeLine = 65536;
+
+// A tape read as a stream, one step at a time as the run takes them: no more than a line is held.
+// A tape in a regular file is first read through once for errors, so that they are reported
+// before anything runs; a pipe or a device is read once, and an error in it is found when the
+// run reaches it.
+class TapeReader {
+  public:
+    // False with "cannot read the input tape PATH: reason" (a directory, a missing file) or
+    // "PATH:LINE: message" for an error found ahead.
+    bool open(const std::string& path, std::string& error);
+    // A tape held as text (errors found as they are reached); `name` prefixes its messages.
+    void openText(const std::string& text, const std::string& name = "");
+    // Steps already parsed or made (tests and benchmarks).
+    void openSteps(Tape tape);
+    // The next step with events. False at the end of the tape, or on an error: then `error` is
+    // "NAME:LINE: message" (or "LINE: message" for unnamed text) and failed() is true.
+    bool next(TapeStep& step, std::string& error);
+    bool failed() const { return failed_; }
+
+  private:
+    std::unique_ptr<std::istream> in_;
+    Tape held_; // openSteps
+    size_t nextHeld_ = 0;
+    std::string name_;
+    int line_ = 0;
+    bool failed_ = false;
+};
+
 // Parses a tape's text; on error returns false with "LINE: message".
 bool parseTape(const std::string& text, Tape& tape, std::string& error);
-bool loadTapeFile(const std::string& path, Tape& tape, std::string& error);
 
 // One event as a tape line writes it, which parseTape reads back as the same event.
 std::string formatEvent(const TapeEvent& event);

@@ -1,13 +1,13 @@
 // Writing the session's input as an input tape (--save-input): steps gathered from the deliveries
 // of one batch, waits counted in retraces from where a replay would take them, a header line with
-// the seed, every step flushed so that a session that crashes still leaves its tape.
+// the seed, every step flushed so that a session that crashes still leaves its tape (in the
+// temporary file beside the name; a normal end puts it in place).
 #include "host/tape_writer.h"
 
 #include "pc98/machine.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 
 namespace host {
@@ -36,16 +36,9 @@ std::string tapeHeader(const std::string& path, bool seeded, unsigned seed) {
     return line + " --input " + shellWord(path);
 }
 
-TapeWriter::~TapeWriter() {
-    if (file_) std::fclose(file_);
-}
-
 bool TapeWriter::open(const std::string& path, std::string& error) {
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (!out_.open(path, error)) return false;
+    file_ = out_.stream();
     path_ = path;
     return true;
 }
@@ -96,13 +89,15 @@ void TapeWriter::write(const std::string& line) {
     std::fputc('\n', file_);
 }
 
-void TapeWriter::finish() {
-    if (!file_) return;
+bool TapeWriter::finish(std::string& error) {
+    if (!file_) {
+        error = "cannot write " + path_ + ": it is not open";
+        return false;
+    }
     endStep();
     if (!headerWritten_) write("# no input was delivered");
-    if (std::fclose(file_) != 0)
-        std::fprintf(stderr, "vilo: cannot write %s: %s\n", path_.c_str(), std::strerror(errno));
     file_ = nullptr;
+    return out_.commit(error);
 }
 
 } // namespace host

@@ -1,7 +1,9 @@
 // --save-input: the session's input written as an input tape while the run goes. Each batch of
-// deliveries is one step; the retraces that pass before it are a `wait` step.
+// deliveries is one step; the retraces that pass before it are a `wait` step. The tape grows in a
+// temporary file beside its name and takes the name when the run ends.
 #pragma once
 
+#include "host/output_file.h"
 #include "host/tape.h"
 
 #include <cstdint>
@@ -14,11 +16,11 @@ namespace host {
 class TapeWriter {
   public:
     TapeWriter() = default;
-    ~TapeWriter();
     TapeWriter(const TapeWriter&) = delete;
     TapeWriter& operator=(const TapeWriter&) = delete;
 
-    // Creates the file (emptied when it exists); false with "cannot write PATH: reason".
+    // Starts the file (an OutputFile: the tape is put in place by finish); false with
+    // "cannot write PATH: reason".
     bool open(const std::string& path, std::string& error);
     // The program waits for input with nothing pending. The first such wait after a step is
     // where a replay takes the next step's `wait`, so the retraces are counted from there.
@@ -28,13 +30,14 @@ class TapeWriter {
     void record(const TapeEvent& event, uint64_t retrace);
     // The batch is complete: the step is written and flushed.
     void endStep();
-    // Writes what is left and closes the file.
-    void finish();
+    // Writes what is left and puts the file in place; false with "cannot write PATH: reason".
+    bool finish(std::string& error);
 
   private:
     void write(const std::string& line);
 
-    std::FILE* file_ = nullptr;
+    OutputFile out_;
+    std::FILE* file_ = nullptr; // out_'s stream while open
     std::string path_;
     bool headerWritten_ = false;
     std::vector<TapeEvent> step_;

@@ -73,6 +73,8 @@ bool powerOn(const Config& config, HostLink& hostLink, std::string& error) {
 
     lio::installRom();
 
+    if (config.traceStream) trace::attach(config.traceStream);
+    if (config.consoleLogStream) consolelog::attach(config.consoleLogStream);
     if (!config.tracePath.empty() && !trace::open(config.tracePath)) {
         error = "cannot create the trace file " + config.tracePath;
         return false;
@@ -87,6 +89,11 @@ bool powerOn(const Config& config, HostLink& hostLink, std::string& error) {
 void flushLogs() {
     trace::flush();
     consolelog::flush();
+}
+
+void closeLogs() {
+    trace::close();
+    consolelog::close();
 }
 
 void pressKey(Key key) {
@@ -144,6 +151,16 @@ void readPalette(uint8_t levels[16][3]) {
         levels[i][1] = e.green;
         levels[i][2] = e.blue;
     }
+}
+
+bool phasesShown() {
+    if (text::cursorVisible()) return true;
+    for (int row = 1; row <= text::rows; ++row)
+        for (int column = 1; column <= text::columns; ++column) {
+            const uint8_t a = text::cell(row, column).attribute;
+            if ((a & text::attrBlink) && (a & text::attrVisible)) return true;
+        }
+    return false;
 }
 
 ComposeOptions framePhases(uint64_t retrace) {

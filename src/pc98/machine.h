@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ class HostLink {
     // Whether a wait for input may last past the next retrace when the screen has not changed
     // (until new input, or until the blink phases change). False while a tape waits for retraces.
     virtual bool idleMayLast() { return false; }
+    // The retrace number before which the host will deliver no input (a headless tape's wait);
+    // 0 when it may deliver some at any retrace. A wait for input with nothing new to show may
+    // sleep until that retrace begins: until the next change of the blink phases when frames are
+    // shown and the phases show, else straight to it.
+    virtual uint64_t quietUntil() { return 0; }
+    // Whether presentFrame shows or keeps the frames (false: a headless run without --record).
+    virtual bool showsFrames() { return true; }
     // A BEL reached the console.
     virtual void bell() = 0;
     // The display was switched off (port A2h <- 0Ch); the screen as it looked just before.
@@ -47,13 +55,15 @@ struct DriveSpace {
 };
 
 struct Config {
-    bool mouseDriver = true;           // false: INT 33h function 0 answers 0
-    std::vector<DriveMapping> drives;  // drives not listed map to the current directory
-    std::vector<DriveSpace> driveFree; // drives not listed have the host's free space
-    std::string tracePath;             // empty: no trace
-    std::string consoleLogPath;        // empty: no console log
-    unsigned nearHeap = 0x8000;        // bytes the program's near heap may hand out
-    bool fixedSeed = false;            // srand takes `seed` instead of its argument
+    bool mouseDriver = true;               // false: INT 33h function 0 answers 0
+    std::vector<DriveMapping> drives;      // drives not listed map to the current directory
+    std::vector<DriveSpace> driveFree;     // drives not listed have the host's free space
+    std::string tracePath;                 // empty: no trace file of the machine's own
+    std::string consoleLogPath;            // empty: no console log file of the machine's own
+    std::FILE* traceStream = nullptr;      // the host's stream for the trace (instead of a path)
+    std::FILE* consoleLogStream = nullptr; // the host's stream for the console log
+    unsigned nearHeap = 0x8000;            // bytes the program's near heap may hand out
+    bool fixedSeed = false;                // srand takes `seed` instead of its argument
     unsigned seed = 0;
 };
 
@@ -62,6 +72,8 @@ struct Config {
 bool powerOn(const Config& config, HostLink& host, std::string& error);
 // Flushes the trace and the console log (the host calls it before the process ends).
 void flushLogs();
+// Flushes them and lets go of the host's streams (which the host then puts in place).
+void closeLogs();
 
 // The keys of the PC-9801 keyboard that the host can press.
 enum class Key : uint8_t {
@@ -142,6 +154,8 @@ void composeScreen(ScreenImage& image, const ComposeOptions& options);
 uint64_t screenGeneration();
 // Blink and cursor phases for the frame of retrace number `retrace`.
 ComposeOptions framePhases(uint64_t retrace);
+// Whether the phases change the screen now: blinking text on it, or the cursor shown.
+bool phasesShown();
 // Whether the graphics display is switched on (port A2h).
 bool graphicsDisplayOn();
 // Graphics page 0, the one shown, as it is now: the B, R, G and E planes, each 400 rows of 80

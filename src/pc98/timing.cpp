@@ -94,12 +94,19 @@ void idleForInput() {
     uint64_t t = host().now();
     presentIfDue(retracesBegun(t));
     uint64_t deadline = nextRetraceStart(t);
-    if (host().idleMayLast() && screenGeneration() == presentedGeneration) {
+    if (screenGeneration() == presentedGeneration) {
         // Nothing new to show until the blink and cursor phases next change, every 24 frames:
-        // sleep until then unless input comes first.
-        uint64_t next = (presented / phaseFrames + 1) * phaseFrames;
-        uint64_t phaseChange = retraceStartNs + (next - 1) * frameNs;
-        if (phaseChange > deadline) deadline = phaseChange;
+        // sleep until then unless input comes first. A headless tape's wait delivers nothing
+        // before it ends, so the sleep goes on to its end, stopping at the phase changes only
+        // when they show in frames that are kept.
+        const uint64_t phaseRetrace = (presented / phaseFrames + 1) * phaseFrames;
+        uint64_t wake = host().idleMayLast() ? phaseRetrace : 0;
+        const uint64_t quiet = host().quietUntil();
+        if (quiet > wake)
+            wake = host().showsFrames() && phasesShown() && phaseRetrace < quiet ? phaseRetrace
+                                                                                 : quiet;
+        const uint64_t wakeTime = wake == 0 ? 0 : retraceStartNs + (wake - 1) * frameNs;
+        if (wakeTime > deadline) deadline = wakeTime;
     }
     host().waitUntil(deadline);
     checkAsyncEvents();

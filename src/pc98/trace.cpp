@@ -1,4 +1,5 @@
-// The trace file: lines of calls into the machine, identical neighbours folded with a count.
+// The trace file: lines of calls into the machine, identical neighbours folded with a count,
+// written to a file of its own or to a stream the host lends.
 #include "pc98/trace.h"
 
 #include "pc98/sjis.h"
@@ -10,6 +11,7 @@ namespace pc98::trace {
 namespace {
 
 FILE* file = nullptr;
+bool owned = false; // opened here (closed here) rather than lent by the host
 std::string last;
 long repeats = 0;
 
@@ -29,14 +31,25 @@ bool detail::tracing = false;
 bool open(const std::string& path) {
     close();
     file = std::fopen(path.c_str(), "w");
+    owned = true;
     detail::tracing = file != nullptr;
     return detail::tracing;
+}
+
+void attach(std::FILE* stream) {
+    close();
+    file = stream;
+    owned = false;
+    detail::tracing = file != nullptr;
 }
 
 void close() {
     if (!file) return;
     writeLast();
-    std::fclose(file);
+    if (owned)
+        std::fclose(file);
+    else
+        std::fflush(file);
     file = nullptr;
     detail::tracing = false;
     last.clear();

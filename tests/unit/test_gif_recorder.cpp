@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <memory>
@@ -176,7 +177,8 @@ class GifRecorderTest : public ::testing::Test {
         std::vector<std::string> names;
         if (DIR* d = opendir(dir_.c_str())) {
             while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.') names.push_back(e->d_name);
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    names.push_back(e->d_name);
             closedir(d);
         }
         return names;
@@ -349,7 +351,7 @@ TEST_F(GifRecorderTest, TheFinalNameAppearsOnlyWhenTheRecordingIsFinished) {
         recorder.addFrame(*picture, 1);
         ASSERT_EQ(files().size(), 1u);
         EXPECT_NE(files()[0], "run.gif") << "the temporary file";
-        EXPECT_EQ(files()[0].rfind("run.gif.", 0), 0u) << files()[0];
+        EXPECT_EQ(files()[0].rfind(".run.gif.", 0), 0u) << files()[0];
     }
     EXPECT_TRUE(files().empty()) << "an unfinished recording leaves nothing";
 
@@ -363,12 +365,12 @@ TEST_F(GifRecorderTest, TheFinalNameAppearsOnlyWhenTheRecordingIsFinished) {
     host::GifRecorder empty;
     ASSERT_TRUE(empty.open(dir_ + "/empty.gif", error)) << error;
     EXPECT_FALSE(empty.finish(2, error));
-    EXPECT_EQ(error, "cannot record to " + dir_ + "/empty.gif: no frame was shown");
+    EXPECT_EQ(error, "cannot write " + dir_ + "/empty.gif: no frame was shown");
     EXPECT_EQ(files(), std::vector<std::string>{"run.gif"});
 
     host::GifRecorder nowhere;
     EXPECT_FALSE(nowhere.open(dir_ + "/missing/run.gif", error));
-    EXPECT_EQ(error, "cannot record to " + dir_ + "/missing/run.gif: No such file or directory");
+    EXPECT_EQ(error, "cannot write " + dir_ + "/missing/run.gif: No such file or directory");
 }
 
 TEST(GifRecordOption, NeedsAGifName) {
@@ -426,7 +428,8 @@ void recordRun(const std::string& gif, const std::string& before, const std::str
     options.recordPath = gif;
     std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
     std::string error;
-    if (!pc98::powerOn(options.machine, *runner, error)) std::exit(3);
+    if (!runner->openFiles(error)) std::exit(3);
+    if (!pc98::powerOn(runner->machineConfig(), *runner, error)) std::exit(3);
     for (int y = 0; y < 400; ++y)
         for (int band = 0; band < 16; ++band)
             for (int p = 0; p < 4; ++p)
@@ -475,12 +478,13 @@ TEST_F(GifRecordingDeathTest, TheHeadlessRunnerRecordsThePresentedScreen) {
     EXPECT_EQ(files().size(), 3u) << "the GIF and the two dumps, no temporary file";
 }
 
-TEST_F(GifRecordingDeathTest, AGifThatCannotBeCreatedEndsTheRunAtOnce) {
+TEST_F(GifRecordingDeathTest, AGifThatCannotBeCreatedStopsTheRunBeforeItStarts) {
     host::Options options;
     options.headless = true;
     options.recordPath = dir_ + "/missing/run.gif";
-    EXPECT_EXIT(host::makeHeadless(options), ::testing::ExitedWithCode(2),
-                "vilo: cannot record to .*/missing/run.gif: No such file or directory");
+    std::string error;
+    EXPECT_FALSE(host::makeHeadless(options)->openFiles(error));
+    EXPECT_EQ(error, "cannot write " + dir_ + "/missing/run.gif: No such file or directory");
 }
 
 } // namespace

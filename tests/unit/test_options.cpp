@@ -33,8 +33,8 @@ TEST(Options, HostOptionsAreTakenOutAndTheRestIsTheProgramsArguments) {
     EXPECT_FALSE(o.machine.mouseDriver);
     EXPECT_EQ(o.scale, 3);
     EXPECT_EQ(o.aspect, host::Aspect::FourThree);
-    EXPECT_EQ(o.machine.tracePath, "t.log");
-    EXPECT_EQ(o.machine.consoleLogPath, "c.log");
+    EXPECT_EQ(o.tracePath, "t.log");
+    EXPECT_EQ(o.consoleLogPath, "c.log");
     EXPECT_EQ(o.screenshotPath, "s.PNG");
     ASSERT_EQ(o.machine.drives.size(), 1u);
     EXPECT_EQ(o.machine.drives[0].letter, 'B');

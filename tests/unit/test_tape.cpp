@@ -137,6 +137,34 @@ TEST(Tape, ErrorsNameTheLine) {
     }
 }
 
+// Read as a stream, the steps before an error are given, and the error comes when it is reached,
+// named by the tape and its line; a line longer than a tape may hold is an error of its own.
+TEST(TapeReading, AStreamGivesTheStepsBeforeAnErrorAndThenTheError) {
+    const std::string longLine(host::maxTapeLine + 1, 'x');
+    struct Case {
+        std::string text;
+        int stepsBefore;
+        const char* error; // empty: the tape ends without one
+    } cases[] = {
+        {"key F1\n\n# note\nwait 3\nkey NOPE\nkey F2\n", 2, "pipe:5: unknown key NOPE"},
+        {"key F1\n" + longLine + "\nkey F2\n", 1, "pipe:2: a line longer than 65536 bytes"},
+        {std::string("wait 1\n") + std::string(10, '\0'), 1, "pipe:2: unknown step"},
+        {"key F1\nkey F2", 2, ""},
+    };
+    for (const Case& c : cases) {
+        host::TapeReader reader;
+        reader.openText(c.text, "pipe");
+        host::TapeStep step;
+        std::string error;
+        int steps = 0;
+        while (reader.next(step, error)) ++steps;
+        EXPECT_EQ(steps, c.stepsBefore) << c.error;
+        EXPECT_EQ(reader.failed(), *c.error != 0) << c.error;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << "expected " << c.error << ", got " << error;
+        EXPECT_FALSE(reader.next(step, error)) << "nothing after the end or the error";
+    }
+}
+
 TEST(TapeWriting, EveryKindOfEventReadsBackAsWritten) {
     std::vector<TapeEvent> events;
     for (int k = 0; k <= static_cast<int>(pc98::Key::Stop); ++k) {

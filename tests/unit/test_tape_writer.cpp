@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,6 +32,15 @@ std::string readFile(const std::string& path) {
 }
 
 // The text after the first line.
+// The one hidden file beside `name` that an output is written to until it is complete.
+std::string temporaryBeside(const std::string& name) {
+    std::string found;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename().string().rfind("." + name + ".", 0) == 0)
+            found = entry.path().string();
+    return found;
+}
+
 std::string afterHeader(const std::string& text) {
     const size_t end = text.find('\n');
     return end == std::string::npos ? "" : text.substr(end + 1);
@@ -60,8 +70,9 @@ TEST(TapeWriter, BatchesAreStepsAndRetracesFromTheFirstInputWaitAreWaits) {
     writer.record(event(Kind::Move, 1, 2), 10);
     writer.record(event(Kind::Press), 10);
     writer.endStep();
-    // Each step is on disk as soon as its batch ends.
-    EXPECT_EQ(readFile("saved.tape"),
+    // Each step is on disk as soon as its batch ends, in the file that takes the name at the end.
+    EXPECT_EQ(readFile("saved.tape"), "") << "the name appears only when the tape is complete";
+    EXPECT_EQ(readFile(temporaryBeside("saved.tape")),
               "# vilo input tape; replay: vilo --headless --seed 4242 --input saved.tape\n"
               "move 1 2; press left\n");
     writer.idle(11); // where a replay takes the wait
@@ -78,7 +89,7 @@ TEST(TapeWriter, BatchesAreStepsAndRetracesFromTheFirstInputWaitAreWaits) {
     writer.record(event(Kind::Byte, 4), 25); // no input wait since the last step: no wait
     writer.idle(30);
     writer.record(event(Kind::Close), 30 + host::maxTapeWait + 5);
-    writer.finish();
+    ASSERT_TRUE(writer.finish(error)) << error;
     EXPECT_EQ(afterHeader(readFile("saved.tape")), "move 1 2; press left\n"
                                                    "wait 7\n"
                                                    "release left\n"
@@ -136,12 +147,11 @@ void runLogged(const std::string& tapePath, const std::string& savePath,
     host::Options options;
     options.headless = true;
     options.saveInputPath = savePath;
-    host::Tape tape;
+    options.inputTape = tapePath;
     std::string error;
-    if (!host::loadTapeFile(tapePath, tape, error)) std::exit(3);
     std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
-    runner->setTape(std::move(tape));
-    if (!pc98::powerOn(options.machine, *runner, error)) std::exit(3);
+    if (!runner->openFiles(error)) std::exit(3);
+    if (!pc98::powerOn(runner->machineConfig(), *runner, error)) std::exit(3);
     log = std::fopen(logPath.c_str(), "w");
     if (!log) std::exit(3);
 
@@ -214,12 +224,13 @@ TEST_F(TapeSavingDeathTest, ASavedTapeReplaysTheSameInputAtTheSameRetraces) {
     EXPECT_EQ(afterHeader(readFile("resaved.tape")), afterHeader(saved));
 }
 
-TEST_F(TapeSavingDeathTest, ATapeThatCannotBeCreatedEndsTheRunAtOnce) {
+TEST_F(TapeSavingDeathTest, ATapeThatCannotBeCreatedStopsTheRunBeforeItStarts) {
     host::Options options;
     options.headless = true;
     options.saveInputPath = dir_.path() + "/missing/x.tape";
-    EXPECT_EXIT(host::makeHeadless(options), ::testing::ExitedWithCode(2),
-                "vilo: cannot write .*/missing/x.tape: No such file or directory");
+    std::string error;
+    EXPECT_FALSE(host::makeHeadless(options)->openFiles(error));
+    EXPECT_EQ(error, "cannot write " + dir_.path() + "/missing/x.tape: No such file or directory");
 }
 
 } // namespace

@@ -1,0 +1,57 @@
+// A file the host writes (screenshots, plane files, the GIF, the trace, the console log, the saved
+// tape): written beside its target and renamed into place only when complete, so that a failed or
+// interrupted write never leaves a truncated file under the target's name.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <sys/types.h>
+
+#include "pc98/dos_replace.h"
+
+namespace host {
+
+class OutputFile {
+  public:
+    OutputFile() = default;
+    // An output neither committed nor discarded is discarded.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Starts the output to `path`. A regular file, a new name or a symbolic link to either is
+    // written to a temporary file beside the file finally named (it keeps that file's
+    // permissions); anything else that exists (a device, a FIFO) is opened in place, without
+    // waiting for a reader. False with "cannot write PATH: reason".
+    bool open(const std::string& path, std::string& error);
+    bool isOpen() const { return stream_ != nullptr; }
+    // Buffered writes; errors are found by commit.
+    std::FILE* stream() const { return stream_; }
+    bool write(const void* bytes, size_t count);
+    // Flushes everything to the disk and puts it in place: the temporary file renamed over the
+    // target, or the device closed. False with "cannot write PATH: reason"; then the earlier file
+    // (if any) is left as it was and no temporary file remains.
+    bool commit(std::string& error);
+    // Drops what was written; the target stays as it was.
+    void discard();
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string failure(int error) const;
+    static ssize_t writeCookie(void* cookie, const char* bytes, size_t count);
+    static int closeCookie(void* cookie);
+
+    std::string path_;
+    int fd_ = -1;
+    int firstError_ = 0; // errno of the first write that failed
+    std::FILE* stream_ = nullptr;
+    bool inPlace_ = false;
+    pc98::replacing::Replacement replacement_;
+};
+
+// The whole of a file at once, through an OutputFile.
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t count,
+                         std::string& error);
+
+} // namespace host
