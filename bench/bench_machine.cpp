@@ -221,7 +221,7 @@ void RecordGrowthGif(benchmark::State& state) {
     char dir[] = "/tmp/vilo-bench-XXXXXX";
     if (!mkdtemp(dir)) return state.SkipWithError("no temporary folder");
     const std::string path = std::string(dir) + "/growth.gif";
-    const uint64_t retraces = static_cast<uint64_t>(std::llround(5 * host::gifRetraceRate));
+    const uint64_t retraces = static_cast<uint64_t>(std::llround(5 * pc98::frameRate));
     auto image = std::make_unique<pc98::ScreenImage>();
     pc98::video::Page& page = pc98::video::page(0);
     double kilobytes = 0;

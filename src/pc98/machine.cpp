@@ -146,12 +146,4 @@ void readPalette(uint8_t levels[16][3]) {
     }
 }
 
-ComposeOptions framePhases(uint64_t retrace) {
-    ComposeOptions o;
-    o.blinkShown = retrace % 96 < 72;
-    o.cursorShown = retrace % 48 < 24;
-    o.pointer = true;
-    return o;
-}
-
 } // namespace pc98

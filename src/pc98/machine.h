@@ -9,6 +9,11 @@
 
 namespace pc98 {
 
+// The display's timing: 440 lines a frame at 24.83 kHz, so 56.43 frames (and retraces) a second.
+constexpr double lineRate = 24830.0;
+constexpr uint64_t linesPerFrame = 440;
+constexpr double frameRate = lineRate / static_cast<double>(linesPerFrame);
+
 // What the host provides to the machine.
 class HostLink {
   public:
@@ -142,6 +147,8 @@ void composeScreen(ScreenImage& image, const ComposeOptions& options);
 uint64_t screenGeneration();
 // Blink and cursor phases for the frame of retrace number `retrace`.
 ComposeOptions framePhases(uint64_t retrace);
+// The first retrace after `retrace` whose blink or cursor phase differs from its own.
+uint64_t nextPhaseChange(uint64_t retrace);
 // Whether the graphics display is switched on (port A2h).
 bool graphicsDisplayOn();
 // Graphics page 0, the one shown, as it is now: the B, R, G and E planes, each 400 rows of 80

@@ -7,6 +7,7 @@
 #include "pc98/pc98.h"
 #include "pc98/trace.h"
 
+#include <algorithm>
 #include <csignal>
 
 namespace pc98::timing {
@@ -28,6 +29,13 @@ uint64_t presentedGeneration = ~0ull; // the screen's change count at that frame
 bool paletteChangedInRetrace = false; // since the frame of the retrace in progress
 uint64_t inputCount = 0;
 void (*wayOutRoutine)() = nullptr;
+
+// The first retrace after `retrace` at which a phase that shows for `shown` of every `period`
+// retraces turns on or off.
+uint64_t nextEdge(uint64_t retrace, uint64_t period, uint64_t shown) {
+    const uint64_t into = retrace % period;
+    return retrace + (into < shown ? shown - into : period - into);
+}
 
 void presentIfDue(uint64_t retraces) {
     if (retraces > presented)
@@ -95,10 +103,9 @@ void idleForInput() {
     presentIfDue(retracesBegun(t));
     uint64_t deadline = nextRetraceStart(t);
     if (host().idleMayLast() && screenGeneration() == presentedGeneration) {
-        // Nothing new to show until the blink and cursor phases next change, every 24 frames:
-        // sleep until then unless input comes first.
-        uint64_t next = (presented / phaseFrames + 1) * phaseFrames;
-        uint64_t phaseChange = retraceStartNs + (next - 1) * frameNs;
+        // Nothing new to show until the blink or cursor phase next changes: sleep until that
+        // retrace unless input comes first.
+        const uint64_t phaseChange = retraceStart(pc98::nextPhaseChange(presented));
         if (phaseChange > deadline) deadline = phaseChange;
     }
     host().waitUntil(deadline);
@@ -160,6 +167,21 @@ bool switchedOff() {
 
 uint64_t retraceCount() {
     return timing::retracesBegun(host().now());
+}
+
+ComposeOptions framePhases(uint64_t retrace) {
+    using namespace timing;
+    ComposeOptions o;
+    o.blinkShown = retrace % blinkPeriod < blinkShownFrames;
+    o.cursorShown = retrace % cursorPeriod < cursorShownFrames;
+    o.pointer = true;
+    return o;
+}
+
+uint64_t nextPhaseChange(uint64_t retrace) {
+    using namespace timing;
+    return std::min(nextEdge(retrace, blinkPeriod, blinkShownFrames),
+                    nextEdge(retrace, cursorPeriod, cursorShownFrames));
 }
 
 } // namespace pc98

@@ -24,6 +24,8 @@ class FakeHost : public pc98::HostLink {
     int switchOffs = 0;
     int idleWaits = 0;
     int maxIdleWaits = 10000;
+    // Whether a wait for input may last past the next retrace (see HostLink::idleMayLast).
+    bool idleMayLastFlag = false;
     // Called when the program waits for input; returns true when it delivered some.
     std::function<bool()> feed;
 
@@ -43,6 +45,7 @@ class FakeHost : public pc98::HostLink {
         if (++idleWaits > maxIdleWaits) throw Stalled();
         return false;
     }
+    bool idleMayLast() override { return idleMayLastFlag; }
     void bell() override { ++bells; }
     void displaySwitchedOff() override { ++switchOffs; }
     [[noreturn]] void terminate(int status) override { throw Terminated{status}; }

@@ -182,6 +182,52 @@ TEST_F(Machine, FramesRunAt5642HzWithFortyLinesOfRetrace) {
     EXPECT_EQ(nextFlagChange(retraceStartNs), frameNs);
 }
 
+TEST(MachinePhases, BlinkShowsSeventyTwoOfNinetySixFramesAndTheCursorTwentyFourOfFortyEight) {
+    const struct {
+        uint64_t retrace;
+        bool blink, cursor;
+        uint64_t next;
+    } cases[] = {
+        {0, true, true, 24},      {1, true, true, 24},     {23, true, true, 24},
+        {24, true, false, 48},    {47, true, false, 48},   {48, true, true, 72},
+        {71, true, true, 72},     {72, false, false, 96},  {95, false, false, 96},
+        {96, true, true, 120},    {143, true, false, 144}, {167, true, true, 168},
+        {168, false, false, 192},
+    };
+    for (const auto& c : cases) {
+        const pc98::ComposeOptions o = pc98::framePhases(c.retrace);
+        EXPECT_EQ(o.blinkShown, c.blink) << "retrace " << c.retrace;
+        EXPECT_EQ(o.cursorShown, c.cursor) << "retrace " << c.retrace;
+        EXPECT_EQ(pc98::nextPhaseChange(c.retrace), c.next) << "retrace " << c.retrace;
+    }
+}
+
+TEST(MachineIdle, AWaitThatMayLastEndsOnTheRetraceWhereThePhasesChange) {
+    // A key read from an empty buffer with a host whose idle may last: after the first frame the
+    // screen does not change, so each sleep lasts until the next retrace whose phases differ.
+    test::FakeHost host;
+    host.idleMayLastFlag = true;
+    std::vector<uint64_t> wokeAt;
+    host.feed = [&host, &wokeAt] {
+        wokeAt.push_back(host.time);
+        if (wokeAt.size() < 7) return false;
+        pc98::pressKey(pc98::Key::Space);
+        return true;
+    };
+    test::powerOn(host);
+    EXPECT_EQ(pc98::conGetch(), ' ');
+    using pc98::timing::retraceStart;
+    const std::vector<uint64_t> expected = {0,
+                                            retraceStart(1),
+                                            retraceStart(24),
+                                            retraceStart(48),
+                                            retraceStart(72),
+                                            retraceStart(96),
+                                            retraceStart(120)};
+    EXPECT_EQ(wokeAt, expected);
+    EXPECT_EQ(host.frames, 5); // retraces 1, 24, 48, 72 and 96
+}
+
 TEST_F(Machine, WaitingForARetraceSleepsInsteadOfSpinning) {
     pc98::trace::open(testing::TempDir() + "vsync.trace");
     int reads = waitVsync();
