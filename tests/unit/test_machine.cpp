@@ -249,7 +249,7 @@ TEST(MachineLateHost, AWakeUpLaterThanARetraceLastsLosesNoRetrace) {
     // sleep through the retrace it waits for and end one frame later.
     struct LateHost : test::FakeHost {
         void waitUntil(uint64_t deadline) override {
-            if (deadline > time) time = deadline + 2'000'000;
+            FakeHost::waitUntil(deadline > time ? deadline + 2'000'000 : deadline);
         }
     } host;
     test::powerOn(host);
