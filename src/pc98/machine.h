@@ -39,6 +39,11 @@ class HostLink {
     [[noreturn]] virtual void terminate(int status) = 0;
 };
 
+// The status a run ends with when the machine runs out of one of its fixed tables (routine
+// bindings, far addresses for the program's interrupt routines): a message on standard error
+// names the table.
+constexpr int machineLimitStatus = 70;
+
 struct DriveMapping {
     char letter = 'A';
     std::string directory;

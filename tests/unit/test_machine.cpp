@@ -13,6 +13,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,51 @@ class Machine : public ::testing::Test {
 };
 
 } // namespace
+
+template <int N> void numberedRoutine(Regs& r) {
+    r.ax = N;
+}
+template <int... N>
+std::vector<pc98::memory::Routine> numberedRoutines(std::integer_sequence<int, N...>) {
+    return {numberedRoutine<N>...};
+}
+
+TEST_F(Machine, TheTableOfRoutineBindingsFullEndsTheRunLoudly) {
+    int bound = 0;
+    testing::internal::CaptureStderr();
+    try {
+        for (uint16_t off = 0; off < 400; ++off, ++bound)
+            pc98::memory::bindRoutine({0x3000, off}, countingRoutine, "test");
+        ADD_FAILURE() << "400 more bindings taken";
+    } catch (const test::Terminated& t) {
+        EXPECT_EQ(t.status, pc98::machineLimitStatus);
+    }
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_NE(error.find("routine bindings is full"), std::string::npos) << error;
+    // The machine's own services hold the rest of the 256.
+    EXPECT_GT(bound, 200);
+    EXPECT_LT(bound, pc98::memory::maxBindings);
+    EXPECT_EQ(pc98::memory::routineAt(pc98::memory::linear(0x3000, bound - 1)), countingRoutine);
+}
+
+TEST_F(Machine, InterruptRoutinesPastTheTablesRoomEndTheRunInsteadOfFallingBackToAnIret) {
+    const std::vector<pc98::memory::Routine> routines =
+        numberedRoutines(std::make_integer_sequence<int, 300>());
+    size_t given = 0;
+    testing::internal::CaptureStderr();
+    try {
+        for (pc98::memory::Routine r : routines) {
+            const pc98::FarAddress at = pc98::interruptRoutine(r);
+            EXPECT_EQ(pc98::memory::routineAt(pc98::memory::linear(at)), r);
+            ++given;
+        }
+        ADD_FAILURE() << "300 interrupt routines given far addresses";
+    } catch (const test::Terminated& t) {
+        EXPECT_EQ(t.status, pc98::machineLimitStatus);
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("limit"), std::string::npos);
+    EXPECT_GT(given, 200u);
+}
 
 TEST_F(Machine, VectorsLeadToRoutinesOrToAnIret) {
     pc98::FarAddress at = pc98::interruptRoutine(countingRoutine);
