@@ -31,13 +31,16 @@ constexpr bool sortedUnique(const Pair* begin, const Pair* end) {
     }
     return true;
 }
-static_assert(sortedUnique(std::begin(kDecode), std::end(kDecode)), "cp932_decode.inc is not sorted");
-static_assert(sortedUnique(std::begin(kEncode), std::end(kEncode)), "cp932_encode.inc is not sorted");
+static_assert(sortedUnique(std::begin(kDecode), std::end(kDecode)),
+              "cp932_decode.inc is not sorted");
+static_assert(sortedUnique(std::begin(kEncode), std::end(kEncode)),
+              "cp932_encode.inc is not sorted");
 
 // The mapped value of `key`, or 0.
 uint16_t lookup(const Pair* begin, const Pair* end, uint32_t key) {
     if (key > 0xFFFF) return 0;
-    const Pair* p = std::lower_bound(begin, end, key, [](const Pair& e, uint32_t k) { return e.from < k; });
+    const Pair* p =
+        std::lower_bound(begin, end, key, [](const Pair& e, uint32_t k) { return e.from < k; });
     return p != end && p->from == key ? p->to : 0;
 }
 
@@ -111,9 +114,17 @@ bool appendSjis(std::string& out, uint32_t cp) {
 
 } // namespace
 
-bool isLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isLeadByte(uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
-bool isTrailByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+bool isTrailByte(uint8_t b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+bool isPrintableSingle(uint8_t b) {
+    return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF);
+}
 
 uint32_t decodeSingle(uint8_t b) {
     if (b < 0x80) return b;

@@ -47,17 +47,22 @@ TEST(Sjis, ByteClassesAtTheirBoundaries) {
         uint8_t byte;
         bool lead, trail;
         uint32_t single;
+        bool printable;
     };
     const Case cases[] = {
-        {0x00, false, false, 0x0000}, {0x3F, false, false, 0x003F}, {0x40, false, true, 0x0040},
-        {0x5C, false, true, 0x005C},  {0x7E, false, true, 0x007E},  {0x7F, false, false, 0x007F},
-        {0x80, false, true, 0},       {0x81, true, true, 0},        {0x9F, true, true, 0},
-        {0xA0, false, true, 0},       {0xA1, false, true, 0xFF61},  {0xDF, false, true, 0xFF9F},
-        {0xE0, true, true, 0},        {0xFC, true, true, 0},        {0xFD, false, false, 0},
-        {0xFF, false, false, 0},
+        {0x00, false, false, 0x0000, false}, {0x1F, false, false, 0x001F, false},
+        {0x20, false, false, 0x0020, true},  {0x3F, false, false, 0x003F, true},
+        {0x40, false, true, 0x0040, true},   {0x5C, false, true, 0x005C, true},
+        {0x7E, false, true, 0x007E, true},   {0x7F, false, false, 0x007F, false},
+        {0x80, false, true, 0, false},       {0x81, true, true, 0, false},
+        {0x9F, true, true, 0, false},        {0xA0, false, true, 0, false},
+        {0xA1, false, true, 0xFF61, true},   {0xDF, false, true, 0xFF9F, true},
+        {0xE0, true, true, 0, false},        {0xFC, true, true, 0, false},
+        {0xFD, false, false, 0, false},      {0xFF, false, false, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "byte " << std::hex << int(c.byte));
+        EXPECT_EQ(pc98::sjis::isPrintableSingle(c.byte), c.printable);
         EXPECT_EQ(sjis::isLeadByte(c.byte), c.lead);
         EXPECT_EQ(sjis::isTrailByte(c.byte), c.trail);
         EXPECT_EQ(sjis::decodeSingle(c.byte), c.single);
@@ -71,20 +76,22 @@ TEST(Sjis, KnownCharactersConvertBothWays) {
         char32_t cp;
     };
     const Case cases[] = {
-        {"\x82\xA0", U'あ'}, {"\x95\x5C", U'表'}, // trail byte 5Ch, a backslash
-        {"\xB1", U'ｱ'},      {"\x5C", U'\\'},     {"~", U'~'},
-        {"\x81\x60", U'～'}, {"\x81\x40", U'\u3000'}, {"\x88\x9F", U'亜'},
-        {"\xEA\xA4", U'熙'}, {"\x81\x5C", U'―'},
+        {"\x82\xA0", U'あ'},     {"\x95\x5C", U'表'}, // trail byte 5Ch, a backslash
+        {"\xB1", U'ｱ'},          {"\x5C", U'\\'},     {"~", U'~'},         {"\x81\x60", U'～'},
+        {"\x81\x40", U'\u3000'}, {"\x88\x9F", U'亜'}, {"\xEA\xA4", U'熙'}, {"\x81\x5C", U'―'},
     };
     for (const Case& c : cases) {
         const std::string bytes = c.sjis;
-        SCOPED_TRACE(testing::Message() << "Shift-JIS " << hex(bytes) << ", U+" << std::hex << uint32_t(c.cp));
+        SCOPED_TRACE(testing::Message()
+                     << "Shift-JIS " << hex(bytes) << ", U+" << std::hex << uint32_t(c.cp));
         const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
-        EXPECT_EQ(bytes.size() == 2 ? sjis::decodeDouble(b[0], b[1]) : sjis::decodeSingle(b[0]), c.cp);
+        EXPECT_EQ(bytes.size() == 2 ? sjis::decodeDouble(b[0], b[1]) : sjis::decodeSingle(b[0]),
+                  c.cp);
 
         uint8_t out[2] = {};
         const int n = sjis::encode(c.cp, out);
-        EXPECT_EQ(hex(std::string(reinterpret_cast<const char*>(out), n > 0 ? size_t(n) : 0)), hex(bytes));
+        EXPECT_EQ(hex(std::string(reinterpret_cast<const char*>(out), n > 0 ? size_t(n) : 0)),
+                  hex(bytes));
 
         EXPECT_EQ(hex(sjis::toUtf8(bytes)), hex(utf8(c.cp)));
         std::string back;
@@ -102,10 +109,13 @@ TEST(Sjis, DuplicatesAndOneWayCodesEncodeAsTheEncoderChooses) {
         std::vector<uint16_t> alsoDecoding;
     };
     const Case cases[] = {
-        {U'≒', 0x81E0, {0x8790}},         {U'∵', 0x81E6, {0x879A, 0xFA5B}},
-        {U'￢', 0x81CA, {0xEEF9, 0xFA54}}, {U'ⅰ', 0xEEEF, {0xFA40}},
-        {U'纊', 0xED40, {0xFA5C}},         {U'〜', 0x8160, {}}, // wave dash, one way to ～
-        {U'−', 0x817C, {}},                // minus sign, one way to －
+        {U'≒', 0x81E0, {0x8790}},
+        {U'∵', 0x81E6, {0x879A, 0xFA5B}},
+        {U'￢', 0x81CA, {0xEEF9, 0xFA54}},
+        {U'ⅰ', 0xEEEF, {0xFA40}},
+        {U'纊', 0xED40, {0xFA5C}},
+        {U'〜', 0x8160, {}}, // wave dash, one way to ～
+        {U'−', 0x817C, {}},  // minus sign, one way to －
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "U+" << std::hex << uint32_t(c.cp));
@@ -127,12 +137,12 @@ TEST(Sjis, UnencodableAndMalformedUtf8IsReportedAndLeftOut) {
         int pieces;
     };
     const Case cases[] = {
-        {"euro sign", "\xE2\x82\xAC", 1},        {"yen sign U+00A5", "\xC2\xA5", 1},
-        {"U+0080", "\xC2\x80", 1},                {"emoji", "\xF0\x9F\x98\x80", 1},
-        {"overlong slash", "\xC0\xAF", 2},        {"overlong 3-byte", "\xE0\x80\xAF", 3},
-        {"surrogate", "\xED\xA0\x80", 3},        {"above U+10FFFF", "\xF4\x90\x80\x80", 4},
-        {"cut short", "\xE3\x81", 1},             {"cut short before ASCII", "\xF0\x9F\x98", 1},
-        {"lone continuation", "\x80", 1},         {"invalid byte", "\xFF", 1},
+        {"euro sign", "\xE2\x82\xAC", 1},  {"yen sign U+00A5", "\xC2\xA5", 1},
+        {"U+0080", "\xC2\x80", 1},         {"emoji", "\xF0\x9F\x98\x80", 1},
+        {"overlong slash", "\xC0\xAF", 2}, {"overlong 3-byte", "\xE0\x80\xAF", 3},
+        {"surrogate", "\xED\xA0\x80", 3},  {"above U+10FFFF", "\xF4\x90\x80\x80", 4},
+        {"cut short", "\xE3\x81", 1},      {"cut short before ASCII", "\xF0\x9F\x98", 1},
+        {"lone continuation", "\x80", 1},  {"invalid byte", "\xFF", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,7 +151,8 @@ TEST(Sjis, UnencodableAndMalformedUtf8IsReportedAndLeftOut) {
         EXPECT_EQ(hex(out), hex("ab"));
 
         int unencodable = -1;
-        const std::vector<std::string> chars = sjis::charactersFromUtf8("a" + c.utf8 + "\xE3\x81\x82", unencodable);
+        const std::vector<std::string> chars =
+            sjis::charactersFromUtf8("a" + c.utf8 + "\xE3\x81\x82", unencodable);
         EXPECT_EQ(unencodable, c.pieces);
         ASSERT_EQ(chars.size(), 2u);
         EXPECT_EQ(hex(chars[0]), hex("a"));
@@ -151,11 +162,13 @@ TEST(Sjis, UnencodableAndMalformedUtf8IsReportedAndLeftOut) {
 
 TEST(Sjis, CharactersFromUtf8SplitsIntoKeyPresses) {
     int unencodable = -1;
-    const auto chars = sjis::charactersFromUtf8("a\xE3\x81\x82\xEF\xBD\xB1\xE8\xA1\xA8", unencodable); // aあｱ表
+    const auto chars =
+        sjis::charactersFromUtf8("a\xE3\x81\x82\xEF\xBD\xB1\xE8\xA1\xA8", unencodable); // aあｱ表
     EXPECT_EQ(unencodable, 0);
     const std::vector<std::string> want = {"a", "\x82\xA0", "\xB1", "\x95\x5C"};
     ASSERT_EQ(chars.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(hex(chars[i]), hex(want[i])) << "character " << i;
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(hex(chars[i]), hex(want[i])) << "character " << i;
 }
 
 TEST(Sjis, ToUtf8ReplacesWhatIsNoCharacter) {
@@ -165,7 +178,10 @@ TEST(Sjis, ToUtf8ReplacesWhatIsNoCharacter) {
         std::string utf8;
     };
     const Case cases[] = {
-        {"unmapped pair is one character", "\x85\x40" "A", kFffd + "A"},
+        {"unmapped pair is one character",
+         "\x85\x40"
+         "A",
+         kFffd + "A"},
         {"unmapped pair in row 4", "\x82\xFC", kFffd},
         {"lone lead at the end", "A\x82", "A" + kFffd},
         {"lead before a non-trail byte", "\x82 ", kFffd + " "},
@@ -174,7 +190,11 @@ TEST(Sjis, ToUtf8ReplacesWhatIsNoCharacter) {
         {"A0h", "\xA0", kFffd},
         {"FDh-FFh", "\xFD\xFE\xFF", kFffd + kFffd + kFffd},
         {"NUL is a character", std::string(1, '\0'), std::string(1, '\0')},
-        {"mixed", "\x82\xA0" "\xB1" "\x95\x5C", "\xE3\x81\x82\xEF\xBD\xB1\xE8\xA1\xA8"},
+        {"mixed",
+         "\x82\xA0"
+         "\xB1"
+         "\x95\x5C",
+         "\xE3\x81\x82\xEF\xBD\xB1\xE8\xA1\xA8"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hex(sjis::toUtf8(c.sjis)), hex(c.utf8)) << c.what;
@@ -196,12 +216,13 @@ TEST(Font, HalfWidthGlyphs) {
         bool drawn;
     };
     const Case cases[] = {
-        {0x00, false}, {0x1F, false}, {0x20, false}, {0x21, true}, {0x41, true}, {0x5C, true},
-        {0x7E, true},  {0x7F, false}, {0x80, false}, {0xA0, false}, {0xA1, true}, {0xB1, true},
-        {0xDF, true},  {0xE0, false}, {0xFF, false},
+        {0x00, false}, {0x1F, false}, {0x20, false}, {0x21, true},  {0x41, true},
+        {0x5C, true},  {0x7E, true},  {0x7F, false}, {0x80, false}, {0xA0, false},
+        {0xA1, true},  {0xB1, true},  {0xDF, true},  {0xE0, false}, {0xFF, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(!blank(font::halfWidth(c.code), 16), c.drawn) << "code " << std::hex << int(c.code);
+        EXPECT_EQ(!blank(font::halfWidth(c.code), 16), c.drawn)
+            << "code " << std::hex << int(c.code);
     }
     EXPECT_NE(hex(std::string(reinterpret_cast<const char*>(font::halfWidth('A')), 16)),
               hex(std::string(reinterpret_cast<const char*>(font::halfWidth('B')), 16)));
@@ -228,7 +249,7 @@ TEST(Font, FullWidthFindsTheJisCell) {
         int ku, ten;
     };
     const Case cases[] = {
-        {0x817E, 1, 63}, {0x8180, 1, 64}, {0x819E, 1, 94}, {0x819F, 2, 1},  {0x81FC, 2, 94},
+        {0x817E, 1, 63}, {0x8180, 1, 64},  {0x819E, 1, 94}, {0x819F, 2, 1},  {0x81FC, 2, 94},
         {0x889F, 16, 1}, {0x9FFC, 62, 94}, {0xE040, 63, 1}, {0xEAA4, 84, 6},
     };
     const uint8_t* base = font::fullWidth(0x8141);
@@ -236,16 +257,17 @@ TEST(Font, FullWidthFindsTheJisCell) {
     for (const Case& c : cases) {
         const uint8_t* glyph = font::fullWidth(c.sjis);
         ASSERT_NE(glyph, nullptr) << "code " << std::hex << c.sjis;
-        EXPECT_EQ((glyph - base) / 32, (c.ku - 1) * 94 + (c.ten - 1) - 1) << "code " << std::hex << c.sjis;
+        EXPECT_EQ((glyph - base) / 32, (c.ku - 1) * 94 + (c.ten - 1) - 1)
+            << "code " << std::hex << c.sjis;
     }
 }
 
 TEST(Font, FullWidthWithoutGlyphIsNull) {
     const uint16_t codes[] = {
-        0x8140, // ideographic space: a blank glyph
-        0x8100, 0x817F, 0x81FD, // not trail bytes
-        0x84BF, // row 8 past the box-drawing pieces
-        0x8740, // NEC row 13, which the font lacks
+        0x8140,                         // ideographic space: a blank glyph
+        0x8100, 0x817F, 0x81FD,         // not trail bytes
+        0x84BF,                         // row 8 past the box-drawing pieces
+        0x8740,                         // NEC row 13, which the font lacks
         0xED40, 0xF040, 0xFA40, 0xFC4B, // NEC-selected IBM, user-defined, IBM
         0x0041, 0xA0A1, 0xFD40,
     };
