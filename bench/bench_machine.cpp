@@ -100,6 +100,9 @@ host::RunHost* window(std::string& error) {
     static std::unique_ptr<host::RunHost> runner;
     if (!runner) {
         options.scale = 2;
+        // A sound device for the beeper even on a machine without one (SDL's dummy driver, whose
+        // thread wakes as a real device's does), unless a driver is chosen.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         runner = host::openWindow(options, error);
     }
     return runner.get();
