@@ -5,6 +5,8 @@
 #include "app/mouse.h"
 #include "app/program_load.h"
 #include "console/menu_bar.h"
+#include "console/message_line.h"
+#include "console/text_attribute.h"
 #include "hair/growth.h"
 #include "hair/growth_settings.h"
 #include "hair/hair_table.h"
@@ -140,6 +142,9 @@ host::RunHost* window(std::string& error) {
     static std::unique_ptr<host::RunHost> runner;
     if (!runner) {
         options.scale = 2;
+        // A sound device for the beeper even on a machine without one (SDL's dummy driver, whose
+        // thread wakes as a real device's does), unless a driver is chosen.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         runner = host::openWindow(options, error);
     }
     return runner.get();
@@ -261,7 +266,7 @@ void RecordGrowthGif(benchmark::State& state) {
     char dir[] = "/tmp/vilo-bench-XXXXXX";
     if (!mkdtemp(dir)) return state.SkipWithError("no temporary folder");
     const std::string path = std::string(dir) + "/growth.gif";
-    const uint64_t retraces = static_cast<uint64_t>(std::llround(5 * host::gifRetraceRate));
+    const uint64_t retraces = static_cast<uint64_t>(std::llround(5 * pc98::frameRate));
     auto image = std::make_unique<pc98::ScreenImage>();
     pc98::video::Page& page = pc98::video::page(0);
     double kilobytes = 0;
@@ -479,6 +484,47 @@ void EditorWaitInWindow(benchmark::State& state) {
     state.SetLabel("target: under 0.5%");
 }
 BENCHMARK(EditorWaitInWindow)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The completion prompt after a playback, waiting in the window: the message on row 25 with its
+// blinking hint, the beeper opened as the window opens it (it has sounded the three bells), the
+// mouse polled and the keyboard tested until a key, here until eight seconds have passed. Only the
+// hint's blink changes the screen.
+void CompletionPromptWaitInWindow(benchmark::State& state) {
+    std::string error;
+    host::RunHost* runner = nullptr;
+    if (!startEditorScreen(runner, error))
+        return state.SkipWithError(("no window: " + error).c_str());
+    for (int i = 0; i < 3; ++i) runner->bell();
+    clearMessageLine();
+    setTextAttribute(attrGreen);
+    pc98::conPrintf("%s:", "\x8a\xae\x97\xb9\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42");
+    setTextAttribute(attrBlinkingWhite);
+    pc98::conPrintf("%s", " press a key.");
+    setTextAttribute(attrWhite);
+    const uint64_t settled = runner->now() + 1'000'000'000ull;
+    while (runner->now() < settled) {
+        mousePoll();
+        pc98::conKbhit();
+    }
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        const double cpu0 = processCpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        const uint64_t end = runner->now() + 8'000'000'000ull;
+        while (runner->now() < end) {
+            mousePoll();
+            if (pc98::conKbhit()) break;
+        }
+        cpu += processCpuSeconds() - cpu0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
+    state.SetLabel("target: under 0.5%");
+}
+BENCHMARK(CompletionPromptWaitInWindow)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Planting's tip wait in the window while the mouse moves one pixel a frame: the desktop's pointer
 // warped over the window at every retrace (the window system reports it as a motion), the

@@ -99,7 +99,7 @@ bool changedRect(const pc98::ScreenImage& a, const pc98::ScreenImage& b, int& le
 } // namespace
 
 int64_t retraceHundredths(uint64_t retraces) {
-    return std::llround(static_cast<double>(retraces) * 100.0 / gifRetraceRate);
+    return std::llround(static_cast<double>(retraces) * 100.0 / pc98::frameRate);
 }
 
 // giflib's output: the bytes go to the OutputFile, whose commit finds any write error.

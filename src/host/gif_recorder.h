@@ -3,7 +3,7 @@
 // one and renamed when the run ends, so a half-written GIF never carries the final name (a device
 // or FIFO is written in place).
 //
-// Timing: a picture first presented at retrace r starts at round((r - r0) * 100 / rate)
+// Timing: a picture first presented at retrace r starts at round((r - r0) * 100 / pc98::frameRate)
 // hundredths of a second, r0 being the first recorded retrace, and lasts until the start of the
 // next different picture. Rounding the running total rather than each duration keeps the whole
 // recording as long as the run. Browsers show delays of 0 or 1 hundredths as if they were 10, so
@@ -28,8 +28,6 @@ struct GifFileType;
 
 namespace host {
 
-// Retraces per second: 440 lines at 24.83 kHz, the machine's frame rate (56.43 Hz).
-constexpr double gifRetraceRate = 24830.0 / 440.0;
 // The shortest delay written, in hundredths of a second.
 constexpr int gifMinDelay = 2;
 // The longest delay one GIF frame can hold; a longer stay is continued by empty frames.

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,7 +85,7 @@ class WindowHost : public RunHost {
     uint64_t now() override;
     void waitUntil(uint64_t deadline) override;
     void presentFrame() override;
-    void bell() override { beeper_.beep(); }
+    void bell() override { beeper_.beep(SDL_GetTicks64()); }
 
   protected:
     void tapeEnded() override {}
@@ -262,8 +263,12 @@ void WindowHost::waitUntil(uint64_t deadline) {
             sleepNs(rest);
             return;
         }
+        // A beep that ends during the sleep pauses the sound device when it ends.
+        uint64_t timeoutMs = rest / nsPerMs;
+        const int64_t toneMs = beeper_.settle(SDL_GetTicks64());
+        if (toneMs >= 0) timeoutMs = std::min(timeoutMs, static_cast<uint64_t>(toneMs) + 1);
         SDL_Event event;
-        if (!SDL_WaitEventTimeout(&event, static_cast<int>(rest / nsPerMs))) continue;
+        if (!SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs))) continue;
         const Delivered d = handleEvent(event);
         endInputBatch();
         if (d != Delivered::Nothing) return;
@@ -295,6 +300,7 @@ void WindowHost::presentFrame() {
         }
     }
     drainEvents();
+    beeper_.settle(SDL_GetTicks64());
     warpPointer();
     updateSystemCursor();
 }

@@ -163,12 +163,4 @@ bool phasesShown() {
     return false;
 }
 
-ComposeOptions framePhases(uint64_t retrace) {
-    ComposeOptions o;
-    o.blinkShown = retrace % 96 < 72;
-    o.cursorShown = retrace % 48 < 24;
-    o.pointer = true;
-    return o;
-}
-
 } // namespace pc98

@@ -10,6 +10,11 @@
 
 namespace pc98 {
 
+// The display's timing: 440 lines a frame at 24.83 kHz, so 56.43 frames (and retraces) a second.
+constexpr double lineRate = 24830.0;
+constexpr uint64_t linesPerFrame = 440;
+constexpr double frameRate = lineRate / static_cast<double>(linesPerFrame);
+
 // What the host provides to the machine.
 class HostLink {
   public:
@@ -41,6 +46,11 @@ class HostLink {
     // The process ends with this status. Does not return.
     [[noreturn]] virtual void terminate(int status) = 0;
 };
+
+// The status a run ends with when the machine runs out of one of its fixed tables (routine
+// bindings, far addresses for the program's interrupt routines): a message on standard error
+// names the table.
+constexpr int machineLimitStatus = 70;
 
 struct DriveMapping {
     char letter = 'A';
@@ -156,6 +166,8 @@ uint64_t screenGeneration();
 ComposeOptions framePhases(uint64_t retrace);
 // Whether the phases change the screen now: blinking text on it, or the cursor shown.
 bool phasesShown();
+// The first retrace after `retrace` whose blink or cursor phase differs from its own.
+uint64_t nextPhaseChange(uint64_t retrace);
 // Whether the graphics display is switched on (port A2h).
 bool graphicsDisplayOn();
 // Graphics page 0, the one shown, as it is now: the B, R, G and E planes, each 400 rows of 80

@@ -2,8 +2,11 @@
 // program's static area and near heap bookkeeping, and the routines that vectors point at.
 #include "pc98/memory.h"
 
+#include "pc98/host_access.h"
+#include "pc98/trace.h"
 #include "pc98/video.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace pc98::memory {
@@ -16,7 +19,6 @@ struct Binding {
     Routine routine;
     const char* name;
 };
-constexpr int maxBindings = 256;
 Binding bindings[maxBindings];
 int bindingCount = 0;
 
@@ -67,8 +69,17 @@ void bindRoutine(FarAddress at, Routine routine, const char* name) {
             return;
         }
     }
-    if (bindingCount < maxBindings) bindings[bindingCount++] = {address, routine, name};
+    if (bindingCount == maxBindings) limitReached("the table of routine bindings is full");
+    bindings[bindingCount++] = {address, routine, name};
     ram[address] = 0xCF; // IRET
+}
+
+void limitReached(const char* what) {
+    trace::line("limit: %s", what);
+    std::fprintf(stderr, "vilo: the machine's limit is reached: %s\n", what);
+    flushLogs();
+    host().terminate(machineLimitStatus);
+    __builtin_unreachable();
 }
 
 Routine routineAt(uint32_t address, const char** name) {
@@ -218,7 +229,7 @@ FarAddress interruptRoutine(void (*routine)(Regs& regs)) {
             return at;
         }
     }
-    return {memory::biosSegment, 0}; // the spare IRET
+    memory::limitReached("every far address for the program's interrupt routines is taken");
 }
 
 } // namespace pc98

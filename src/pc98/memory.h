@@ -35,11 +35,18 @@ uint8_t* raw();
 
 // A native routine that a vector may point at.
 using Routine = void (*)(Regs& regs);
+// Routines at this many far addresses at most.
+constexpr int maxBindings = 256;
 // Binds `routine` to the far address `at` and puts an IRET byte there, as a ROM or driver would
-// have its code. `name` is used by the trace.
+// have its code. `name` is used by the trace. Binding a new address when all maxBindings are
+// taken ends the run (limitReached).
 void bindRoutine(FarAddress at, Routine routine, const char* name);
 // The routine bound at a linear address, or nullptr.
 Routine routineAt(uint32_t address, const char** name = nullptr);
+
+// A fixed table of the machine is full: traced, reported on standard error, and the run ends with
+// machineLimitStatus. Does not return.
+[[noreturn]] void limitReached(const char* what);
 
 FarAddress getVector(uint8_t vector);
 void setVector(uint8_t vector, FarAddress address);

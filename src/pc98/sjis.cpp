@@ -147,6 +147,10 @@ uint32_t tableSpelling(uint32_t codePoint) {
     return spelling != 0 ? spelling : codePoint;
 }
 
+bool isPrintableSingle(uint8_t b) {
+    return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF);
+}
+
 uint32_t decodeSingle(uint8_t b) {
     if (b < 0x80) return b;
     if (b >= 0xA1 && b <= 0xDF) return kKatakanaFirst + (b - 0xA1);

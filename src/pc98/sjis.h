@@ -13,6 +13,9 @@ bool isLeadByte(uint8_t b);
 // 40h-7Eh and 80h-FCh.
 bool isTrailByte(uint8_t b);
 
+// A character of one byte that shows: 20h-7Eh and the half-width katakana A1h-DFh.
+bool isPrintableSingle(uint8_t b);
+
 // The Unicode code point of a single byte (ASCII, half-width katakana A1h-DFh), or 0 when the
 // byte is not a character of its own.
 uint32_t decodeSingle(uint8_t b);

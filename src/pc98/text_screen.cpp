@@ -326,7 +326,7 @@ void textByte(uint8_t b) {
     }
     if (sjis::isLeadByte(b)) {
         pendingLead = b;
-    } else if ((b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF)) {
+    } else if (sjis::isPrintableSingle(b)) {
         putSingle(b);
     } else if (b >= 0x80) {
         putSingle(' ');
@@ -403,7 +403,7 @@ void functionKeyLine(Cell out[columns]) {
                 label[used++] = Cell{code, attrLabel, Part::Left};
                 label[used++] = Cell{code, attrLabel, Part::Right};
                 ++i;
-            } else if ((b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF)) {
+            } else if (sjis::isPrintableSingle(b)) {
                 label[used++] = Cell{b, attrLabel, Part::Single};
             }
         }

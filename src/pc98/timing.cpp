@@ -7,6 +7,7 @@
 #include "pc98/pc98.h"
 #include "pc98/trace.h"
 
+#include <algorithm>
 #include <csignal>
 
 namespace pc98::timing {
@@ -28,6 +29,13 @@ uint64_t presentedGeneration = ~0ull; // the screen's change count at that frame
 bool paletteChangedInRetrace = false; // since the frame of the retrace in progress
 uint64_t inputCount = 0;
 void (*wayOutRoutine)() = nullptr;
+
+// The first retrace after `retrace` at which a phase that shows for `shown` of every `period`
+// retraces turns on or off.
+uint64_t nextEdge(uint64_t retrace, uint64_t period, uint64_t shown) {
+    const uint64_t into = retrace % period;
+    return retrace + (into < shown ? shown - into : period - into);
+}
 
 void presentIfDue(uint64_t retraces) {
     if (retraces > presented)
@@ -95,17 +103,17 @@ void idleForInput() {
     presentIfDue(retracesBegun(t));
     uint64_t deadline = nextRetraceStart(t);
     if (screenGeneration() == presentedGeneration) {
-        // Nothing new to show until the blink and cursor phases next change, every 24 frames:
-        // sleep until then unless input comes first. A headless tape's wait delivers nothing
-        // before it ends, so the sleep goes on to its end, stopping at the phase changes only
-        // when they show in frames that are kept.
-        const uint64_t phaseRetrace = (presented / phaseFrames + 1) * phaseFrames;
+        // Nothing new to show until the blink or cursor phase next changes: sleep until that
+        // retrace unless input comes first. A headless tape's wait delivers nothing before it
+        // ends, so the sleep goes on to its end, stopping at the phase changes only when they
+        // show in frames that are kept.
+        const uint64_t phaseRetrace = pc98::nextPhaseChange(presented);
         uint64_t wake = host().idleMayLast() ? phaseRetrace : 0;
         const uint64_t quiet = host().quietUntil();
         if (quiet > wake)
             wake = host().showsFrames() && phasesShown() && phaseRetrace < quiet ? phaseRetrace
                                                                                  : quiet;
-        const uint64_t wakeTime = wake == 0 ? 0 : retraceStartNs + (wake - 1) * frameNs;
+        const uint64_t wakeTime = wake == 0 ? 0 : retraceStart(wake);
         if (wakeTime > deadline) deadline = wakeTime;
     }
     host().waitUntil(deadline);
@@ -167,6 +175,21 @@ bool switchedOff() {
 
 uint64_t retraceCount() {
     return timing::retracesBegun(host().now());
+}
+
+ComposeOptions framePhases(uint64_t retrace) {
+    using namespace timing;
+    ComposeOptions o;
+    o.blinkShown = retrace % blinkPeriod < blinkShownFrames;
+    o.cursorShown = retrace % cursorPeriod < cursorShownFrames;
+    o.pointer = true;
+    return o;
+}
+
+uint64_t nextPhaseChange(uint64_t retrace) {
+    using namespace timing;
+    return std::min(nextEdge(retrace, blinkPeriod, blinkShownFrames),
+                    nextEdge(retrace, cursorPeriod, cursorShownFrames));
 }
 
 } // namespace pc98

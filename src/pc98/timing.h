@@ -11,8 +11,8 @@
 
 namespace pc98::timing {
 
-constexpr double lineRate = 24830.0;
-constexpr uint64_t linesPerFrame = 440;
+using pc98::lineRate;
+using pc98::linesPerFrame;
 constexpr uint64_t visibleLines = 400;
 constexpr uint64_t frameNs = static_cast<uint64_t>(linesPerFrame * 1e9 / lineRate + 0.5);
 constexpr uint64_t retraceStartNs = static_cast<uint64_t>(visibleLines * 1e9 / lineRate + 0.5);
@@ -26,8 +26,17 @@ uint64_t nextRetraceStart(uint64_t t);
 // The next time after t at which the retrace flag changes.
 uint64_t nextFlagChange(uint64_t t);
 
-// Blinking text and the cursor change phase only at multiples of this many frames.
-constexpr uint64_t phaseFrames = 24;
+// The phases of the text layer, counted in retraces (framePhases and nextPhaseChange in
+// machine.h): blinking text shows for the first blinkShownFrames of every blinkPeriod, the cursor
+// for the first cursorShownFrames of every cursorPeriod.
+constexpr uint64_t blinkPeriod = 96;
+constexpr uint64_t blinkShownFrames = 72;
+constexpr uint64_t cursorPeriod = 48;
+constexpr uint64_t cursorShownFrames = 24;
+// The start of retrace number `retrace` (the first is number 1).
+constexpr uint64_t retraceStart(uint64_t retrace) {
+    return retraceStartNs + (retrace - 1) * frameNs;
+}
 
 void reset();
 

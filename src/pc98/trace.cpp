@@ -99,7 +99,7 @@ std::string quote(const void* data, int count) {
                    sjis::decodeDouble(b, bytes[i + 1])) {
             out += sjis::toUtf8(bytes + i, 2);
             ++i;
-        } else if (sjis::decodeSingle(b) && b >= 0xA1) {
+        } else if (sjis::isPrintableSingle(b)) { // half-width katakana
             out += sjis::toUtf8(bytes + i, 1);
         } else {
             std::snprintf(hex, sizeof hex, "\\x%02X", b);

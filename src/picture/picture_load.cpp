@@ -116,42 +116,43 @@ int loadPlanes(const char* baseName) {
     return mask;
 }
 
-// The interlaced order: for k = 0 to 199 the rows 2k (top) and 399 - 2k (bottom); in each, the
-// planes of the mask B, R, G, E; in each plane the bytes 0 to 79, top then bottom.
+namespace {
 
-void wipePlanes(int planeMask) {
-    if (planeMask == 0) return;
+// The interlaced order: for k = 0 to 199 the rows 2k (top) and 399 - 2k (bottom); in each, the
+// planes of the mask B, R, G, E. `visit(segment, top, bottom)` gets the offsets of the two rows in
+// that plane's segment and walks their bytes 0 to 79, top then bottom (inlined: the walk costs no
+// call per byte pair).
+template <typename Visit> void walkInterlaced(int planeMask, Visit visit) {
     for (int k = 0; k < pictureRows / 2; ++k) {
         const uint16_t top = static_cast<uint16_t>(2 * k * rowBytes);
         const uint16_t bottom = static_cast<uint16_t>((pictureRows - 1 - 2 * k) * rowBytes);
-        for (int plane = 0; plane < planeCount; ++plane) {
-            if (!(planeMask & (1 << plane))) continue;
-            const uint16_t segment = planeSegment[plane];
-            for (uint16_t j = 0; j < rowBytes; ++j) {
-                pc98::pokeByte(segment, static_cast<uint16_t>(top + j), 0);
-                pc98::pokeByte(segment, static_cast<uint16_t>(bottom + j), 0);
-            }
-        }
+        for (int plane = 0; plane < planeCount; ++plane)
+            if (planeMask & (1 << plane)) visit(planeSegment[plane], top, bottom);
     }
+}
+
+} // namespace
+
+void wipePlanes(int planeMask) {
+    walkInterlaced(planeMask, [](uint16_t segment, uint16_t top, uint16_t bottom) {
+        for (uint16_t j = 0; j < rowBytes; ++j) {
+            pc98::pokeByte(segment, static_cast<uint16_t>(top + j), 0);
+            pc98::pokeByte(segment, static_cast<uint16_t>(bottom + j), 0);
+        }
+    });
 }
 
 void copyPage(int sourcePage, int planeMask) {
     const int destinationPage = 1 - sourcePage;
-    for (int k = 0; k < pictureRows / 2; ++k) {
-        const uint16_t top = static_cast<uint16_t>(2 * k * rowBytes);
-        const uint16_t bottom = static_cast<uint16_t>((pictureRows - 1 - 2 * k) * rowBytes);
-        for (int plane = 0; plane < planeCount; ++plane) {
-            if (!(planeMask & (1 << plane))) continue;
-            const uint16_t segment = planeSegment[plane];
-            for (uint16_t j = 0; j < rowBytes; ++j) {
-                setAccessPage(sourcePage);
-                const uint8_t topByte = pc98::peekByte(segment, static_cast<uint16_t>(top + j));
-                const uint8_t bottomByte =
-                    pc98::peekByte(segment, static_cast<uint16_t>(bottom + j));
-                setAccessPage(destinationPage);
-                pc98::pokeByte(segment, static_cast<uint16_t>(top + j), topByte);
-                pc98::pokeByte(segment, static_cast<uint16_t>(bottom + j), bottomByte);
-            }
+    walkInterlaced(planeMask, [sourcePage, destinationPage](uint16_t segment, uint16_t top,
+                                                            uint16_t bottom) {
+        for (uint16_t j = 0; j < rowBytes; ++j) {
+            setAccessPage(sourcePage);
+            const uint8_t topByte = pc98::peekByte(segment, static_cast<uint16_t>(top + j));
+            const uint8_t bottomByte = pc98::peekByte(segment, static_cast<uint16_t>(bottom + j));
+            setAccessPage(destinationPage);
+            pc98::pokeByte(segment, static_cast<uint16_t>(top + j), topByte);
+            pc98::pokeByte(segment, static_cast<uint16_t>(bottom + j), bottomByte);
         }
-    }
+    });
 }

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,51 @@ class Machine : public ::testing::Test {
 };
 
 } // namespace
+
+template <int N> void numberedRoutine(Regs& r) {
+    r.ax = N;
+}
+template <int... N>
+std::vector<pc98::memory::Routine> numberedRoutines(std::integer_sequence<int, N...>) {
+    return {numberedRoutine<N>...};
+}
+
+TEST_F(Machine, TheTableOfRoutineBindingsFullEndsTheRunLoudly) {
+    int bound = 0;
+    testing::internal::CaptureStderr();
+    try {
+        for (uint16_t off = 0; off < 400; ++off, ++bound)
+            pc98::memory::bindRoutine({0x3000, off}, countingRoutine, "test");
+        ADD_FAILURE() << "400 more bindings taken";
+    } catch (const test::Terminated& t) {
+        EXPECT_EQ(t.status, pc98::machineLimitStatus);
+    }
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_NE(error.find("routine bindings is full"), std::string::npos) << error;
+    // The machine's own services hold the rest of the 256.
+    EXPECT_GT(bound, 200);
+    EXPECT_LT(bound, pc98::memory::maxBindings);
+    EXPECT_EQ(pc98::memory::routineAt(pc98::memory::linear(0x3000, bound - 1)), countingRoutine);
+}
+
+TEST_F(Machine, InterruptRoutinesPastTheTablesRoomEndTheRunInsteadOfFallingBackToAnIret) {
+    const std::vector<pc98::memory::Routine> routines =
+        numberedRoutines(std::make_integer_sequence<int, 300>());
+    size_t given = 0;
+    testing::internal::CaptureStderr();
+    try {
+        for (pc98::memory::Routine r : routines) {
+            const pc98::FarAddress at = pc98::interruptRoutine(r);
+            EXPECT_EQ(pc98::memory::routineAt(pc98::memory::linear(at)), r);
+            ++given;
+        }
+        ADD_FAILURE() << "300 interrupt routines given far addresses";
+    } catch (const test::Terminated& t) {
+        EXPECT_EQ(t.status, pc98::machineLimitStatus);
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("limit"), std::string::npos);
+    EXPECT_GT(given, 200u);
+}
 
 TEST_F(Machine, VectorsLeadToRoutinesOrToAnIret) {
     pc98::FarAddress at = pc98::interruptRoutine(countingRoutine);
@@ -182,6 +229,52 @@ TEST_F(Machine, FramesRunAt5642HzWithFortyLinesOfRetrace) {
     EXPECT_EQ(nextFlagChange(retraceStartNs), frameNs);
 }
 
+TEST(MachinePhases, BlinkShowsSeventyTwoOfNinetySixFramesAndTheCursorTwentyFourOfFortyEight) {
+    const struct {
+        uint64_t retrace;
+        bool blink, cursor;
+        uint64_t next;
+    } cases[] = {
+        {0, true, true, 24},      {1, true, true, 24},     {23, true, true, 24},
+        {24, true, false, 48},    {47, true, false, 48},   {48, true, true, 72},
+        {71, true, true, 72},     {72, false, false, 96},  {95, false, false, 96},
+        {96, true, true, 120},    {143, true, false, 144}, {167, true, true, 168},
+        {168, false, false, 192},
+    };
+    for (const auto& c : cases) {
+        const pc98::ComposeOptions o = pc98::framePhases(c.retrace);
+        EXPECT_EQ(o.blinkShown, c.blink) << "retrace " << c.retrace;
+        EXPECT_EQ(o.cursorShown, c.cursor) << "retrace " << c.retrace;
+        EXPECT_EQ(pc98::nextPhaseChange(c.retrace), c.next) << "retrace " << c.retrace;
+    }
+}
+
+TEST(MachineIdle, AWaitThatMayLastEndsOnTheRetraceWhereThePhasesChange) {
+    // A key read from an empty buffer with a host whose idle may last: after the first frame the
+    // screen does not change, so each sleep lasts until the next retrace whose phases differ.
+    test::FakeHost host;
+    host.idleMayLastFlag = true;
+    std::vector<uint64_t> wokeAt;
+    host.feed = [&host, &wokeAt] {
+        wokeAt.push_back(host.time);
+        if (wokeAt.size() < 7) return false;
+        pc98::pressKey(pc98::Key::Space);
+        return true;
+    };
+    test::powerOn(host);
+    EXPECT_EQ(pc98::conGetch(), ' ');
+    using pc98::timing::retraceStart;
+    const std::vector<uint64_t> expected = {0,
+                                            retraceStart(1),
+                                            retraceStart(24),
+                                            retraceStart(48),
+                                            retraceStart(72),
+                                            retraceStart(96),
+                                            retraceStart(120)};
+    EXPECT_EQ(wokeAt, expected);
+    EXPECT_EQ(host.frames, 5); // retraces 1, 24, 48, 72 and 96
+}
+
 TEST_F(Machine, WaitingForARetraceSleepsInsteadOfSpinning) {
     pc98::trace::open(testing::TempDir() + "vsync.trace");
     int reads = waitVsync();
@@ -203,7 +296,7 @@ TEST(MachineLateHost, AWakeUpLaterThanARetraceLastsLosesNoRetrace) {
     // sleep through the retrace it waits for and end one frame later.
     struct LateHost : test::FakeHost {
         void waitUntil(uint64_t deadline) override {
-            if (deadline > time) time = deadline + 2'000'000;
+            FakeHost::waitUntil(deadline > time ? deadline + 2'000'000 : deadline);
         }
     } host;
     test::powerOn(host);

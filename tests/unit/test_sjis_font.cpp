@@ -47,17 +47,22 @@ TEST(Sjis, ByteClassesAtTheirBoundaries) {
         uint8_t byte;
         bool lead, trail;
         uint32_t single;
+        bool printable;
     };
     const Case cases[] = {
-        {0x00, false, false, 0x0000}, {0x3F, false, false, 0x003F}, {0x40, false, true, 0x0040},
-        {0x5C, false, true, 0x005C},  {0x7E, false, true, 0x007E},  {0x7F, false, false, 0x007F},
-        {0x80, false, true, 0},       {0x81, true, true, 0},        {0x9F, true, true, 0},
-        {0xA0, false, true, 0},       {0xA1, false, true, 0xFF61},  {0xDF, false, true, 0xFF9F},
-        {0xE0, true, true, 0},        {0xFC, true, true, 0},        {0xFD, false, false, 0},
-        {0xFF, false, false, 0},
+        {0x00, false, false, 0x0000, false}, {0x1F, false, false, 0x001F, false},
+        {0x20, false, false, 0x0020, true},  {0x3F, false, false, 0x003F, true},
+        {0x40, false, true, 0x0040, true},   {0x5C, false, true, 0x005C, true},
+        {0x7E, false, true, 0x007E, true},   {0x7F, false, false, 0x007F, false},
+        {0x80, false, true, 0, false},       {0x81, true, true, 0, false},
+        {0x9F, true, true, 0, false},        {0xA0, false, true, 0, false},
+        {0xA1, false, true, 0xFF61, true},   {0xDF, false, true, 0xFF9F, true},
+        {0xE0, true, true, 0, false},        {0xFC, true, true, 0, false},
+        {0xFD, false, false, 0, false},      {0xFF, false, false, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "byte " << std::hex << int(c.byte));
+        EXPECT_EQ(pc98::sjis::isPrintableSingle(c.byte), c.printable);
         EXPECT_EQ(sjis::isLeadByte(c.byte), c.lead);
         EXPECT_EQ(sjis::isTrailByte(c.byte), c.trail);
         EXPECT_EQ(sjis::decodeSingle(c.byte), c.single);
