@@ -71,7 +71,7 @@ bench: deps
 	./bench/run_benchmarks.sh $(BENCH_BUILD)
 
 format:
-	clang-format -i $$(git diff --name-only --diff-filter=AM HEAD -- '*.cpp' '*.h')
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)

@@ -25,9 +25,12 @@ constexpr size_t kHalfSize = 16;
 constexpr int kRows = 94;
 constexpr int kCells = 94;
 constexpr size_t kFullSize = 32;
-constexpr size_t kFileSize = kHeaderSize + kHalfCount * kHalfSize + size_t{kRows} * kCells * kFullSize;
+constexpr size_t kFileSize =
+    kHeaderSize + kHalfCount * kHalfSize + size_t{kRows} * kCells * kFullSize;
 
-unsigned u16(const uint8_t* p) { return p[0] | p[1] << 8; }
+unsigned u16(const uint8_t* p) {
+    return p[0] | p[1] << 8;
+}
 
 // The embedded file, after checking that it is the one this code reads. A wrong file is a
 // build fault, so it stops the program rather than drawing garbage.
@@ -37,7 +40,8 @@ const uint8_t* data() {
         const auto size = static_cast<size_t>(vilo_font16_end - vilo_font16_start);
         if (size != kFileSize || std::memcmp(p, "VFNT", 4) != 0 || u16(p + 4) != 1 ||
             u16(p + 6) != kHalfCount || u16(p + 8) != kRows || u16(p + 10) != kCells) {
-            std::fprintf(stderr, "vilo: the embedded font (%zu bytes) is not a version 1 VFNT file\n", size);
+            std::fprintf(
+                stderr, "vilo: the embedded font (%zu bytes) is not a version 1 VFNT file\n", size);
             std::abort();
         }
         return p;
@@ -71,7 +75,9 @@ bool jisOf(uint16_t sjis, int& ku, int& ten) {
 
 } // namespace
 
-const uint8_t* halfWidth(uint8_t code) { return data() + kHeaderSize + code * kHalfSize; }
+const uint8_t* halfWidth(uint8_t code) {
+    return data() + kHeaderSize + code * kHalfSize;
+}
 
 // NEC's row-13 symbols (8740h-879Ch) map to ku 13 like any other row; the font has no
 // glyphs there, so they give nullptr as other empty cells do.

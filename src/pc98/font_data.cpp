@@ -14,9 +14,10 @@ asm(".section .rodata\n"
     ".global vilo_font16_start\n"
     ".type vilo_font16_start, @object\n"
     "vilo_font16_start:\n"
-    ".incbin " VILO_QUOTE(VILO_FONT_FILE) "\n"
-    ".global vilo_font16_end\n"
-    ".type vilo_font16_end, @object\n"
-    "vilo_font16_end:\n"
-    ".size vilo_font16_start, vilo_font16_end - vilo_font16_start\n"
-    ".previous\n");
+    ".incbin " VILO_QUOTE(
+        VILO_FONT_FILE) "\n"
+                        ".global vilo_font16_end\n"
+                        ".type vilo_font16_end, @object\n"
+                        "vilo_font16_end:\n"
+                        ".size vilo_font16_start, vilo_font16_end - vilo_font16_start\n"
+                        ".previous\n");

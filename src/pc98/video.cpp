@@ -15,8 +15,12 @@ uint8_t selectedEntry = 0;
 
 } // namespace
 
-void touch() { ++changes; }
-uint64_t generation() { return changes; }
+void touch() {
+    ++changes;
+}
+uint64_t generation() {
+    return changes;
+}
 
 void reset() {
     ++changes;

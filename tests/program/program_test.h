@@ -100,8 +100,8 @@ class ProgramTest : public ::testing::Test {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::string name = std::string(info->test_suite_name()) + "." + info->name();
         // The process id keeps runs of other builds of the tests, at the same time, apart.
-        const std::string stem = ::testing::TempDir() + "vilo_program_" + name + "." +
-                                 std::to_string(::getpid());
+        const std::string stem =
+            ::testing::TempDir() + "vilo_program_" + name + "." + std::to_string(::getpid());
         logPath = stem + ".console.bin";
         tracePath = stem + ".trace.txt";
         config.consoleLogPath = logPath;
