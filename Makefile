@@ -8,7 +8,7 @@ BENCH_BUILD ?= build-bench
 JOBS      ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-PACKAGES = build-essential cmake pkg-config clang libclang-rt-14-dev libsdl2-dev libsdl2-image-dev libgif-dev \
+PACKAGES = build-essential cmake pkg-config clang clang-format libclang-rt-14-dev libsdl2-dev libsdl2-image-dev libgif-dev \
            libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils \
            libimagequant-dev libvips-dev
 
