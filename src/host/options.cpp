@@ -67,8 +67,27 @@ std::string usage() {
            "  --scale N             integer window scale (default 2, or what fits)\n"
            "  --aspect square|4:3   pixel shape (default square)\n"
            "  --fullscreen          start in fullscreen (Alt+Enter toggles)\n"
-           "  --help                show this help and exit\n"
-           "  --version             show the version and exit\n";
+           "  -h, --help            show this help and exit\n"
+           "  -V, --version         show the version and exit\n"
+           "\n"
+           "Keys (PC-9801 key: PC key):\n"
+           "  f-1 .. f-10, SHIFT+f-1 .. f-10         F1 .. F10, Shift+F1 .. F10\n"
+           "  ESC, RETURN, BS, TAB, INS, DEL, arrows  the same\n"
+           "  HOME/CLR, SHIFT+HOME/CLR               Home, Shift+Home\n"
+           "  HELP                                   End\n"
+           "  ROLL UP, ROLL DOWN                     Page Down, Page Up\n"
+           "  STOP                                   Pause\n"
+           "  CTRL+letter                            Ctrl+letter (Ctrl+C is the break key)\n"
+           "  F12 saves a screenshot in the pictures folder; Alt+Enter toggles fullscreen.\n"
+           "\n"
+           "Exit status:\n"
+           "  1    the program ended (it always ends with 1)\n"
+           "  2    a bad option or value, no display without --headless, a bad input tape,\n"
+           "       or an output that cannot be created or written\n"
+           "  70   the program filled one of the machine's fixed tables\n"
+           "  130  the break key with no handler of the program's\n"
+           "\n"
+           "The manual page vilo(6) tells more.\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -77,6 +96,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (!optionsEnded && (arg == "-h" || arg == "-V"))
+            arg = arg == "-h" ? "--help" : "--version";
         if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
             options.programArgs.push_back(programArgument(arg));
             continue;

@@ -97,3 +97,27 @@ TEST(Options, BadOptionsAndValuesAreErrors) {
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.args[0] << " gave: " << error;
     }
 }
+
+TEST(Options, ShortHelpAndVersionAreAliasesBeforeTheEndOfOptions) {
+    host::Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"-h"}, o, error)) << error;
+    EXPECT_TRUE(o.help);
+    EXPECT_FALSE(o.version);
+    ASSERT_TRUE(parse({"a.hai", "-V"}, o, error)) << error;
+    EXPECT_TRUE(o.version);
+    EXPECT_FALSE(o.help);
+    EXPECT_EQ(o.programArgs, (std::vector<std::string>{"vilo", "a.hai"}));
+    // After `--` they are scripts like any other name.
+    ASSERT_TRUE(parse({"--", "-h", "-V"}, o, error)) << error;
+    EXPECT_FALSE(o.help);
+    EXPECT_FALSE(o.version);
+    EXPECT_EQ(o.programArgs, (std::vector<std::string>{"vilo", "-h", "-V"}));
+}
+
+TEST(Options, UsageNamesTheKeysTheExitStatusesAndTheManualPage) {
+    const std::string text = host::usage();
+    for (const char* needle : {"-h, --help", "-V, --version", "Page Down, Page Up", "Pause", "End",
+                               "F12", "Alt+Enter", "\n  70 ", "\n  130 ", "vilo(6)"})
+        EXPECT_NE(text.find(needle), std::string::npos) << needle;
+}

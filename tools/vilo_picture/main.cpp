@@ -37,7 +37,8 @@ const char* const usageText =
     "/dev/stdout). A missing plane file is all colour 0; without BASE.ALG the picture is shown\n"
     "in vilo's default palette. The PNG is written whole or not at all.\n"
     "\n"
-    "  --help          show this help and exit\n"
+    "  -h, --help      show this help and exit\n"
+    "  -V, --version   show the version and exit\n"
     "\n"
     "Exit status: 0 done, 1 failed (nothing is left half-written), 2 bad arguments.\n";
 
@@ -88,6 +89,10 @@ int main(int argc, char** argv) {
     for (const std::string& w : words) {
         if (w == "--help" || w == "-h") {
             std::fputs(usageText, stdout);
+            return 0;
+        }
+        if (w == "--version" || w == "-V") {
+            std::puts("vilo-picture " VILO_VERSION);
             return 0;
         }
     }
