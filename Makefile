@@ -1,5 +1,6 @@
 # vilo: `make demo` runs it, `make check` runs every test, `make bench` the benchmarks, `make fuzz`
-# the fuzzers for longer.
+# the fuzzers for longer, `make install` installs it (under PREFIX, /usr/local by default; DESTDIR
+# is honoured) and `make package` makes a Debian package and tests it.
 # Each target first installs the Debian packages that are missing.
 
 BUILD     ?= build
@@ -10,11 +11,13 @@ CMAKE_FLAGS ?=
 
 PACKAGES = build-essential cmake pkg-config clang clang-format libclang-rt-14-dev libsdl2-dev libsdl2-image-dev libgif-dev \
            libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils \
-           libimagequant-dev libvips-dev
+           libimagequant-dev libvips-dev desktop-file-utils appstream groff-base man-db file dpkg-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build demo check test sanitize fuzz bench format clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps configure build demo check test sanitize fuzz bench format clean install package
 
 all: build
 
@@ -26,14 +29,17 @@ deps:
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVILO_WERROR=ON $(CMAKE_FLAGS)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The main job: the demo scripts (remade by tools/make_demo.py) grow hair on the sample head in a
-# window; with no display they play headless and the picture goes to demo.png.
+# window; with no display they play headless and the picture goes to demo.png. Only vilo is built.
 DEMO_SCRIPTS = $(sort $(wildcard samples/demo*.hai))
-demo: build
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vilo
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  ./$(BUILD)/vilo --drive A=assets/samples $(DEMO_SCRIPTS); \
 	else \
@@ -42,15 +48,16 @@ demo: build
 	  echo "The grown picture is in $(CURDIR)/demo.png."; \
 	fi; true
 
-# The real-window test runs on its own: it waits for frames of a real clock.
+# The real-window test runs on its own: it waits for frames of a real clock. The package's test
+# runs with `make package`.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE window && ctest --output-on-failure -L window
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'window|package' && ctest --output-on-failure -L window
 
 # The same tests built with clang under the address and undefined-behaviour sanitizers.
 sanitize: deps
 	CXX=clang++ cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVILO_WERROR=ON -DVILO_SANITIZE=ON -DVILO_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE window && ctest --output-on-failure -L window
+	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'window|package' && ctest --output-on-failure -L window
 
 check: test sanitize
 
@@ -69,6 +76,15 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVILO_BENCH=ON -DVILO_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	./bench/run_benchmarks.sh $(BENCH_BUILD)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, made by CPack into $(BUILD)/packages and tried out unpacked in a throw-away
+# root.
+package: build
+	cd $(BUILD) && ctest --output-on-failure -L package
+	@echo "The package: $$(ls $(CURDIR)/$(BUILD)/packages/*.deb)"
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

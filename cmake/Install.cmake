@@ -29,3 +29,21 @@ install(DIRECTORY assets/samples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vilo/samp
 file(GLOB DEMO_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/samples/demo*.hai)
 install(FILES ${DEMO_SCRIPTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/vilo)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The Debian package (`make package`): what is installed above, under /usr, with the libraries'
+# packages found by dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vilo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "vilo developers <vilo@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "grow wavy hairs on a 16-colour PC-9801 picture")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "vilo is a native port of a PC-9801 MS-DOS graphics toy: \
+plant hairs on a picture with the mouse, tune their density, curl, colour and speed, watch them \
+grow and save the scene as a hair script that plays back. vilo-picture turns images into PC-98 \
+picture files.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

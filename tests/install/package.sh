@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The Debian package: CPack makes it from the build, its control names the libraries' packages, and
+# unpacked into a throw-away root with dpkg -x its vilo plays its demo to the completion prompt,
+# which the tape's key answers: status 1 and the closing message of a finished run.
+# Usage: package.sh BUILD_DIR OUT_DIR
+set -u
+build=$1 out=$2
+fail() { echo "FAIL: $*"; exit 1; }
+rm -rf "$out" && mkdir -p "$out" || exit 1
+(cd "$build" && timeout 200 cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) ||
+    { cat "$out/cpack.log"; fail "cpack failed"; }
+deb=$(ls "$out"/vilo_*.deb 2>/dev/null)
+[ "$(wc -w <<<"$deb")" = 1 ] || fail "not one package: $deb"
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libvips42 libimagequant0; do
+    grep -q "$lib" <<<"$depends" || fail "Depends names no $lib: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Package)" = vilo ] || fail "the package is not called vilo"
+
+root=$out/root
+dpkg -x "$deb" "$root" || fail "dpkg -x failed"
+share=$root/usr/share/vilo
+[ -x "$root/usr/bin/vilo" ] && [ -f "$share/demo1.hai" ] && [ -f "$share/samples/HEAD.B1" ] ||
+    fail "the package lacks vilo, the demo or the sample picture"
+# Ended by the tape without an answer, a run says another goodbye: the key is what finishes it.
+printf 'key RETURN\n' >"$out/answer.tape"
+(cd "$out" && timeout 120 "$root/usr/bin/vilo" --headless --input answer.tape \
+    --drive "A=$share/samples" "$share/demo1.hai" >stdout.txt 2>stderr.txt)
+status=$?
+[ $status -eq 1 ] || { cat "$out/stderr.txt"; fail "the packaged vilo exited $status, not 1"; }
+grep -q '(^^)/~~~ ｻｲﾅﾗｯ!' "$out/stdout.txt" ||
+    fail "no closing message of a finished run: $(cat "$out/stdout.txt")"
+echo "ok: $deb"
