@@ -11,7 +11,8 @@ foreach(size ${ICON_SIZES})
     list(APPEND ICON_FILES ${ICON_DIR}/${size}x${size}/apps/vilo.png)
 endforeach()
 add_custom_command(OUTPUT ${ICON_FILES}
-    COMMAND make_icons ${ICON_DIR}
+    # Under the sanitizers, leaks in the libraries' lasting state would fail the build.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:make_icons> ${ICON_DIR}
     DEPENDS make_icons
     COMMENT "Drawing the icons")
 add_custom_target(icons ALL DEPENDS ${ICON_FILES})
