@@ -198,9 +198,6 @@ bool WindowHost::open(std::string& error) {
     window_ = SDL_CreateWindow(windowTitle(options_).c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, pc98::screenWidth * scale,
                                pictureHeight(options_.aspect) * scale, flags);
-    // Never smaller than the picture at scale 1.
-    if (window_)
-        SDL_SetWindowMinimumSize(window_, pc98::screenWidth, pictureHeight(options_.aspect));
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     // Drawn in software, a renderer scales and sends the whole window for every frame, which
     // costs a good part of a processor while the rubber band follows the mouse. Drawing the
@@ -221,6 +218,9 @@ bool WindowHost::open(std::string& error) {
         shutdown();
         return false;
     }
+    // Never smaller than the picture at scale 1. Set once the renderer is made: making an OpenGL
+    // renderer makes the window anew, without the limit.
+    SDL_SetWindowMinimumSize(window_, pc98::screenWidth, pictureHeight(options_.aspect));
     if (SDL_InitSubSystem(SDL_INIT_TIMER) == 0) restoreTitleEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     start_ = std::chrono::steady_clock::now();

@@ -1,6 +1,6 @@
 #!/bin/bash
 # A window on a small screen: on an 800 x 600 virtual X server, `--scale 3` does not fit, so the
-# window comes out at scale 1 with a warning. The title names the script playing; F12 shows where
+# window comes out at scale 1 with a warning, and asks not to be made smaller. The title names the script playing; F12 shows where
 # the screenshot went in the title for a while, then the title returns.
 #
 # Usage: run_window_fit_test.sh VILO SCRIPT OUT_DIR
@@ -16,7 +16,7 @@ out=$3
 
 export VILO_XVFB_SCREEN=800x600x24
 . "$(dirname "$0")/in_xvfb.sh"
-in_xvfb "$0" "$@" -- xdotool
+in_xvfb "$0" "$@" -- xdotool xprop
 
 mkdir -p "$out"
 rm -rf "${out:?}"/*
@@ -52,6 +52,8 @@ window=$(timeout 20 xdotool search --sync --name '^vilo' | head -n 1)
 wait_title "vilo — $name" || fail "the window's title is '$title', not 'vilo — $name'"
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "640x400" ] || fail "the window is $geometry, not 640x400 (scale 1)"
+xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 640 by 400" ||
+    fail "the window does not ask to be at least 640 by 400: $(xprop -id "$window" WM_NORMAL_HINTS)"
 grep -qx "vilo: --scale 3 does not fit the desktop; using 1" "$out/stderr.txt" ||
     fail "no warning about the scale on standard error (see $out/stderr.txt)"
 
