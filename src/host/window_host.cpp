@@ -133,6 +133,8 @@ class WindowHost : public RunHost {
     // The event that restores the title after a screenshot's, and the timer that sends it.
     Uint32 restoreTitleEvent_ = 0;
     SDL_TimerID titleTimer_ = 0;
+    Uint32 titleRestoreAt_ = 0; // in SDL ticks: an earlier screenshot's timer is too early
+
     // The window's surface is drawn on instead of a renderer's texture (no graphics card).
     bool onSurface_ = false;
     Beeper beeper_;
@@ -352,6 +354,7 @@ bool WindowHost::drainEvents() {
 
 Delivered WindowHost::handleEvent(const SDL_Event& event) {
     if (restoreTitleEvent_ != 0 && event.type == restoreTitleEvent_) {
+        if (!SDL_TICKS_PASSED(SDL_GetTicks(), titleRestoreAt_)) return Delivered::Nothing;
         titleTimer_ = 0;
         SDL_SetWindowTitle(window_, windowTitle(options_).c_str());
         return Delivered::Nothing;
@@ -541,6 +544,7 @@ void WindowHost::takeScreenshot() {
     const std::string title = "vilo \xe2\x80\x94 screenshot saved to " + path;
     SDL_SetWindowTitle(window_, title.c_str());
     if (titleTimer_) SDL_RemoveTimer(titleTimer_);
+    titleRestoreAt_ = SDL_GetTicks() + screenshotTitleMs;
     titleTimer_ = SDL_AddTimer(screenshotTitleMs, restoreTitleLater,
                                reinterpret_cast<void*>(static_cast<uintptr_t>(restoreTitleEvent_)));
 }
