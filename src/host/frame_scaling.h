@@ -1,7 +1,10 @@
 // The window's own drawing when there is no graphics card: the part of the screen that changed
-// between two frames, and nearest-neighbour scaling of a part of the screen into the window's
-// pixels, each window pixel taking the screen pixel under its centre (as a texture drawn with
-// nearest filtering does, and as the mouse is mapped). Pure arithmetic, no SDL.
+// between two frames, and scaling of a part of the screen into the window's pixels. Nearest: each
+// window pixel takes the screen pixel under its centre (as a texture drawn with nearest filtering
+// does, and as the mouse is mapped). Linear: it blends the two screen pixels nearest its centre.
+// Sharp-bilinear: the screen scaled by the largest whole number that fits with nearest, then one
+// linear step to the picture's size, as the renderer draws it with a target texture; at
+// whole-number scales that is nearest. Pure arithmetic, no SDL.
 #pragma once
 
 #include "host/window_geometry.h"
@@ -23,12 +26,17 @@ ScreenArea wholeScreen();
 // they are equal.
 ScreenArea changedArea(const uint32_t* before, const uint32_t* after);
 
-// The window pixels of the picture whose centres fall on the area's screen pixels.
-PictureRect windowArea(const PictureRect& picture, const ScreenArea& area);
+// The largest whole number by which `sourceSize` pixels fit in `size` (at least 1): the
+// sharp-bilinear filter's nearest-neighbour step.
+int wholeScaleWithin(int size, int sourceSize);
+
+// The window pixels of the picture that show any of the area's screen pixels.
+PictureRect windowArea(const PictureRect& picture, const ScreenArea& area,
+                       Filter filter = Filter::Nearest);
 
 // Writes the window pixels of `target` (a part of the picture, in drawable pixels) from the
 // 640 x 400 screen into `pixels`, a drawable of `pitch` pixels a row.
 void scaleInto(const uint32_t* screen, const PictureRect& picture, const PictureRect& target,
-               uint32_t* pixels, int pitch);
+               uint32_t* pixels, int pitch, Filter filter = Filter::Nearest);
 
 } // namespace host

@@ -66,7 +66,9 @@ std::string usage() {
            "  --drive-free X=BYTES  give DOS drive X: only BYTES of free space for the run\n"
            "  --scale N             integer window scale (default 2, or what fits)\n"
            "  --aspect square|4:3   pixel shape (default square)\n"
+           "  --filter sharp|nearest|linear  scaling filter (default sharp)\n"
            "  --fullscreen          start in fullscreen (Alt+Enter toggles)\n"
+           "  --fill                fill the screen in fullscreen, not by whole numbers\n"
            "  -h, --help            show this help and exit\n"
            "  -V, --version         show the version and exit\n"
            "\n"
@@ -99,6 +101,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         if (!optionsEnded && (arg == "-h" || arg == "-V"))
             arg = arg == "-h" ? "--help" : "--version";
         if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            if (options.programArgs.size() == 1) options.firstScript = arg;
             options.programArgs.push_back(programArgument(arg));
             continue;
         }
@@ -135,6 +138,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             if (!flag(options.headless)) return false;
         } else if (name == "--fullscreen") {
             if (!flag(options.fullscreen)) return false;
+        } else if (name == "--fill") {
+            if (!flag(options.fill)) return false;
         } else if (name == "--help") {
             if (!flag(options.help)) return false;
         } else if (name == "--version") {
@@ -205,6 +210,18 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 error = "--aspect needs square or 4:3: " + value;
                 return false;
             }
+        } else if (name == "--filter") {
+            if (!takeValue()) return false;
+            if (value == "sharp")
+                options.filter = Filter::Sharp;
+            else if (value == "nearest")
+                options.filter = Filter::Nearest;
+            else if (value == "linear")
+                options.filter = Filter::Linear;
+            else {
+                error = "--filter needs sharp, nearest or linear: " + value;
+                return false;
+            }
         } else if (name == "--drive") {
             if (!takeValue()) return false;
             if (value.size() < 3 || value[1] != '=' ||
@@ -236,6 +253,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         }
     }
     return true;
+}
+
+std::string windowTitle(const Options& options) {
+    const std::string& script = options.firstScript;
+    if (script.empty()) return "vilo";
+    const size_t slash = script.find_last_of('/');
+    const std::string name = slash == std::string::npos ? script : script.substr(slash + 1);
+    return "vilo \xe2\x80\x94 " + (name.empty() ? script : name);
 }
 
 } // namespace host

@@ -9,6 +9,9 @@
 namespace host {
 
 enum class Aspect { Square, FourThree };
+// How the picture is scaled: sharp-bilinear (whole-number nearest-neighbour scaling, then one
+// linear step to the size; the same as nearest at whole-number scales), nearest or linear.
+enum class Filter { Sharp, Nearest, Linear };
 
 struct Options {
     bool headless = false;
@@ -22,14 +25,20 @@ struct Options {
     pc98::Config machine;       // --no-mouse, --drive, --drive-free, --seed, --near-heap
     int scale = 0;              // --scale; 0: 2, or the largest that fits the desktop
     Aspect aspect = Aspect::Square;
+    Filter filter = Filter::Sharp; // --filter
+    bool fill = false;             // --fill: fullscreen fills the screen, the shape kept
     bool fullscreen = false;
     bool help = false;
     bool version = false;
     std::vector<std::string> programArgs; // argv[0] first
+    std::string firstScript;              // the first script as given, for the window's title
 };
 
 // Parses argv. On a bad option or value returns false with a one-line message in `error`.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string usage();
+
+// The window's title: `vilo — NAME` with the first script's file name, or `vilo` without one.
+std::string windowTitle(const Options& options);
 
 } // namespace host

@@ -11,8 +11,16 @@ int pictureHeight(Aspect aspect) {
     return aspect == Aspect::FourThree ? 480 : pc98::screenHeight;
 }
 
-WindowGeometry windowGeometry(int windowW, int windowH, int drawableW, int drawableH,
-                              Aspect aspect) {
+int fittingScale(int asked, int usableW, int usableH, Aspect aspect) {
+    int scale = asked > 0 ? asked : 2;
+    while (scale > 1 &&
+           (pc98::screenWidth * scale > usableW || pictureHeight(aspect) * scale > usableH))
+        --scale;
+    return scale;
+}
+
+WindowGeometry windowGeometry(int windowW, int windowH, int drawableW, int drawableH, Aspect aspect,
+                              bool fill) {
     WindowGeometry g;
     g.windowW = windowW;
     g.windowH = windowH;
@@ -25,7 +33,7 @@ WindowGeometry windowGeometry(int windowW, int windowH, int drawableW, int drawa
     PictureRect& r = g.picture;
     r.w = pw * scale;
     r.h = ph * scale;
-    if (r.w > drawableW || r.h > drawableH) {
+    if (fill || r.w > drawableW || r.h > drawableH) {
         const double fit =
             std::fmin(static_cast<double>(drawableW) / pw, static_cast<double>(drawableH) / ph);
         r.w = static_cast<int>(pw * fit);

@@ -21,11 +21,15 @@ struct WindowGeometry {
     PictureRect picture;
 };
 
+// The window's starting scale on a desktop whose usable area is usableW x usableH: the one
+// asked for (0: 2) reduced to the largest that fits, and never below 1.
+int fittingScale(int asked, int usableW, int usableH, Aspect aspect);
+
 // The geometry of a window of windowW x windowH points whose drawable is drawableW x drawableH
 // pixels. The picture takes the largest whole-number scale that fits, centred; when even scale 1
-// does not fit, it is shrunk to fit with its shape kept.
-WindowGeometry windowGeometry(int windowW, int windowH, int drawableW, int drawableH,
-                              Aspect aspect);
+// does not fit, or when `fill` asks to fill the drawable, it is scaled to fit with its shape kept.
+WindowGeometry windowGeometry(int windowW, int windowH, int drawableW, int drawableH, Aspect aspect,
+                              bool fill = false);
 
 // The screen pixel under a window point, and whether the point is on the picture. Off the picture
 // (in the bars around it) the pixel lies beyond 0..639, 0..399 on that side.

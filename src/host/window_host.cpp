@@ -1,8 +1,9 @@
 // The window host: an SDL2 window that shows the composed screen scaled by whole numbers with
-// sharp pixels, feeds the window's keys, typed text and mouse to the machine (through RunHost's
-// deliveries), shows the desktop's pointer only where the program's does not stand for it, sounds
-// the beep, saves F12 screenshots to the pictures folder and runs in real time, sleeping in the
-// machine's waits until input or the deadline.
+// sharp pixels (or to fill the screen, or at 4:3, with the sharp-bilinear filter), feeds the
+// window's keys, typed text and mouse to the machine (through RunHost's deliveries), shows the
+// desktop's pointer only where the program's does not stand for it, sounds the beep, saves F12
+// screenshots to the pictures folder and runs in real time, sleeping in the machine's waits until
+// input or the deadline.
 #include "host/window_host.h"
 
 #include "host/audio.h"
@@ -38,17 +39,27 @@ enum class Delivered {
     Button, // a mouse button changed: the program must see it before the next event is taken
 };
 
-// The starting scale: the one asked for, else 2 reduced to what fits the desktop's usable area.
+// How long the title shows where an F12 screenshot went.
+constexpr Uint32 screenshotTitleMs = 2000;
+
+// The starting scale: the one asked for, else 2, reduced to what fits the desktop's usable area.
+// A scale asked for that does not fit is reduced with a warning.
 int startScale(const Options& options) {
-    if (options.scale > 0) return options.scale;
-    int scale = 2;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        while (scale > 1 && (pc98::screenWidth * scale > usable.w ||
-                             pictureHeight(options.aspect) * scale > usable.h))
-            --scale;
-    }
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return options.scale > 0 ? options.scale : 2;
+    const int scale = fittingScale(options.scale, usable.w, usable.h, options.aspect);
+    if (options.scale > scale)
+        std::fprintf(stderr, "vilo: --scale %d does not fit the desktop; using %d\n", options.scale,
+                     scale);
     return scale;
+}
+
+// Pushed by the screenshot title's timer, from the timer's thread: the title returns.
+Uint32 restoreTitleLater(Uint32, void* eventType) {
+    SDL_Event event{};
+    event.type = static_cast<Uint32>(reinterpret_cast<uintptr_t>(eventType));
+    SDL_PushEvent(&event);
+    return 0;
 }
 
 // Whether the renderer draws on the processor: SDL's software renderer, or OpenGL through a
@@ -106,12 +117,24 @@ class WindowHost : public RunHost {
     void updateSystemCursor();
     void toggleFullscreen();
     void takeScreenshot();
+    // The picture drawn by the renderer through a target texture at the largest whole-number
+    // scale within it, then scaled with linear filtering to its place: false when that is not
+    // possible here.
+    bool renderSharp(const SDL_Rect& picture);
     // The window's and the drawable's sizes as they are now, and the picture's place.
     WindowGeometry geometry();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    // The sharp-bilinear filter's whole-number step, and its size.
+    SDL_Texture* wholeScaled_ = nullptr;
+    int wholeScaledW_ = 0, wholeScaledH_ = 0;
+    // The event that restores the title after a screenshot's, and the timer that sends it.
+    Uint32 restoreTitleEvent_ = 0;
+    SDL_TimerID titleTimer_ = 0;
+    Uint32 titleRestoreAt_ = 0; // in SDL ticks: an earlier screenshot's timer is too early
+
     // The window's surface is drawn on instead of a renderer's texture (no graphics card).
     bool onSurface_ = false;
     Beeper beeper_;
@@ -174,9 +197,9 @@ bool WindowHost::open(std::string& error) {
     fullscreen_ = options_.fullscreen;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ =
-        SDL_CreateWindow("vilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         pc98::screenWidth * scale, pictureHeight(options_.aspect) * scale, flags);
+    window_ = SDL_CreateWindow(windowTitle(options_).c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, pc98::screenWidth * scale,
+                               pictureHeight(options_.aspect) * scale, flags);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     // Drawn in software, a renderer scales and sends the whole window for every frame, which
     // costs a good part of a processor while the rubber band follows the mouse. Drawing the
@@ -190,11 +213,17 @@ bool WindowHost::open(std::string& error) {
     if (renderer_)
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      pc98::screenWidth, pc98::screenHeight);
+    if (texture_ && options_.filter == Filter::Linear)
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     if (!texture_ && !onSurface_) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         shutdown();
         return false;
     }
+    // Never smaller than the picture at scale 1. Set once the renderer is made: making an OpenGL
+    // renderer makes the window anew, without the limit.
+    SDL_SetWindowMinimumSize(window_, pc98::screenWidth, pictureHeight(options_.aspect));
+    if (SDL_InitSubSystem(SDL_INIT_TIMER) == 0) restoreTitleEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     start_ = std::chrono::steady_clock::now();
     // A black picture until the machine presents its first frame.
@@ -223,9 +252,9 @@ void WindowHost::drawOnSurface(const ScreenArea& area, bool bars) {
     const WindowGeometry g = geometry();
     const PictureRect picture = g.picture;
     if (bars) SDL_FillRect(surface, nullptr, 0);
-    const PictureRect target = windowArea(picture, area);
+    const PictureRect target = windowArea(picture, area, options_.filter);
     scaleInto(shown_->pixels, picture, target, static_cast<uint32_t*>(surface->pixels),
-              surface->pitch / 4);
+              surface->pitch / 4, options_.filter);
     SDL_UnlockSurface(surface);
     if (bars) {
         SDL_UpdateWindowSurface(window_);
@@ -237,6 +266,10 @@ void WindowHost::drawOnSurface(const ScreenArea& area, bool bars) {
 
 void WindowHost::shutdown() {
     beeper_.close();
+    if (titleTimer_) SDL_RemoveTimer(titleTimer_);
+    titleTimer_ = 0;
+    if (wholeScaled_) SDL_DestroyTexture(wholeScaled_);
+    wholeScaled_ = nullptr;
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -320,6 +353,12 @@ bool WindowHost::drainEvents() {
 }
 
 Delivered WindowHost::handleEvent(const SDL_Event& event) {
+    if (restoreTitleEvent_ != 0 && event.type == restoreTitleEvent_) {
+        if (!SDL_TICKS_PASSED(SDL_GetTicks(), titleRestoreAt_)) return Delivered::Nothing;
+        titleTimer_ = 0;
+        SDL_SetWindowTitle(window_, windowTitle(options_).c_str());
+        return Delivered::Nothing;
+    }
     switch (event.type) {
     case SDL_QUIT: deliverClose(); return Delivered::Input;
     case SDL_WINDOWEVENT:
@@ -396,7 +435,8 @@ WindowGeometry WindowHost::geometry() {
     } else {
         SDL_GetRendererOutputSize(renderer_, &drawableW, &drawableH);
     }
-    return windowGeometry(windowW, windowH, drawableW, drawableH, options_.aspect);
+    return windowGeometry(windowW, windowH, drawableW, drawableH, options_.aspect,
+                          options_.fill && fullscreen_);
 }
 
 // Off the picture the machine's pointer stays at the nearest edge.
@@ -419,8 +459,32 @@ void WindowHost::render() {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
-    SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+    if (options_.filter != Filter::Sharp ||
+        (picture.w % pc98::screenWidth == 0 && picture.h % pc98::screenHeight == 0) ||
+        !renderSharp(picture))
+        SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
     SDL_RenderPresent(renderer_);
+}
+
+bool WindowHost::renderSharp(const SDL_Rect& picture) {
+    const int w = pc98::screenWidth * wholeScaleWithin(picture.w, pc98::screenWidth);
+    const int h = pc98::screenHeight * wholeScaleWithin(picture.h, pc98::screenHeight);
+    if (!wholeScaled_ || w != wholeScaledW_ || h != wholeScaledH_) {
+        if (wholeScaled_) SDL_DestroyTexture(wholeScaled_);
+        wholeScaled_ = nullptr;
+        if (!SDL_RenderTargetSupported(renderer_)) return false;
+        wholeScaled_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!wholeScaled_) return false;
+        SDL_SetTextureScaleMode(wholeScaled_, SDL_ScaleModeLinear);
+        wholeScaledW_ = w;
+        wholeScaledH_ = h;
+    }
+    if (SDL_SetRenderTarget(renderer_, wholeScaled_) != 0) return false;
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, wholeScaled_, nullptr, &picture);
+    return true;
 }
 
 // The program set the pointer's position: the system pointer follows while it is over the window.
@@ -475,6 +539,14 @@ void WindowHost::takeScreenshot() {
     }
     std::printf("vilo: screenshot saved to %s\n", path.c_str());
     std::fflush(stdout);
+    // For a while the title says so too.
+    if (restoreTitleEvent_ == 0) return;
+    const std::string title = "vilo \xe2\x80\x94 screenshot saved to " + path;
+    SDL_SetWindowTitle(window_, title.c_str());
+    if (titleTimer_) SDL_RemoveTimer(titleTimer_);
+    titleRestoreAt_ = SDL_GetTicks() + screenshotTitleMs;
+    titleTimer_ = SDL_AddTimer(screenshotTitleMs, restoreTitleLater,
+                               reinterpret_cast<void*>(static_cast<uintptr_t>(restoreTitleEvent_)));
 }
 
 } // namespace

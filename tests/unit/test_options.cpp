@@ -17,12 +17,32 @@ bool parse(std::vector<std::string> args, host::Options& options, std::string& e
 TEST(Options, HostOptionsAreTakenOutAndTheRestIsTheProgramsArguments) {
     host::Options o;
     std::string error;
-    ASSERT_TRUE(parse({"--headless",     "a.hai",      "--seed",       "42",
-                       "--input=t.tape", "--no-mouse", "--scale",      "3",
-                       "--aspect",       "4:3",        "--trace",      "t.log",
-                       "--console-log",  "c.log",      "--screenshot", "s.PNG",
-                       "--drive",        "b=/tmp",     "--fullscreen", "--save-input",
-                       "s.tape",         "--",         "--b.hai"},
+    ASSERT_TRUE(parse({"--headless",
+                       "a.hai",
+                       "--seed",
+                       "42",
+                       "--input=t.tape",
+                       "--no-mouse",
+                       "--scale",
+                       "3",
+                       "--aspect",
+                       "4:3",
+                       "--trace",
+                       "t.log",
+                       "--console-log",
+                       "c.log",
+                       "--screenshot",
+                       "s.PNG",
+                       "--drive",
+                       "b=/tmp",
+                       "--fullscreen",
+                       "--save-input",
+                       "s.tape",
+                       "--filter",
+                       "linear",
+                       "--fill",
+                       "--",
+                       "--b.hai"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -40,7 +60,47 @@ TEST(Options, HostOptionsAreTakenOutAndTheRestIsTheProgramsArguments) {
     EXPECT_EQ(o.machine.drives[0].letter, 'B');
     EXPECT_EQ(o.machine.drives[0].directory, "/tmp");
     EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.filter, host::Filter::Linear);
+    EXPECT_TRUE(o.fill);
     EXPECT_EQ(o.programArgs, (std::vector<std::string>{"vilo", "a.hai", "--b.hai"}));
+}
+
+TEST(Options, TheFilterIsSharpUnlessAskedAndEachNameIsTaken) {
+    const std::pair<const char*, host::Filter> cases[] = {
+        {nullptr, host::Filter::Sharp},
+        {"sharp", host::Filter::Sharp},
+        {"nearest", host::Filter::Nearest},
+        {"linear", host::Filter::Linear},
+    };
+    for (const auto& [name, filter] : cases) {
+        host::Options o;
+        std::string error;
+        std::vector<std::string> args;
+        if (name) args = {"--filter", name};
+        ASSERT_TRUE(parse(args, o, error)) << error;
+        EXPECT_EQ(o.filter, filter) << (name ? name : "no --filter");
+        EXPECT_FALSE(o.fill);
+    }
+}
+
+TEST(Options, TheWindowTitleNamesTheFirstScriptByItsFileName) {
+    const struct {
+        std::vector<std::string> args;
+        const char* title;
+    } cases[] = {
+        {{}, "vilo"},
+        {{"--scale", "2"}, "vilo"},
+        {{"demo1.hai"}, "vilo \xe2\x80\x94 demo1.hai"},
+        {{"samples/demo2.hai", "demo3.hai"}, "vilo \xe2\x80\x94 demo2.hai"},
+        {{"--seed", "1", "/tmp/毛.hai"}, "vilo \xe2\x80\x94 毛.hai"},
+        {{"--", "--odd.hai"}, "vilo \xe2\x80\x94 --odd.hai"},
+    };
+    for (const auto& c : cases) {
+        host::Options o;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, o, error)) << error;
+        EXPECT_EQ(host::windowTitle(o), c.title) << c.args.size() << " arguments";
+    }
 }
 
 TEST(Options, DriveFreeSpaceIsALetterAndAByteCountPerDrive) {
@@ -77,6 +137,8 @@ TEST(Options, BadOptionsAndValuesAreErrors) {
         {{"--scale", "0"}, "--scale needs a whole number from 1 to 16"},
         {{"--scale", "2x"}, "--scale needs a whole number from 1 to 16"},
         {{"--aspect", "16:9"}, "--aspect needs square or 4:3"},
+        {{"--filter", "bicubic"}, "--filter needs sharp, nearest or linear"},
+        {{"--fill=yes"}, "option --fill takes no value"},
         {{"--drive", "A"}, "--drive needs X=DIR"},
         {{"--drive", "1=/tmp"}, "--drive needs X=DIR"},
         {{"--drive", "A=/no/such/dir"}, "--drive A=/no/such/dir: no such directory"},

@@ -30,6 +30,7 @@ struct Case {
     Aspect aspect;
     PictureRect picture;
     std::vector<Point> points;
+    bool fill = false; // --fill: the picture fills the drawable, shape kept
 };
 
 TEST(WindowGeometry, ThePictureAndThePointsOverIt) {
@@ -128,11 +129,76 @@ TEST(WindowGeometry, ThePictureAndThePointsOverIt) {
          {0, 50, 320, 200},
          // A point covers two pixels; its centre is over the second.
          {{0, 50, 1, 1, true}, {319, 249, 639, 399, true}, {0, 49, 1, -1, false}}},
+        {"scale 1 in a window 1.5 times as large, filling",
+         960,
+         600,
+         960,
+         600,
+         Aspect::Square,
+         {0, 0, 960, 600},
+         {{0, 0, 0, 0, true}, {2, 2, 1, 1, true}, {959, 599, 639, 399, true}},
+         true},
+        {"fill at a whole-number scale: that scale",
+         1280,
+         800,
+         1280,
+         800,
+         Aspect::Square,
+         {0, 0, 1280, 800},
+         {{1, 1, 0, 0, true}, {2, 3, 1, 1, true}},
+         true},
+        {"fill 1920 x 1080: 2.7 times, pillarboxed",
+         1920,
+         1080,
+         1920,
+         1080,
+         Aspect::Square,
+         {96, 0, 1728, 1080},
+         {{96, 0, 0, 0, true},
+          {95, 0, -1, 0, false},
+          {960, 540, 320, 200, true},
+          {1823, 1079, 639, 399, true},
+          {1824, 500, 640, 185, false}},
+         true},
+        {"4:3 fill 1920 x 1080: 2.25 times, pillarboxed",
+         1920,
+         1080,
+         1920,
+         1080,
+         Aspect::FourThree,
+         {240, 0, 1440, 1080},
+         {{240, 0, 0, 0, true},
+          {239, 0, -1, 0, false},
+          {240, 3, 0, 1, true},
+          {1679, 1079, 639, 399, true},
+          {1680, 0, 640, 0, false}},
+         true},
+        {"4:3 fill on a tall screen: letterboxed",
+         1000,
+         1000,
+         1000,
+         1000,
+         Aspect::FourThree,
+         {0, 125, 1000, 750},
+         {{0, 125, 0, 0, true},
+          {0, 124, 0, -1, false},
+          {999, 874, 639, 399, true},
+          {999, 875, 639, 400, false}},
+         true},
+        {"fill with HiDPI ratio 2",
+         960,
+         540,
+         1920,
+         1080,
+         Aspect::Square,
+         {96, 0, 1728, 1080},
+         {{48, 0, 0, 0, true}, {47, 0, -1, 0, false}, {911, 539, 639, 399, true}},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const host::WindowGeometry g =
-            host::windowGeometry(c.windowW, c.windowH, c.drawableW, c.drawableH, c.aspect);
+            host::windowGeometry(c.windowW, c.windowH, c.drawableW, c.drawableH, c.aspect, c.fill);
         EXPECT_EQ(g.picture, c.picture);
         for (const Point& p : c.points) {
             const host::ScreenPoint at = host::screenPointAt(g, p.windowX, p.windowY);
@@ -154,6 +220,32 @@ TEST(WindowGeometry, ThePictureAndThePointsOverIt) {
                 << windowY << ", which is over pixel " << back.x << "," << back.y;
         }
     }
+}
+
+TEST(WindowGeometry, TheStartingScaleIsTheOneAskedForReducedToFitTheDesktop) {
+    const struct {
+        int asked, usableW, usableH;
+        Aspect aspect;
+        int scale;
+    } cases[] = {
+        {0, 1920, 1050, Aspect::Square, 2}, // the default
+        {0, 3840, 2130, Aspect::Square, 2}, // the default stays 2 on a large desktop
+        {0, 1024, 740, Aspect::Square, 1},  // the default reduced
+        {1, 1920, 1050, Aspect::Square, 1},
+        {5, 1920, 1050, Aspect::Square, 2}, // 3 would be 1200 rows tall
+        {3, 1920, 1200, Aspect::Square, 3}, // exactly the desktop
+        {5, 3840, 2130, Aspect::Square, 5},
+        {5, 3840, 2130, Aspect::FourThree, 4}, // 4:3 is 480 rows a scale
+        {3, 1920, 1050, Aspect::FourThree, 2},
+        {2, 1920, 900, Aspect::FourThree, 1},
+        {3, 800, 600, Aspect::Square, 1},   // a small screen
+        {2, 1200, 2000, Aspect::Square, 1}, // too narrow for 2
+        {4, 320, 200, Aspect::Square, 1},   // never below 1
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::fittingScale(c.asked, c.usableW, c.usableH, c.aspect), c.scale)
+            << "--scale " << c.asked << " on " << c.usableW << " x " << c.usableH
+            << (c.aspect == Aspect::FourThree ? " at 4:3" : "");
 }
 
 TEST(WindowGeometry, AWindowWithoutAreaHasNoPointOnThePicture) {

@@ -1,5 +1,6 @@
 # Sourced by the window tests: the first time through, checks that the tools named exist and runs
-# the calling script again inside a virtual X server of its own; inside it, returns at once.
+# the calling script again inside a virtual X server of its own (its screen VILO_XVFB_SCREEN, by
+# default 1024x768x24); inside it, returns at once.
 #   in_xvfb SCRIPT_ARGS... -- TOOL...   (call as: in_xvfb "$0" "$@" -- xdotool import ...)
 in_xvfb() {
     [ -n "${VILO_WINDOW_TEST_INNER:-}" ] && return 0
@@ -13,5 +14,5 @@ in_xvfb() {
         fi
     done
     export VILO_WINDOW_TEST_INNER=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "${args[@]}"
+    exec xvfb-run -a -s "-screen 0 ${VILO_XVFB_SCREEN:-1024x768x24}" "${args[@]}"
 }

@@ -1,0 +1,70 @@
+#!/bin/bash
+# A window on a small screen: on an 800 x 600 virtual X server, `--scale 3` does not fit, so the
+# window comes out at scale 1 with a warning, and asks not to be made smaller. The title names the script playing; F12 shows where
+# the screenshot went in the title for a while, then the title returns.
+#
+# Usage: run_window_fit_test.sh VILO SCRIPT OUT_DIR
+set -u
+
+if [ $# -ne 3 ]; then
+    echo "usage: $0 VILO SCRIPT OUT_DIR" >&2
+    exit 2
+fi
+vilo=$1
+script=$2
+out=$3
+
+export VILO_XVFB_SCREEN=800x600x24
+. "$(dirname "$0")/in_xvfb.sh"
+in_xvfb "$0" "$@" -- xdotool xprop
+
+mkdir -p "$out"
+rm -rf "${out:?}"/*
+export SDL_AUDIODRIVER=dummy
+export XDG_PICTURES_DIR=$out/pictures
+name=$(basename "$script")
+
+# In the script's folder, drive A: of the run, where it finds its pictures.
+cd "$(dirname "$script")" || exit 2
+"$vilo" --scale 3 --seed 1 "$script" >"$out/stdout.txt" 2>"$out/stderr.txt" &
+pid=$!
+
+fail() {
+    echo "run_window_fit_test: $*" >&2
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    exit 1
+}
+
+# Waits up to ten seconds for the window's title to match the pattern (a shell pattern).
+wait_title() {
+    for _ in $(seq 1 40); do
+        title=$(xdotool getwindowname "$window" 2>/dev/null)
+        # shellcheck disable=SC2053
+        [[ $title == $1 ]] && return 0
+        sleep 0.25
+    done
+    return 1
+}
+
+window=$(timeout 20 xdotool search --sync --name '^vilo' | head -n 1)
+[ -n "$window" ] || fail "the window did not appear"
+wait_title "vilo — $name" || fail "the window's title is '$title', not 'vilo — $name'"
+geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "640x400" ] || fail "the window is $geometry, not 640x400 (scale 1)"
+xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 640 by 400" ||
+    fail "the window does not ask to be at least 640 by 400: $(xprop -id "$window" WM_NORMAL_HINTS)"
+grep -qx "vilo: --scale 3 does not fit the desktop; using 1" "$out/stderr.txt" ||
+    fail "no warning about the scale on standard error (see $out/stderr.txt)"
+
+xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+xdotool key F12
+wait_title "vilo — screenshot saved to $out/pictures/vilo-*.png" ||
+    fail "the title did not say where the screenshot went: '$title'"
+ls "$out"/pictures/vilo-*.png >/dev/null 2>&1 || fail "no screenshot in $out/pictures"
+wait_title "vilo — $name" || fail "the title did not return after the screenshot: '$title'"
+
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+echo "run_window_fit_test: scale 1 with a warning on an 800 x 600 screen; the titles as expected"
+exit 0
