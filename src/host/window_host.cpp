@@ -8,6 +8,7 @@
 
 #include "host/audio.h"
 #include "host/frame_scaling.h"
+#include "host/icon.h"
 #include "host/input_map.h"
 #include "host/pictures_dir.h"
 #include "host/window_geometry.h"
@@ -77,6 +78,18 @@ bool drawsInSoftware(SDL_Renderer* renderer) {
     for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
         if (std::strstr(text, soft)) return true;
     return false;
+}
+
+// The window system's icon for the window: our own drawing at 64 pixels.
+void setIcon(SDL_Window* window) {
+    constexpr int size = 64;
+    static uint32_t pixels[size * size];
+    drawIcon(size, pixels);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, size, size, 32, size * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 void sleepNs(uint64_t ns) {
@@ -200,6 +213,7 @@ bool WindowHost::open(std::string& error) {
     window_ = SDL_CreateWindow(windowTitle(options_).c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, pc98::screenWidth * scale,
                                pictureHeight(options_.aspect) * scale, flags);
+    if (window_) setIcon(window_);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     // Drawn in software, a renderer scales and sends the whole window for every frame, which
     // costs a good part of a processor while the rubber band follows the mouse. Drawing the
