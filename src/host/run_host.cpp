@@ -182,6 +182,7 @@ bool RunHost::inputIdle() {
     std::string tapeError;
     if (!tape_.next(step, tapeError)) {
         tapeDone_ = true;
+        if (pc98::switchedOff()) return false; // a signal ended the tape's read
         // An error further on in a tape read as a stream ends the run as the tape's end does.
         if (tape_.failed()) {
             outputFailed(tapeError);
