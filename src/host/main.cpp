@@ -26,8 +26,20 @@ void openClosedStandardDescriptors() {
     }
 }
 
-void onInterrupt(int) {
-    pc98::breakKey();
+// SIGINT (Ctrl+C in the terminal), SIGTERM and SIGHUP end the run as the close button does: the
+// program's way out runs at the next call into the machine. switchOff only sets a flag.
+void onEndSignal(int) {
+    pc98::switchOff();
+}
+
+// Without SA_RESTART, so that a read the run waits in (a tape from a pipe) returns and the run
+// ends.
+void catchEndSignals() {
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 int fail(const std::string& message) {
@@ -68,7 +80,7 @@ int main(int argc, char** argv) {
     if (!runner->openFiles(error)) return fail(error);
     if (!pc98::powerOn(runner->machineConfig(), *runner, error)) return fail(error);
 
-    std::signal(SIGINT, onInterrupt);
+    catchEndSignals();
 
     std::vector<char*> args;
     for (std::string& a : options.programArgs) args.push_back(a.data());
