@@ -3,7 +3,8 @@
 # its closing screen), the GIF, the screenshot and the console log finished and put in place, no
 # hidden temporary file left. The run waits at the editor for the next line of a tape from a FIFO
 # that never comes, so only the signal can end it. The console log must equal that of a run whose
-# tape simply ends there. With --window the run is in a real window (under Xvfb).
+# tape simply ends there. With --window the run is in a real window (under Xvfb): SIGINT while it
+# reads the FIFO, SIGTERM while it sleeps for its own input after a tape file that has ended.
 #   signals.sh VILO GIF_INFO OUT_DIR [--window]
 set -u
 vilo=$1 gif_info=$2 out=$3 mode=${4:-}
@@ -11,7 +12,7 @@ if [ "$mode" = --window ]; then
   . "$(dirname "$0")/../window/in_xvfb.sh"
   in_xvfb "$0" "$@" --
   export SDL_AUDIODRIVER=dummy
-  signals="INT"
+  signals="INT TERM"
   display=(--scale 1)
 else
   signals="INT TERM HUP"
@@ -30,18 +31,23 @@ timeout 60 "$vilo" --headless --seed 1 --input ended.tape --console-log ended.co
 
 for signal in $signals; do
   mkdir "$signal"
-  mkfifo "$signal/tape"
-  timeout -s KILL 20 "$vilo" "${display[@]}" --seed 1 --input "$signal/tape" \
+  tape=$signal/tape
+  fifo=1
+  [ "$mode" = --window ] && [ "$signal" = TERM ] && { tape=ended.tape; fifo=0; }
+  [ $fifo = 1 ] && mkfifo "$tape"
+  timeout -s KILL 20 "$vilo" "${display[@]}" --seed 1 --input "$tape" \
       --console-log "$signal/console" --record "$signal/run.gif" --screenshot "$signal/shot.png" \
       > "$signal/stdout" 2> "$signal/stderr" &
   pid=$!
-  exec 3> "$signal/tape" # the run reads its first line, then waits for the next
-  printf 'wait 10\n' >&3
+  if [ $fifo = 1 ]; then
+    exec 3> "$tape" # the run reads its first line, then waits for the next
+    printf 'wait 10\n' >&3
+  fi
   sleep 1.5 # the run starts and reaches the editor's wait
   kill -s "$signal" "$pid"
   wait "$pid"
   status=$?
-  exec 3>&-
+  [ $fifo = 1 ] && exec 3>&-
   [ $status = 1 ] || fail "SIG$signal: status $status, not the program's 1: $(cat "$signal/stderr")"
   "$gif_info" "$signal/run.gif" > /dev/null || fail "SIG$signal: the GIF is not complete"
   head -c 8 "$signal/shot.png" | od -An -c | grep -q 'P   N   G' || fail "SIG$signal: no screenshot"
