@@ -28,7 +28,10 @@ void openClosedStandardDescriptors() {
 
 // SIGINT (Ctrl+C in the terminal), SIGTERM and SIGHUP end the run as the close button does: the
 // program's way out runs at the next call into the machine. switchOff only sets a flag.
+volatile std::sig_atomic_t endSignalled = 0; // a signal came before the machine was on
+
 void onEndSignal(int) {
+    endSignalled = 1;
     pc98::switchOff();
 }
 
@@ -51,6 +54,7 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     openClosedStandardDescriptors();
+    catchEndSignals();
     // Mesa would keep a shader cache in the home folder; vilo writes nothing there.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     host::Options options;
@@ -80,7 +84,8 @@ int main(int argc, char** argv) {
     if (!runner->openFiles(error)) return fail(error);
     if (!pc98::powerOn(runner->machineConfig(), *runner, error)) return fail(error);
 
-    catchEndSignals();
+    // Switching on cleared the flag of a signal that came before: the way out runs at once.
+    if (endSignalled) pc98::switchOff();
 
     std::vector<char*> args;
     for (std::string& a : options.programArgs) args.push_back(a.data());
