@@ -26,8 +26,23 @@ void openClosedStandardDescriptors() {
     }
 }
 
-void onInterrupt(int) {
-    pc98::breakKey();
+// SIGINT (Ctrl+C in the terminal), SIGTERM and SIGHUP end the run as the close button does: the
+// program's way out runs at the next call into the machine. switchOff only sets a flag.
+volatile std::sig_atomic_t endSignalled = 0; // a signal came before the machine was on
+
+void onEndSignal(int) {
+    endSignalled = 1;
+    pc98::switchOff();
+}
+
+// Without SA_RESTART, so that a read the run waits in (a tape from a pipe) returns and the run
+// ends.
+void catchEndSignals() {
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 int fail(const std::string& message) {
@@ -39,6 +54,7 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     openClosedStandardDescriptors();
+    catchEndSignals();
     // Mesa would keep a shader cache in the home folder; vilo writes nothing there.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     host::Options options;
@@ -68,7 +84,8 @@ int main(int argc, char** argv) {
     if (!runner->openFiles(error)) return fail(error);
     if (!pc98::powerOn(runner->machineConfig(), *runner, error)) return fail(error);
 
-    std::signal(SIGINT, onInterrupt);
+    // Switching on cleared the flag of a signal that came before: the way out runs at once.
+    if (endSignalled) pc98::switchOff();
 
     std::vector<char*> args;
     for (std::string& a : options.programArgs) args.push_back(a.data());

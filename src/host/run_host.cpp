@@ -46,6 +46,20 @@ void printTextScreen() {
     }
 }
 
+// What row 25, the message line, shows now, in UTF-8 without its trailing blanks.
+std::string messageLine() {
+    const std::vector<pc98::TextLine> lines = pc98::textScreenLines();
+    if (lines.size() < 25) return "";
+    const std::vector<uint8_t>& bytes = lines[24].bytes;
+    std::string out;
+    for (size_t i = 0; i < bytes.size();) {
+        size_t n = pc98::sjis::isLeadByte(bytes[i]) && i + 1 < bytes.size() ? 2 : 1;
+        out += pc98::sjis::toUtf8(bytes.data() + i, n);
+        i += n;
+    }
+    return out;
+}
+
 } // namespace
 
 RunHost::RunHost(const Options& options) : options_(options) {}
@@ -115,16 +129,66 @@ uint64_t RunHost::quietUntil() {
     return options_.headless && !tapeDone_ ? waitUntilRetrace_ : 0;
 }
 
+bool RunHost::answersPrompts() const {
+    return options_.headless && options_.programArgs.size() > 1;
+}
+
+// The prompt answered last is printed once the program goes on, so that the answer that ends the
+// run (the end of playback) is not reported.
+void RunHost::reportAnsweredPrompt() {
+    if (!answeredPrompt_.empty()) std::fprintf(stderr, "vilo: %s\n", answeredPrompt_.c_str());
+    answeredPrompt_.clear();
+}
+
+// Headless playback past the end of its tape: the wait is answered with RETURN, as a key press
+// would answer it, so that every script plays; what the message line shows is reported. A wait
+// that comes back with the screen unchanged since the last answer ignores the answers: the run
+// then ends as at the end of the tape, so that no run answers without end.
+bool RunHost::answerWait() {
+    const uint64_t generation = pc98::screenGeneration();
+    if (answered_ && generation == answeredGeneration_) {
+        answeredPrompt_.clear();
+        tapeEnded();
+        endInputBatch();
+        return false;
+    }
+    answered_ = true;
+    answeredGeneration_ = generation;
+    reportAnsweredPrompt();
+    answeredPrompt_ = messageLine();
+    deliverKey(pc98::Key::Return);
+    endInputBatch();
+    return true;
+}
+
+// DOS's errors 2 (file not found) and 3 (path not found) are a missing file; 5 (access denied)
+// one that is no ordinary file or may not be read.
+void RunHost::fileNotOpened(const std::string& dosName, int dosError) {
+    if (!answersPrompts()) return;
+    reportAnsweredPrompt();
+    if (!notOpened_.insert(dosName).second) return;
+    const char* reason = dosError == 2 || dosError == 3 ? "not found"
+                         : dosError == 5                ? "cannot be read"
+                                                        : "cannot be opened";
+    std::fprintf(stderr, "vilo: %s: %s\n", pc98::sjis::toUtf8(dosName).c_str(), reason);
+}
+
 bool RunHost::inputIdle() {
     if (saver_) saver_->idle(pc98::retraceCount());
-    if (tapeDone_) return false;
+    if (pc98::switchedOff()) return false; // the way out runs next
+    if (tapeDone_) return answersPrompts() && answerWait();
     if (pc98::retraceCount() < waitUntilRetrace_) return false;
     TapeStep step;
     std::string tapeError;
     if (!tape_.next(step, tapeError)) {
-        // An error further on in a tape read as a stream ends the run as the tape's end does.
-        if (tape_.failed()) outputFailed(tapeError);
         tapeDone_ = true;
+        if (pc98::switchedOff()) return false; // a signal ended the tape's read
+        // An error further on in a tape read as a stream ends the run as the tape's end does.
+        if (tape_.failed()) {
+            outputFailed(tapeError);
+        } else if (answersPrompts()) {
+            return answerWait();
+        }
         tapeEnded();
         endInputBatch();
         return false;
@@ -298,6 +362,8 @@ void RunHost::savePlanes() {
 }
 
 void RunHost::terminate(int status) {
+    // Switched off (a signal) after an answer: the program did not end on it, so it is reported.
+    if (pc98::switchedOff()) reportAnsweredPrompt();
     std::string error;
     if (screenshot_) {
         // The screen as the display was switched off for the last time, unless it was switched on

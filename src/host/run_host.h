@@ -10,6 +10,7 @@
 #include "pc98/machine.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace host {
@@ -36,6 +37,8 @@ class RunHost : public pc98::HostLink {
     bool idleMayLast() override { return tapeDone_ && !options_.headless; }
     uint64_t quietUntil() override;
     void displaySwitchedOff() override;
+    // Headless playback: each file DOS could not open is reported once on standard error.
+    void fileNotOpened(const std::string& dosName, int dosError) override;
     [[noreturn]] void terminate(int status) override;
 
     // The input tape to play, instead of --input's (tests and benchmarks).
@@ -89,6 +92,15 @@ class RunHost : public pc98::HostLink {
     void finishRecording();
 
     void save(const TapeEvent& event);
+    // Headless with scripts named: waits past the end of the tape are answered.
+    bool answersPrompts() const;
+    bool answerWait();
+    void reportAnsweredPrompt();
+
+    std::string answeredPrompt_;      // the message line of the wait answered last, unreported
+    bool answered_ = false;           // a wait has been answered
+    uint64_t answeredGeneration_ = 0; // the screen's change count at the last answer
+    std::set<std::string> notOpened_; // DOS names already reported
 
     std::unique_ptr<GifRecorder> recorder_; // --record
     std::unique_ptr<TapeWriter> saver_;     // --save-input

@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 namespace {
@@ -239,6 +241,48 @@ std::string formatStep(const std::vector<TapeEvent>& events) {
     return line;
 }
 
+namespace {
+
+// A tape that is no ordinary file (a pipe, a terminal, a device) read through its descriptor. A
+// read interrupted by a signal that switched the machine off ends the tape, so that a run waiting
+// for the next line of a pipe ends at once; other interrupted reads are taken up again.
+class DescriptorBuffer : public std::streambuf {
+  public:
+    explicit DescriptorBuffer(int fd) : fd_(fd) {}
+    ~DescriptorBuffer() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    DescriptorBuffer(const DescriptorBuffer&) = delete;
+    DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
+
+  protected:
+    int_type underflow() override {
+        for (;;) {
+            const ssize_t n = ::read(fd_, data_, sizeof data_);
+            if (n > 0) {
+                setg(data_, data_, data_ + n);
+                return traits_type::to_int_type(data_[0]);
+            }
+            if (n < 0 && errno == EINTR && !pc98::switchedOff()) continue;
+            return traits_type::eof();
+        }
+    }
+
+  private:
+    int fd_;
+    char data_[4096];
+};
+
+class DescriptorStream : public std::istream {
+  public:
+    explicit DescriptorStream(int fd) : std::istream(nullptr), buffer_(fd) { rdbuf(&buffer_); }
+
+  private:
+    DescriptorBuffer buffer_;
+};
+
+} // namespace
+
 bool TapeReader::open(const std::string& path, std::string& error) {
     in_.reset();
     held_ = Tape{};
@@ -246,31 +290,34 @@ bool TapeReader::open(const std::string& path, std::string& error) {
     line_ = 0;
     failed_ = false;
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool known = ::stat(path.c_str(), &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
         error = "cannot read the input tape " + path + ": " + std::strerror(EISDIR);
         return false;
     }
-    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!*file) {
-        error = "cannot read the input tape " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    if (S_ISREG(st.st_mode)) {
-        // Read through once for errors, then from the start for the run.
-        in_ = std::move(file);
-        TapeStep step;
-        while (next(step, error)) {
+    if (!known || !S_ISREG(st.st_mode)) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            error = "cannot read the input tape " + path + ": " + std::strerror(errno);
+            return false;
         }
-        if (failed_) return false;
+        in_ = std::make_unique<DescriptorStream>(fd);
+        return true;
+    }
+    // Read through once for errors, then from the start for the run.
+    for (int pass = 0; pass < 2; ++pass) {
         in_ = std::make_unique<std::ifstream>(path, std::ios::binary);
         line_ = 0;
         if (!*in_) {
             error = "cannot read the input tape " + path + ": " + std::strerror(errno);
             return false;
         }
-        return true;
+        if (pass == 1) break;
+        TapeStep step;
+        while (next(step, error)) {
+        }
+        if (failed_) return false;
     }
-    in_ = std::move(file);
     return true;
 }
 

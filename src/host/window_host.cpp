@@ -92,6 +92,9 @@ void setIcon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
+// The longest sleep between looks at the switch-off flag a signal sets.
+constexpr uint64_t signalWakeMs = 100;
+
 void sleepNs(uint64_t ns) {
     timespec ts;
     ts.tv_sec = static_cast<time_t>(ns / 1000000000);
@@ -171,6 +174,8 @@ bool displayReachable() {
 #if defined(__linux__)
     if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
 #endif
+    // main catches SIGINT, SIGTERM and SIGHUP itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
@@ -302,7 +307,7 @@ uint64_t WindowHost::now() {
 
 void WindowHost::waitUntil(uint64_t deadline) {
     for (;;) {
-        if (drainEvents()) return;
+        if (drainEvents() || pc98::switchedOff()) return;
         const uint64_t t = now();
         if (t >= deadline) return;
         const uint64_t rest = deadline - t;
@@ -314,6 +319,8 @@ void WindowHost::waitUntil(uint64_t deadline) {
         uint64_t timeoutMs = rest / nsPerMs;
         const int64_t toneMs = beeper_.settle(SDL_GetTicks64());
         if (toneMs >= 0) timeoutMs = std::min(timeoutMs, static_cast<uint64_t>(toneMs) + 1);
+        // A signal only sets the switch-off flag, which the loop sees within this time.
+        timeoutMs = std::min(timeoutMs, signalWakeMs);
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs))) continue;
         const Delivered d = handleEvent(event);

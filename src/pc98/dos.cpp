@@ -216,6 +216,7 @@ void int21(Regs& r) {
         if (handle < 0) {
             trace::line("dos %s \"%s\" -> error %d", function == 0x3C ? "create" : "open",
                         trace::quote(name.data(), static_cast<int>(name.size())).c_str(), error);
+            if (function == 0x3D) host().fileNotOpened(name, error);
             return fail(r, static_cast<uint16_t>(error));
         }
         if (function == 0x3C)

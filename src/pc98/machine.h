@@ -43,6 +43,13 @@ class HostLink {
     virtual void bell() = 0;
     // The display was switched off (port A2h <- 0Ch); the screen as it looked just before.
     virtual void displaySwitchedOff() = 0;
+    // DOS could not open the file the program named (INT 21h function 3Dh): its DOS name as the
+    // program gave it (Shift-JIS) and DOS's error code (2 file not found, 3 path not found, 5
+    // access denied, ...).
+    virtual void fileNotOpened(const std::string& dosName, int dosError) {
+        (void)dosName;
+        (void)dosError;
+    }
     // The process ends with this status. Does not return.
     [[noreturn]] virtual void terminate(int status) = 0;
 };
@@ -141,7 +148,7 @@ enum class MouseButton : uint8_t { Left, Right };
 void mouseButton(MouseButton button, bool down);
 // The window closed or the tape ended: the program's way out runs at the next call into the
 // machine (or at once from a wait inside the machine). Without a way out the host's terminate
-// ends the process with status 1.
+// ends the process with status 1. Safe to call from a signal handler (it only sets a flag).
 void switchOff();
 bool switchedOff();
 

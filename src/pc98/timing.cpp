@@ -15,7 +15,7 @@ namespace pc98::timing {
 uint64_t detail::presented = 0;
 uint64_t detail::spanStart = 1, detail::spanEnd = 0, detail::spanCount = 0;
 volatile std::sig_atomic_t detail::breakPending = 0;
-bool detail::offRequested = false;
+volatile std::sig_atomic_t detail::offRequested = 0;
 bool detail::wayOutStarted = false;
 
 namespace {
@@ -85,7 +85,7 @@ void reset() {
     paletteChangedInRetrace = false;
     inputCount = 0;
     breakPending = 0;
-    offRequested = false;
+    offRequested = 0;
     wayOutStarted = false;
     wayOutRoutine = nullptr;
     detail::spanStart = 1;
@@ -167,10 +167,10 @@ void breakKey() {
 }
 
 void switchOff() {
-    timing::detail::offRequested = true;
+    timing::detail::offRequested = 1;
 }
 bool switchedOff() {
-    return timing::detail::offRequested;
+    return timing::detail::offRequested != 0;
 }
 
 uint64_t retraceCount() {

@@ -50,7 +50,8 @@ namespace detail {
 extern uint64_t presented;                      // retraces whose frame has been presented
 extern uint64_t spanStart, spanEnd, spanCount;  // retracesBegun is spanCount in [start, end)
 extern volatile std::sig_atomic_t breakPending; // the break key was pressed
-extern bool offRequested, wayOutStarted;        // the machine is being switched off
+extern volatile std::sig_atomic_t offRequested; // switched off (also from a signal handler)
+extern bool wayOutStarted;                      // the way out has begun
 uint64_t retracesAtEntry(uint64_t t);           // retracesBegun(t), and the span it holds for
 void presentRetrace(uint64_t retraces);         // presents the frame of that retrace
 } // namespace detail

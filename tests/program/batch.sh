@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Batch rendering headless without a tape: every wait is answered, so a missing script does not
+# stop the ones after it; each prompt answered and each file that could not be opened is reported
+# once on standard error; a clean batch leaves standard error empty; the editor still ends at the
+# end of its tape.
+#   batch.sh VILO PNG_DIFF SOURCE_DIR OUT_DIR
+set -u
+vilo=$1 png_diff=$2 source=$3 out=$4
+rm -rf "$out"; mkdir -p "$out"
+cd "$source/tests/program" || exit 1
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+run() { # NAME ARGS...: status, stdout and stderr of a headless run without a tape
+  local name=$1; shift
+  timeout 60 "$vilo" --headless --seed 1 --screenshot "$out/$name.png" "$@" \
+      > "$out/$name.stdout" 2> "$out/$name.stderr"
+  echo $? > "$out/$name.status"
+}
+expect_stderr() { # NAME TEXT
+  printf '%s' "$2" | cmp -s - "$out/$1.stderr" ||
+    fail "$1: standard error is not what was expected: $(cat "$out/$1.stderr")"
+}
+
+# A clean batch: status 1, the closing message, nothing on standard error.
+run clean growth1.hai
+[ "$(cat "$out/clean.status")" = 1 ] || fail "clean: status $(cat "$out/clean.status")"
+[ -s "$out/clean.stdout" ] || fail "clean: no closing screen printed"
+expect_stderr clean ""
+
+# A missing script first: the one after it plays to the same picture and ends the same way; the
+# missing file and its prompt are reported.
+run missing NOFILE.HAI growth1.hai
+[ "$(cat "$out/missing.status")" = 1 ] || fail "missing: status $(cat "$out/missing.status")"
+"$png_diff" "$out/clean.png" "$out/missing.png" || fail "missing: the script after it did not play"
+cmp -s "$out/clean.stdout" "$out/missing.stdout" || fail "missing: the run did not end as playback does"
+expect_stderr missing "vilo: NOFILE.HAI: not found
+vilo: ファイルが読み込めません.:NOFILE.HAI
+"
+
+# A picture that is not there, named by two scripts: each of its files reported once. The second
+# script's missing picture file comes after the first's.
+printf 'F,A:NOPIC\n' > "$out/NOPIC.HAI"
+run picture --drive "B=$out" B:NOPIC.HAI B:NOPIC.HAI
+for f in B1 R1 G1 E1; do
+  [ "$(grep -c "^vilo: A:NOPIC.$f: not found\$" "$out/picture.stderr")" = 1 ] ||
+    fail "picture: A:NOPIC.$f not reported once: $(cat "$out/picture.stderr")"
+done
+
+# The editor (no script): the end of the tape is the close button, nothing is answered or
+# reported.
+run editor
+[ "$(cat "$out/editor.status")" = 1 ] || fail "editor: status $(cat "$out/editor.status")"
+expect_stderr editor ""
+exit $failed

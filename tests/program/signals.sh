@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# SIGINT, SIGTERM and SIGHUP end a run as the close button does: the program's way out (status 1,
+# its closing screen), the GIF, the screenshot and the console log finished and put in place, no
+# hidden temporary file left. The run waits at the editor for the next line of a tape from a FIFO
+# that never comes, so only the signal can end it. The console log must equal that of a run whose
+# tape simply ends there. With --window the run is in a real window (under Xvfb): SIGINT while it
+# reads the FIFO, SIGTERM while it sleeps for its own input after a tape file that has ended.
+#   signals.sh VILO GIF_INFO OUT_DIR [--window]
+set -u
+vilo=$1 gif_info=$2 out=$3 mode=${4:-}
+if [ "$mode" = --window ]; then
+  . "$(dirname "$0")/../window/in_xvfb.sh"
+  in_xvfb "$0" "$@" --
+  export SDL_AUDIODRIVER=dummy
+  signals="INT TERM"
+  display=(--scale 1)
+else
+  signals="INT TERM HUP"
+  display=(--headless)
+fi
+rm -rf "$out"; mkdir -p "$out"
+cd "$out" || exit 1
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+
+# The same run ended by the end of its tape: the console log a signal's end must match.
+printf 'wait 10\n' > ended.tape
+timeout 60 "$vilo" --headless --seed 1 --input ended.tape --console-log ended.console \
+    > ended.stdout 2>&1
+[ -s ended.console ] || fail "the reference run wrote no console log"
+
+for signal in $signals; do
+  mkdir "$signal"
+  tape=$signal/tape
+  fifo=1
+  [ "$mode" = --window ] && [ "$signal" = TERM ] && { tape=ended.tape; fifo=0; }
+  [ $fifo = 1 ] && mkfifo "$tape"
+  timeout -s KILL 20 "$vilo" "${display[@]}" --seed 1 --input "$tape" \
+      --console-log "$signal/console" --record "$signal/run.gif" --screenshot "$signal/shot.png" \
+      > "$signal/stdout" 2> "$signal/stderr" &
+  pid=$!
+  if [ $fifo = 1 ]; then
+    exec 3> "$tape" # the run reads its first line, then waits for the next
+    printf 'wait 10\n' >&3
+  fi
+  sleep 1.5 # the run starts and reaches the editor's wait
+  kill -s "$signal" "$pid"
+  wait "$pid"
+  status=$?
+  [ $fifo = 1 ] && exec 3>&-
+  [ $status = 1 ] || fail "SIG$signal: status $status, not the program's 1: $(cat "$signal/stderr")"
+  "$gif_info" "$signal/run.gif" > /dev/null || fail "SIG$signal: the GIF is not complete"
+  head -c 8 "$signal/shot.png" | od -An -c | grep -q 'P   N   G' || fail "SIG$signal: no screenshot"
+  cmp -s ended.console "$signal/console" ||
+    fail "SIG$signal: the console log differs from the ended run's: $(cmp ended.console "$signal/console")"
+  hidden=$(ls -A "$signal" | grep '^\.')
+  [ -z "$hidden" ] || fail "SIG$signal: temporary files left: $hidden"
+done
+exit $failed
