@@ -37,6 +37,18 @@ expect_stderr missing "vilo: NOFILE.HAI: not found
 vilo: ファイルが読み込めません.:NOFILE.HAI
 "
 
+# A missing script, a script with a wrong line and a good one: all three play, both errors are
+# reported, and the run ends as playback does.
+run mixed NOFILE.HAI growth3.hai growth1.hai
+[ "$(cat "$out/mixed.status")" = 1 ] || fail "mixed: status $(cat "$out/mixed.status")"
+cmp -s "$out/clean.stdout" "$out/mixed.stdout" || fail "mixed: the run did not end as playback does"
+grep -qx 'vilo: ファイルが読み込めません.:NOFILE.HAI' "$out/mixed.stderr" ||
+  fail "mixed: the missing script is not reported: $(cat "$out/mixed.stderr")"
+grep -qx 'vilo: 記述に誤りがあります. 何かキーを押してください.:growth3.hai' "$out/mixed.stderr" ||
+  fail "mixed: the wrong line is not reported: $(cat "$out/mixed.stderr")"
+"$png_diff" "$out/missing.png" "$out/mixed.png" > /dev/null &&
+  fail "mixed: the script with the wrong line drew nothing"
+
 # A picture that is not there, named by two scripts: each of its files reported once. The second
 # script's missing picture file comes after the first's.
 printf 'F,A:NOPIC\n' > "$out/NOPIC.HAI"
