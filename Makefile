@@ -48,10 +48,10 @@ demo: configure
 	  echo "The grown picture is in $(CURDIR)/demo.png."; \
 	fi; true
 
-# The real-window test runs on its own: it waits for frames of a real clock. The package's test
-# runs with `make package`.
+# The real-window test runs on its own: it waits for frames of a real clock. The package is made
+# and tried out here too (and by `make package`), not in the sanitizer build.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'window|package' && ctest --output-on-failure -L window
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE window && ctest --output-on-failure -L window
 
 # The same tests built with clang under the address and undefined-behaviour sanitizers.
 sanitize: deps
