@@ -55,6 +55,21 @@ double threadCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// Runs `run` once an iteration and reports the process's CPU time (the window's renderer threads
+// included) as a share of the wall time the runs took; returns the wall seconds of one run.
+template <typename Run> double cpuShareOfOneCore(benchmark::State& state, Run run) {
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        const double cpu0 = processCpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        run();
+        cpu += processCpuSeconds() - cpu0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
+    return wall / static_cast<double>(state.iterations());
+}
+
 // What the editor does while nobody touches anything: poll the mouse, test the keyboard.
 void pollOnce() {
     pc98::Regs r;
@@ -166,16 +181,10 @@ void WindowedIdleCpuShare(benchmark::State& state) {
     // Settle first: the window's first frames and the driver's start are not idling.
     uint64_t settled = link->now() + 1'000'000'000ull;
     while (link->now() < settled) pollOnce();
-    double cpu = 0, wall = 0;
-    for (auto _ : state) {
-        double cpu0 = processCpuSeconds();
-        auto t0 = std::chrono::steady_clock::now();
+    cpuShareOfOneCore(state, [&] {
         uint64_t end = link->now() + 4'000'000'000ull;
         while (link->now() < end) pollOnce();
-        cpu += processCpuSeconds() - cpu0;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
+    });
     state.SetLabel("target: under 1%");
 }
 BENCHMARK(WindowedIdleCpuShare)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -422,19 +431,10 @@ void WindowedGrowthPass(benchmark::State& state) {
     pc98::outPort(0xA2, 0x0D);
     hairCount = 100;
     growthSettings = {1, 5, 15, 5};
-    double cpu = 0, wall = 0;
-    for (auto _ : state) {
-        const double cpu0 = processCpuSeconds();
-        const auto t0 = std::chrono::steady_clock::now();
-        growPass();
-        cpu += processCpuSeconds() - cpu0;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    const double passes = static_cast<double>(state.iterations());
+    const double seconds = cpuShareOfOneCore(state, [&] { growPass(); });
     const double expected = 100.0 * static_cast<double>(pc98::timing::frameNs) * 1e-9;
-    state.counters["pass_seconds"] = wall / passes;
-    state.counters["off_100_frames_percent"] = 100.0 * (wall / passes - expected) / expected;
-    state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
+    state.counters["pass_seconds"] = seconds;
+    state.counters["off_100_frames_percent"] = 100.0 * (seconds - expected) / expected;
     state.SetLabel("targets: within 1% of 100 frames, under 5% of one core");
 }
 BENCHMARK(WindowedGrowthPass)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -468,19 +468,13 @@ void EditorWaitInWindow(benchmark::State& state) {
         mousePoll();
         pc98::conKbhit();
     }
-    double cpu = 0, wall = 0;
-    for (auto _ : state) {
-        const double cpu0 = processCpuSeconds();
-        const auto t0 = std::chrono::steady_clock::now();
+    cpuShareOfOneCore(state, [&] {
         const uint64_t end = runner->now() + 4'000'000'000ull;
         while (runner->now() < end && mouseState.leftDown == 0) {
             mousePoll();
             if (pc98::conKbhit()) break;
         }
-        cpu += processCpuSeconds() - cpu0;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
+    });
     state.SetLabel("target: under 0.5%");
 }
 BENCHMARK(EditorWaitInWindow)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -506,19 +500,13 @@ void CompletionPromptWaitInWindow(benchmark::State& state) {
         mousePoll();
         pc98::conKbhit();
     }
-    double cpu = 0, wall = 0;
-    for (auto _ : state) {
-        const double cpu0 = processCpuSeconds();
-        const auto t0 = std::chrono::steady_clock::now();
+    cpuShareOfOneCore(state, [&] {
         const uint64_t end = runner->now() + 8'000'000'000ull;
         while (runner->now() < end) {
             mousePoll();
             if (pc98::conKbhit()) break;
         }
-        cpu += processCpuSeconds() - cpu0;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
+    });
     state.SetLabel("target: under 0.5%");
 }
 BENCHMARK(CompletionPromptWaitInWindow)
@@ -537,11 +525,8 @@ void TipWaitInWindow(benchmark::State& state) {
         return state.SkipWithError(("no window: " + error).c_str());
     SDL_Window* shown = SDL_GetWindowFromID(1);
     const int16_t rootX = 100, rootY = 100;
-    double cpu = 0, wall = 0;
     uint64_t moves = 0, retraces = 0, worst = 0, late = 0;
-    for (auto _ : state) {
-        const double cpu0 = processCpuSeconds();
-        const auto t0 = std::chrono::steady_clock::now();
+    cpuShareOfOneCore(state, [&] {
         const uint64_t first = pc98::retraceCount();
         const uint64_t end = runner->now() + 4'000'000'000ull;
         uint64_t movedAt = first;
@@ -567,10 +552,7 @@ void TipWaitInWindow(benchmark::State& state) {
                 gdcLine(rootX, rootY, mouseState.x, mouseState.y, 0xFFFF, 2, 0);
         }
         retraces += pc98::retraceCount() - first;
-        cpu += processCpuSeconds() - cpu0;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
+    });
     state.counters["moves_per_retrace"] =
         static_cast<double>(moves) / static_cast<double>(retraces);
     state.counters["moves_seen_a_retrace_late"] = static_cast<double>(late);
