@@ -55,6 +55,7 @@ std::string usage() {
            "  --input FILE          play an input tape (keys, text, mouse, waits, shots)\n"
            "  --save-input FILE     write the session's input to FILE as an input tape\n"
            "  --seed N              seed the random generator with N instead of the clock\n"
+           "  --pace pc98|off       the machine works at a PC-9801's pace (default) or at once\n"
            "  --screenshot FILE.png save the screen as it was when the run ended\n"
            "  --save-planes BASE    save the graphics at the end as BASE.B1 .R1 .G1 .E1 .ALG\n"
            "  --record FILE.gif     record the screen as shown to an animated GIF\n"
@@ -208,6 +209,16 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 options.aspect = Aspect::FourThree;
             else {
                 error = "--aspect needs square or 4:3: " + value;
+                return false;
+            }
+        } else if (name == "--pace") {
+            if (!takeValue()) return false;
+            if (value == "pc98")
+                options.machine.pace = pc98::Pace::PC98;
+            else if (value == "off")
+                options.machine.pace = pc98::Pace::Off;
+            else {
+                error = "--pace needs pc98 or off: " + value;
                 return false;
             }
         } else if (name == "--filter") {

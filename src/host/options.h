@@ -22,7 +22,7 @@ struct Options {
     std::string recordPath;     // --record: an animated GIF of the run
     std::string tracePath;      // --trace
     std::string consoleLogPath; // --console-log
-    pc98::Config machine;       // --no-mouse, --drive, --drive-free, --seed, --near-heap
+    pc98::Config machine;       // --pace, --no-mouse, --drive, --drive-free, --seed, --near-heap
     int scale = 0;              // --scale; 0: 2, or the largest that fits the desktop
     Aspect aspect = Aspect::Square;
     Filter filter = Filter::Sharp; // --filter

@@ -10,6 +10,7 @@
 // other modes are noted in the trace and do nothing.
 #include "pc98/crt_bios.h"
 
+#include "pc98/pace.h"
 #include "pc98/raster.h"
 #include "pc98/trace.h"
 #include "pc98/video.h"
@@ -82,12 +83,15 @@ void drawLine(Regs& r) {
     pen.x1 = x1;
     pen.y1 = y1;
     pen.outline = raster::normalised(x1, y1, x2, y2);
+    int64_t pixels = 0;
     if (shape == shapeLine)
-        raster::line(x1, y1, x2, y2, screen, plot, &pen);
+        pixels = raster::line(x1, y1, x2, y2, screen, plot, &pen);
     else if (shape == shapeBox)
-        raster::box(x1, y1, x2, y2, screen, plot, &pen);
+        pixels = raster::box(x1, y1, x2, y2, screen, plot, &pen);
     else
         trace::line("CRT LINE shape %u not provided", shape);
+    // The GDC walks every pixel of the figure, whether the pattern draws it or not.
+    pace::charge(pace::costs.gdcCall + static_cast<uint64_t>(pixels) * pace::costs.gdcPixel);
 }
 
 } // namespace

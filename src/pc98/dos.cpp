@@ -8,6 +8,7 @@
 #include "pc98/host_access.h"
 #include "pc98/keyboard.h"
 #include "pc98/memory.h"
+#include "pc98/pace.h"
 #include "pc98/text_screen.h"
 #include "pc98/timing.h"
 #include "pc98/trace.h"
@@ -77,6 +78,9 @@ void readHandle(Regs& r) {
         got = files::read(handle, buffer.data(), count);
         for (int i = 0; i < got; ++i) pokeByte(r.ds, static_cast<uint16_t>(r.dx + i), buffer[i]);
     }
+    if (handle > 4) // a file, not a device
+        pace::charge(pace::costs.dosReadCall +
+                     static_cast<uint64_t>(got > 0 ? got : 0) * pace::costs.dosReadByte);
     trace::line("dos read handle %d %04X:%04X count %u -> %d", handle, r.ds, r.dx, count, got);
     if (got < 0) return fail(r, 6);
     r.ax = static_cast<uint16_t>(got);

@@ -5,6 +5,7 @@
 #include "pc98/lio.h"
 
 #include "pc98/memory.h"
+#include "pc98/pace.h"
 #include "pc98/pc98.h"
 #include "pc98/raster.h"
 #include "pc98/trace.h"
@@ -101,9 +102,16 @@ Pen solidPen(int colour) {
     return Pen{&video::accessPage(), colour, 0xFFFF, 0, 0, {}};
 }
 
-void fillRect(const raster::Rect& r, int colour) {
+// What a call costs: its entry, and the pixels of lines and outlines and of fills it drew.
+void chargeCall(int64_t linePixels, int64_t fillPixels) {
+    pace::charge(pace::costs.lioCall +
+                 static_cast<uint64_t>(linePixels) * pace::costs.lioLinePixel +
+                 static_cast<uint64_t>(fillPixels) * pace::costs.lioFillPixel);
+}
+
+int64_t fillRect(const raster::Rect& r, int colour) {
     Pen pen = solidPen(colour);
-    raster::fillBox(r.x1, r.y1, r.x2, r.y2, wholeScreen, plotSolid, &pen);
+    return raster::fillBox(r.x1, r.y1, r.x2, r.y2, wholeScreen, plotSolid, &pen);
 }
 
 int clampTo(int v, int lo, int hi) {
@@ -112,6 +120,7 @@ int clampTo(int v, int lo, int hi) {
 
 void ginit(Regs& r) {
     trace::line("LIO GINIT");
+    chargeCall(0, 0);
     resetState();
     succeed(r);
 }
@@ -124,6 +133,7 @@ void gscreen(Regs& r) {
     state.screenSwitch = b.byte(1);
     state.activePage = b.byte(2);
     state.displayPage = b.byte(3);
+    chargeCall(0, 0);
     trace::line("LIO GSCREEN %u %u %u %u", state.screenMode, state.screenSwitch, state.activePage,
                 state.displayPage);
     succeed(r);
@@ -143,11 +153,13 @@ void gview(Regs& r) {
     v.y1 = clampTo(v.y1, wholeScreen.y1, wholeScreen.y2);
     v.y2 = clampTo(v.y2, wholeScreen.y1, wholeScreen.y2);
     state.view = v;
-    if (area != 0xFF) fillRect(v, area & 0x0F);
+    int64_t filled = 0, outlined = 0;
+    if (area != 0xFF) filled = fillRect(v, area & 0x0F);
     if (border != 0xFF) {
         Pen pen = solidPen(border & 0x0F);
-        raster::box(v.x1, v.y1, v.x2, v.y2, wholeScreen, plotSolid, &pen);
+        outlined = raster::box(v.x1, v.y1, v.x2, v.y2, wholeScreen, plotSolid, &pen);
     }
+    chargeCall(outlined, filled);
     succeed(r);
 }
 
@@ -161,12 +173,13 @@ void gcolor1(Regs& r) {
     if (border != 0xFF) state.border = border;
     if (foreground != 0xFF) state.foreground = foreground;
     if (mode != 0xFF) state.paletteMode = mode;
+    chargeCall(0, 0);
     succeed(r);
 }
 
 void gcls(Regs& r) {
     trace::line("LIO GCLS");
-    fillRect(state.view, state.background & 0x0F);
+    chargeCall(0, fillRect(state.view, state.background & 0x0F));
     succeed(r);
 }
 
@@ -186,23 +199,27 @@ void gcls(Regs& r) {
     pen.y1 = y1;
     const raster::Rect& clip = state.view;
     bool styled = styleSwitch == 1;
+    int64_t lined = 0, filled = 0;
     switch (kind) {
-    case 0: raster::line(x1, y1, x2, y2, clip, styled ? plotStyledLine : plotSolid, &pen); break;
+    case 0:
+        lined = raster::line(x1, y1, x2, y2, clip, styled ? plotStyledLine : plotSolid, &pen);
+        break;
     case 1:
         pen.outline = raster::normalised(x1, y1, x2, y2);
-        raster::box(x1, y1, x2, y2, clip, styled ? plotStyledBox : plotSolid, &pen);
+        lined = raster::box(x1, y1, x2, y2, clip, styled ? plotStyledBox : plotSolid, &pen);
         break;
     case 2:
         if (styled) {
             Pen inside = solidPen(colourOf(fill));
-            raster::fillBox(x1, y1, x2, y2, clip, plotSolid, &inside);
-            raster::box(x1, y1, x2, y2, clip, plotSolid, &pen);
+            filled = raster::fillBox(x1, y1, x2, y2, clip, plotSolid, &inside);
+            lined = raster::box(x1, y1, x2, y2, clip, plotSolid, &pen);
         } else {
-            raster::fillBox(x1, y1, x2, y2, clip, plotSolid, &pen);
+            filled = raster::fillBox(x1, y1, x2, y2, clip, plotSolid, &pen);
         }
         break;
     default: break;
     }
+    chargeCall(lined, filled);
     succeed(r);
 }
 
@@ -216,8 +233,9 @@ void gline(Regs& r) {
     readBlock(r, b);
     if (trace::enabled() || b.byte(9) != 0 || b.byte(10) == 1) return glineAnyKind(r, b);
     Pen pen = solidPen(colourOf(b.byte(8)));
-    raster::line(b.integer(0), b.integer(2), b.integer(4), b.integer(6), state.view, plotSolid,
-                 &pen);
+    chargeCall(raster::line(b.integer(0), b.integer(2), b.integer(4), b.integer(6), state.view,
+                            plotSolid, &pen),
+               0);
     succeed(r);
 }
 

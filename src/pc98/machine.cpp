@@ -11,6 +11,7 @@
 #include "pc98/lio.h"
 #include "pc98/memory.h"
 #include "pc98/mouse.h"
+#include "pc98/pace.h"
 #include "pc98/power_on.h"
 #include "pc98/text_screen.h"
 #include "pc98/timing.h"
@@ -34,6 +35,7 @@ bool powerOn(const Config& config, HostLink& hostLink, std::string& error) {
     memory::reset();
     video::reset();
     timing::reset();
+    pace::select(config.pace);
     resetPorts();
     resetNearHeap(config.nearHeap);
     setFixedSeed(config.fixedSeed, config.seed);

@@ -71,7 +71,12 @@ struct DriveSpace {
     int64_t bytes = 0;
 };
 
+// How the machine's clock counts the work the program hands it: at the pace of the PC-9801 it
+// stands in for (pace.h), or not at all, as an instant machine.
+enum class Pace : uint8_t { PC98, Off };
+
 struct Config {
+    Pace pace = Pace::PC98;                // --pace
     bool mouseDriver = true;               // false: INT 33h function 0 answers 0
     std::vector<DriveMapping> drives;      // drives not listed map to the current directory
     std::vector<DriveSpace> driveFree;     // drives not listed have the host's free space

@@ -3,6 +3,7 @@
 #include "pc98/memory.h"
 
 #include "pc98/host_access.h"
+#include "pc98/pace.h"
 #include "pc98/trace.h"
 #include "pc98/video.h"
 
@@ -152,8 +153,10 @@ namespace {
 [[gnu::noinline]] uint8_t peekHigh(uint32_t address) {
     uint32_t planeOffset = 0;
     int p = memory::planeAt(address, planeOffset);
-    if (p >= 0)
+    if (p >= 0) {
+        pace::charge(pace::costs.vramByte);
         return planeOffset < video::planeBytes ? video::accessPage().plane[p][planeOffset] : 0xFF;
+    }
     return memory::ram[address];
 }
 
@@ -161,6 +164,7 @@ namespace {
     uint32_t planeOffset = 0;
     int p = memory::planeAt(address, planeOffset);
     if (p >= 0) {
+        pace::charge(pace::costs.vramByte);
         if (planeOffset < video::planeBytes) {
             video::accessPage().plane[p][planeOffset] = value;
             video::touch();
@@ -168,6 +172,15 @@ namespace {
         return;
     }
     memory::ram[address] = value;
+}
+
+// The plane byte a word access to `address` starts at, when the whole word lies in one plane of
+// the access page; one bus cycle then moves both bytes.
+uint8_t* planeWord(uint32_t address) {
+    uint32_t planeOffset = 0;
+    int p = memory::planeAt(address, planeOffset);
+    if (p < 0 || planeOffset + 1 >= static_cast<uint32_t>(video::planeBytes)) return nullptr;
+    return video::accessPage().plane[p] + planeOffset;
 }
 
 } // namespace
@@ -192,6 +205,10 @@ uint16_t peekWord(uint16_t segment, uint16_t offset) {
     uint32_t address = linear(segment, offset);
     if (address + 1 < 0xA8000 && offset != 0xFFFF)
         return static_cast<uint16_t>(memory::ram[address] | memory::ram[address + 1] << 8);
+    if (uint8_t* bytes = offset != 0xFFFF ? planeWord(address) : nullptr) {
+        pace::charge(pace::costs.vramWord);
+        return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    }
     return static_cast<uint16_t>(peekByte(segment, offset) |
                                  peekByte(segment, static_cast<uint16_t>(offset + 1)) << 8);
 }
@@ -201,6 +218,13 @@ void pokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
     if (address + 1 < 0xA8000 && offset != 0xFFFF) {
         memory::ram[address] = static_cast<uint8_t>(value);
         memory::ram[address + 1] = static_cast<uint8_t>(value >> 8);
+        return;
+    }
+    if (uint8_t* bytes = offset != 0xFFFF ? planeWord(address) : nullptr) {
+        pace::charge(pace::costs.vramWord);
+        bytes[0] = static_cast<uint8_t>(value);
+        bytes[1] = static_cast<uint8_t>(value >> 8);
+        video::touch();
         return;
     }
     pokeByte(segment, offset, static_cast<uint8_t>(value));

@@ -1,6 +1,7 @@
 // I/O ports: the graphics display switch (A2h), the access page (A6h), the analog palette
 // (A8h-AEh) and the GDC status with its retrace flag (60h).
 #include "pc98/host_access.h"
+#include "pc98/pace.h"
 #include "pc98/pc98.h"
 #include "pc98/power_on.h"
 #include "pc98/timing.h"
@@ -32,12 +33,13 @@ void resetPorts() {
 // simply resumes.
 uint8_t inPort(uint16_t port) {
     timing::CallScope scope;
+    pace::charge(pace::costs.portAccess);
     if (port != 0x60) return 0xFF;
-    uint64_t t = host().now();
+    uint64_t t = timing::now();
     uint8_t status = gdcStatus(t);
     if (status == lastStatus) {
         timing::idleUntilFlagChange();
-        t = host().now();
+        t = timing::now();
         status = gdcStatus(t);
     }
     if (lastStatus >= 0) {
@@ -55,6 +57,7 @@ uint8_t inPort(uint16_t port) {
 
 void outPort(uint16_t port, uint8_t value) {
     timing::CallScope scope;
+    pace::charge(pace::costs.portAccess);
     trace::line("out %02X %02X", port, value);
     switch (port) {
     case 0xA2:

@@ -40,9 +40,10 @@ void offsetRange(const Axis& a, int64_t& first, int64_t& last) {
 }
 
 // Walks the steps of a line that makes `major` steps along its major axis and `minor` along
-// its minor axis (major > 0, 0 <= minor <= major) and plots those that lie in the clip.
-void walk(const Axis& majorAxis, const Axis& minorAxis, int64_t major, int64_t minor, bool xMajor,
-          Plot plot, void* ctx) {
+// its minor axis (major > 0, 0 <= minor <= major) and plots those that lie in the clip; returns
+// how many.
+int64_t walk(const Axis& majorAxis, const Axis& minorAxis, int64_t major, int64_t minor,
+             bool xMajor, Plot plot, void* ctx) {
     int64_t first = 0, last = major;
     int64_t lo = 0, hi = 0;
     offsetRange(majorAxis, lo, hi);
@@ -51,14 +52,14 @@ void walk(const Axis& majorAxis, const Axis& minorAxis, int64_t major, int64_t m
 
     offsetRange(minorAxis, lo, hi);
     if (minor == 0) {
-        if (lo > 0 || hi < 0) return; // the whole line lies outside on the minor axis
+        if (lo > 0 || hi < 0) return 0; // the whole line lies outside on the minor axis
     } else {
         // The minor offset floor((2 i minor + major) / (2 major)) grows with i: solve for the
         // first step at which it reaches lo and the last at which it is still at most hi.
         first = std::max(first, ceilDiv(2 * major * lo - major, 2 * minor));
         last = std::min(last, ceilDiv(2 * major * (hi + 1) - major, 2 * minor) - 1);
     }
-    if (first > last) return;
+    if (first > last) return 0;
 
     int64_t numerator = 2 * first * minor + major;
     int64_t offset = numerator / (2 * major);
@@ -77,6 +78,7 @@ void walk(const Axis& majorAxis, const Axis& minorAxis, int64_t major, int64_t m
             ++offset;
         }
     }
+    return last - first + 1;
 }
 
 int signOf(int64_t v) {
@@ -89,21 +91,23 @@ bool inside(const Rect& clip, int64_t x, int64_t y) {
 
 // A run of pixels from (x, y) in direction (sx, sy) for `count` pixels, clipped. The run is
 // horizontal or vertical, so its visible part is found by clamping the one moving coordinate.
-void run(int64_t x, int64_t y, int sx, int sy, int64_t count, const Rect& clip, Plot plot,
-         void* ctx) {
-    if (count <= 0) return;
+// Returns the pixels plotted.
+int64_t run(int64_t x, int64_t y, int sx, int sy, int64_t count, const Rect& clip, Plot plot,
+            void* ctx) {
+    if (count <= 0) return 0;
     int64_t first = 0, last = count - 1;
     Axis moving = sx != 0 ? Axis{x, sx, clip.x1, clip.x2} : Axis{y, sy, clip.y1, clip.y2};
     int64_t fixed = sx != 0 ? y : x;
     int64_t fixedLo = sx != 0 ? clip.y1 : clip.x1;
     int64_t fixedHi = sx != 0 ? clip.y2 : clip.x2;
-    if (fixed < fixedLo || fixed > fixedHi) return;
+    if (fixed < fixedLo || fixed > fixedHi) return 0;
     int64_t lo = 0, hi = 0;
     offsetRange(moving, lo, hi);
     first = std::max(first, lo);
     last = std::min(last, hi);
     for (int64_t i = first; i <= last; ++i)
         plot(static_cast<int>(x + sx * i), static_cast<int>(y + sy * i), ctx);
+    return first > last ? 0 : last - first + 1;
 }
 
 } // namespace
@@ -112,7 +116,7 @@ Rect normalised(int x1, int y1, int x2, int y2) {
     return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
-void line(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
+int64_t line(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
     stepsWalked = 0;
     int64_t dx = static_cast<int64_t>(x2) - x1;
     int64_t dy = static_cast<int64_t>(y2) - y1;
@@ -123,32 +127,33 @@ void line(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx
             stepsWalked = 1;
             plot(x1, y1, ctx);
         }
-        return;
+        return stepsWalked;
     }
     Axis ax{x1, signOf(dx), clip.x1, clip.x2};
     Axis ay{y1, signOf(dy), clip.y1, clip.y2};
-    if (adx >= ady)
-        walk(ax, ay, adx, ady, true, plot, ctx);
-    else
-        walk(ay, ax, ady, adx, false, plot, ctx);
+    return adx >= ady ? walk(ax, ay, adx, ady, true, plot, ctx)
+                      : walk(ay, ax, ady, adx, false, plot, ctx);
 }
 
-void box(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
+int64_t box(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
     Rect r = normalised(x1, y1, x2, y2);
     int64_t w = static_cast<int64_t>(r.x2) - r.x1; // steps along the top edge
     int64_t h = static_cast<int64_t>(r.y2) - r.y1; // steps down the right edge
-    run(r.x1, r.y1, 1, 0, w + 1, clip, plot, ctx);
-    run(r.x2, int64_t{r.y1} + 1, 0, 1, h, clip, plot, ctx);
-    if (h > 0) run(int64_t{r.x2} - 1, r.y2, -1, 0, w, clip, plot, ctx);
-    if (w > 0) run(r.x1, int64_t{r.y2} - 1, 0, -1, h - 1, clip, plot, ctx);
+    int64_t plotted = run(r.x1, r.y1, 1, 0, w + 1, clip, plot, ctx);
+    plotted += run(r.x2, int64_t{r.y1} + 1, 0, 1, h, clip, plot, ctx);
+    if (h > 0) plotted += run(int64_t{r.x2} - 1, r.y2, -1, 0, w, clip, plot, ctx);
+    if (w > 0) plotted += run(r.x1, int64_t{r.y2} - 1, 0, -1, h - 1, clip, plot, ctx);
+    return plotted;
 }
 
-void fillBox(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
+int64_t fillBox(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
     Rect r = normalised(x1, y1, x2, y2);
     int top = std::max(r.y1, clip.y1), bottom = std::min(r.y2, clip.y2);
     int left = std::max(r.x1, clip.x1), right = std::min(r.x2, clip.x2);
+    if (top > bottom || left > right) return 0;
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) plot(x, y, ctx);
+    return static_cast<int64_t>(bottom - top + 1) * (right - left + 1);
 }
 
 int64_t lineStep(int x1, int y1, int x, int y) {

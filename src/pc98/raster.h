@@ -17,16 +17,17 @@ Rect normalised(int x1, int y1, int x2, int y2);
 // included, that lies in clip; each pixel once, from the first end point to the second.
 // The line steps along its major axis; at step i the minor offset is
 // floor((2 i minor + major) / (2 major)), so halves round away from the first end point.
-void line(int x1, int y1, int x2, int y2, const Rect& clip, void (*plot)(int x, int y, void* ctx),
-          void* ctx);
+// Lines, outlines and filled boxes return the number of pixels plotted.
+int64_t line(int x1, int y1, int x2, int y2, const Rect& clip,
+             void (*plot)(int x, int y, void* ctx), void* ctx);
 // The outline of the box with corners (x1, y1), (x2, y2), in any order; each pixel once. The
 // pixels come in a clockwise walk from the top left corner: top edge, right edge, bottom edge,
 // left edge.
-void box(int x1, int y1, int x2, int y2, const Rect& clip, void (*plot)(int x, int y, void* ctx),
-         void* ctx);
+int64_t box(int x1, int y1, int x2, int y2, const Rect& clip, void (*plot)(int x, int y, void* ctx),
+            void* ctx);
 // The filled box, clipped; each pixel once, row by row from the top.
-void fillBox(int x1, int y1, int x2, int y2, const Rect& clip,
-             void (*plot)(int x, int y, void* ctx), void* ctx);
+int64_t fillBox(int x1, int y1, int x2, int y2, const Rect& clip,
+                void (*plot)(int x, int y, void* ctx), void* ctx);
 
 // The step number of pixel (x, y) of the line that starts at (x1, y1): its distance from the
 // first end point along the major axis.

@@ -17,6 +17,7 @@ uint64_t detail::spanStart = 1, detail::spanEnd = 0, detail::spanCount = 0;
 volatile std::sig_atomic_t detail::breakPending = 0;
 volatile std::sig_atomic_t detail::offRequested = 0;
 bool detail::wayOutStarted = false;
+uint64_t detail::owed = 0;
 
 namespace {
 
@@ -54,6 +55,7 @@ uint64_t detail::retracesAtEntry(uint64_t t) {
 }
 
 void detail::presentRetrace(uint64_t retraces) {
+    settle();
     presented = retraces;
     paletteChangedInRetrace = false;
     presentedGeneration = screenGeneration();
@@ -79,8 +81,26 @@ uint64_t nextFlagChange(uint64_t t) {
     return inRetrace(t) ? frameStart + frameNs : frameStart + retraceStartNs;
 }
 
+void settle() {
+    if (detail::owed == 0) return;
+    // While the host waits it may deliver input, which asks for the time: the clock stays the
+    // machine's throughout. A switch-off ends the wait early; the rest stays owed.
+    const uint64_t target = host().now() + detail::owed;
+    for (;;) {
+        const uint64_t h = host().now();
+        if (h >= target) {
+            detail::owed = 0;
+            return;
+        }
+        detail::owed = target - h;
+        if (offRequested) return;
+        host().waitUntil(target);
+    }
+}
+
 void reset() {
     presented = 0;
+    detail::owed = 0;
     presentedGeneration = ~0ull;
     paletteChangedInRetrace = false;
     inputCount = 0;
@@ -99,7 +119,8 @@ void idleForInput() {
         return;
     }
     checkAsyncEvents();
-    uint64_t t = host().now();
+    settle();
+    uint64_t t = now();
     presentIfDue(retracesBegun(t));
     uint64_t deadline = nextRetraceStart(t);
     if (screenGeneration() == presentedGeneration) {
@@ -121,14 +142,15 @@ void idleForInput() {
 }
 
 void idleUntilFlagChange() {
-    uint64_t t = host().now();
+    settle();
+    uint64_t t = now();
     presentIfDue(retracesBegun(t));
     host().waitUntil(nextFlagChange(t));
     checkAsyncEvents();
 }
 
 void notePaletteWrite() {
-    const uint64_t t = host().now();
+    const uint64_t t = now();
     if (inRetrace(t) && retracesBegun(t) == presented) paletteChangedInRetrace = true;
 }
 
@@ -174,7 +196,7 @@ bool switchedOff() {
 }
 
 uint64_t retraceCount() {
-    return timing::retracesBegun(host().now());
+    return timing::retracesBegun(timing::now());
 }
 
 ComposeOptions framePhases(uint64_t retrace) {

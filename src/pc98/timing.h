@@ -52,9 +52,21 @@ extern uint64_t spanStart, spanEnd, spanCount;  // retracesBegun is spanCount in
 extern volatile std::sig_atomic_t breakPending; // the break key was pressed
 extern volatile std::sig_atomic_t offRequested; // switched off (also from a signal handler)
 extern bool wayOutStarted;                      // the way out has begun
+extern uint64_t owed;                           // work charged that the host's clock has not passed
 uint64_t retracesAtEntry(uint64_t t);           // retracesBegun(t), and the span it holds for
 void presentRetrace(uint64_t retraces);         // presents the frame of that retrace
 } // namespace detail
+
+// The machine's clock: the host's time and the work charged (pace.h) that the host has not yet
+// let pass.
+inline uint64_t now() {
+    return host().now() + detail::owed;
+}
+// Lets the host's clock catch up with the machine's: headless the virtual clock moves on, in the
+// window the host sleeps (taking input meanwhile) until real time has reached the machine's
+// time. Called before a frame is presented and before the machine sleeps, so frames show and
+// waits end when the work they follow would have been done.
+void settle();
 
 // Bookkeeping of one call into the machine: at its end a frame is presented when a retrace began
 // before the call did and has not been shown yet. Calls nest.
@@ -63,7 +75,7 @@ class CallScope {
     CallScope() {
         if (detail::breakPending || (detail::offRequested && !detail::wayOutStarted))
             checkAsyncEvents();
-        const uint64_t t = host().now();
+        const uint64_t t = now();
         entryRetraces_ = t >= detail::spanStart && t < detail::spanEnd ? detail::spanCount
                                                                        : detail::retracesAtEntry(t);
     }

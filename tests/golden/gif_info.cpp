@@ -1,27 +1,86 @@
 // Prints an animated GIF's frames: how many, each one's delay in hundredths of a second and the
-// rectangle it covers, and the total time — a readable form for goldens.
+// rectangle it covers, and the total time — a readable form for goldens. With --rows, each frame
+// is laid over the picture so far and the rows whose pixels it changed are listed too, as runs
+// `first-last/step` (a run of every other row has step 2), so that the order in which a picture
+// builds up on the screen can be read off.
 #include <cstdio>
+#include <cstring>
 #include <gif_lib.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The rows listed as runs of a common step of 1 or 2.
+std::string rowRuns(const std::vector<int>& rows) {
+    std::string out;
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i + 1;
+        const int step = j < rows.size() && rows[j] - rows[i] <= 2 ? rows[j] - rows[i] : 0;
+        while (step > 0 && j < rows.size() && rows[j] - rows[j - 1] == step) ++j;
+        if (step == 0) j = i + 1;
+        char run[40];
+        if (j - i == 1)
+            std::snprintf(run, sizeof run, " %d", rows[i]);
+        else
+            std::snprintf(run, sizeof run, " %d-%d/%d", rows[i], rows[j - 1], step);
+        out += run;
+        i = j;
+    }
+    return out.empty() ? " none" : out;
+}
+
+// Lays frame `i` over the canvas (RGB per pixel, transparent pixels left as they are) and returns
+// the rows it changed.
+std::vector<int> layOver(const GifFileType* gif, int i, std::vector<unsigned>& canvas) {
+    const SavedImage& image = gif->SavedImages[i];
+    const GifImageDesc& d = image.ImageDesc;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    GraphicsControlBlock gcb;
+    DGifSavedExtensionToGCB(const_cast<GifFileType*>(gif), i, &gcb);
+    std::vector<int> changed;
+    for (int y = 0; y < d.Height; ++y) {
+        bool rowChanged = false;
+        for (int x = 0; x < d.Width; ++x) {
+            const int index = image.RasterBits[y * d.Width + x];
+            if (index == gcb.TransparentColor || !map || index >= map->ColorCount) continue;
+            const GifColorType c = map->Colors[index];
+            const unsigned rgb = static_cast<unsigned>(c.Red << 16 | c.Green << 8 | c.Blue);
+            unsigned& pixel = canvas[(d.Top + y) * gif->SWidth + d.Left + x];
+            if (pixel != rgb) rowChanged = true;
+            pixel = rgb;
+        }
+        if (rowChanged) changed.push_back(d.Top + y);
+    }
+    return changed;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gif_info FILE.gif\n");
+    const bool rows = argc == 3 && std::strcmp(argv[1], "--rows") == 0;
+    if (argc != 2 && !rows) {
+        std::fprintf(stderr, "usage: gif_info [--rows] FILE.gif\n");
         return 2;
     }
+    const char* path = argv[argc - 1];
     int error = 0;
-    GifFileType* gif = DGifOpenFileName(argv[1], &error);
+    GifFileType* gif = DGifOpenFileName(path, &error);
     if (!gif || DGifSlurp(gif) != GIF_OK) {
-        std::fprintf(stderr, "gif_info: cannot read %s: %s\n", argv[1], GifErrorString(error));
+        std::fprintf(stderr, "gif_info: cannot read %s: %s\n", path, GifErrorString(error));
         return 1;
     }
     std::printf("screen %dx%d, %d frames\n", gif->SWidth, gif->SHeight, gif->ImageCount);
+    std::vector<unsigned> canvas(static_cast<size_t>(gif->SWidth) * gif->SHeight, ~0u);
     long total = 0;
     for (int i = 0; i < gif->ImageCount; ++i) {
         GraphicsControlBlock gcb;
         DGifSavedExtensionToGCB(gif, i, &gcb);
         const GifImageDesc& d = gif->SavedImages[i].ImageDesc;
-        std::printf("frame %d: delay %d, at %d,%d size %dx%d\n", i, gcb.DelayTime, d.Left, d.Top,
+        std::printf("frame %d: delay %d, at %d,%d size %dx%d", i, gcb.DelayTime, d.Left, d.Top,
                     d.Width, d.Height);
+        if (rows) std::printf(", rows changed:%s", rowRuns(layOver(gif, i, canvas)).c_str());
+        std::printf("\n");
         total += gcb.DelayTime;
     }
     std::printf("total %ld hundredths\n", total);

@@ -9,6 +9,7 @@
 #include "hair/growth_settings.h"
 #include "hair/hair_table.h"
 #include "pc98/dos_crt.h"
+#include "pc98/pace.h"
 #include "pc98/timing.h"
 #include "pc98/video.h"
 #include "platform/lio.h"
@@ -258,6 +259,49 @@ TEST_F(ProgramGrowth, EveryPassStartsAgainFromTheRoots) {
     growPass();
     EXPECT_EQ(90, hairTable[0].tipX);
     EXPECT_EQ(50, hairTable[0].tipY);
+}
+
+} // namespace
+
+namespace {
+
+// At speed 0 a pass lasts what its drawing took on the PC-9801: one LIO call for each segment and
+// each pixel of it. The segments of 500 straight hairs are worked out here in floating point, so
+// a segment whose end the 127-scaled table rounds the other way may count a pixel more or less.
+TEST_F(ProgramGrowth, AtSpeedZeroAPassOf500HairsLastsWhatItsLinesCostAtThePc98Pace) {
+    config.tracePath.clear(); // untraced, lines take the LIO's fast path, as in a real run
+    for (const pc98::Pace pace : {pc98::Pace::PC98, pc98::Pace::Off}) {
+        config.pace = pace;
+        switchOn(config);
+        ASSERT_EQ(1, lioInstall());
+        lioScreen(3, 0, 0, 1);
+        const pc98::pace::CostTable& c = pc98::pace::pc98Costs;
+        double expected = 0;
+        for (int i = 0; i < 500; ++i) {
+            const int length = 40 + i * 29 % 100, angle = i * 71 % 360;
+            plant(i, 150 + i * 37 % 340, 145 + i * 53 % 111, length, angle);
+            const double n = length / 20 + 1, radians = angle * M_PI / 180;
+            const double dx = std::round(n * std::cos(radians));
+            const double dy = std::round(n * std::sin(radians));
+            expected += 20 * (c.lioCall + (std::max(std::fabs(dx), std::fabs(dy)) + 1) *
+                                              static_cast<double>(c.lioLinePixel));
+        }
+        hairCount = 500;
+        settings(0, 15, 0);
+        const uint64_t start = pc98::timing::now();
+        const int frames = host.frames;
+        growPass();
+        const double took = static_cast<double>(pc98::timing::now() - start);
+        if (pace == pc98::Pace::Off) {
+            EXPECT_EQ(0, took) << "the instant machine";
+            EXPECT_EQ(frames, host.frames) << "the instant machine";
+            continue;
+        }
+        EXPECT_NEAR(expected, took, expected * 0.02);
+        const double frameNs = static_cast<double>(pc98::timing::frameNs);
+        EXPECT_GE(host.frames - frames, static_cast<int>(took / frameNs))
+            << "the strands are shown as they grow, a frame at every retrace";
+    }
 }
 
 } // namespace

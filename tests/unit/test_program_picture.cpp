@@ -12,6 +12,7 @@
 #include "console/escape_sequences.h"
 #include "hair/hair_table.h"
 #include "pc98/dos_crt.h"
+#include "pc98/pace.h"
 #include "pc98/timing.h"
 #include "pc98/video.h"
 #include "picture/palette.h"
@@ -562,6 +563,41 @@ TEST_F(ProgramPicture, CopyPageCopiesInTheInterlacedOrder) {
                     << "plane " << plane << " is not in mask " << mask;
             }
     }
+}
+
+// At the PC-9801's pace the copy takes the time its port writes and VRAM accesses took: the
+// frames presented while it runs show it advanced by what the cost table says was done by then,
+// so the even rows come from the top and the odd rows from the bottom over the frames it takes.
+TEST_F(ProgramPicture, AtThePc98PaceTheCopyShowsOverTheFramesItTakes) {
+    for (int plane = 0; plane < 4; ++plane)
+        for (int i = 0; i < video::planeBytes; ++i) {
+            video::page(1).plane[plane][i] = patternByte(plane, i);
+            video::page(0).plane[plane][i] = static_cast<uint8_t>(~patternByte(plane, i));
+        }
+    const pc98::pace::CostTable& c = pc98::pace::pc98Costs;
+    const uint64_t pairCost = 2 * c.portAccess + 4 * c.vramByte;
+    const uint64_t start = pc98::timing::now();
+    struct Seen {
+        int pairs;
+        uint64_t at;
+    };
+    std::vector<Seen> seen;
+    host.onFrame = [&] { seen.push_back({copiedPairs(15), pc98::timing::now() - start}); };
+    copyPage(1, 15);
+    host.onFrame = nullptr;
+    const int total = 200 * 80 * 4;
+    const uint64_t took = pc98::timing::now() - start;
+    EXPECT_EQ(total * pairCost, took) << "the copy's time is its accesses' cost";
+    const uint64_t retraces =
+        pc98::timing::retracesBegun(start + took) - pc98::timing::retracesBegun(start);
+    ASSERT_GE(retraces, 10u);
+    EXPECT_EQ(retraces, seen.size()) << "each retrace during the copy presents one frame";
+    for (size_t i = 0; i < seen.size(); ++i) {
+        ASSERT_GE(seen[i].pairs, 0) << "frame " << i << " shows no start of the interlaced order";
+        EXPECT_NEAR(static_cast<double>(seen[i].at / pairCost), seen[i].pairs, 1) << "frame " << i;
+        EXPECT_LT(seen[i].pairs, total) << "frame " << i;
+    }
+    EXPECT_EQ(total, copiedPairs(15));
 }
 
 TEST_F(ProgramPicture, CopyPageCopiesOnlyTheSelectedPlanes) {

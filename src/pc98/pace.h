@@ -1,0 +1,42 @@
+// The machine's pace: what the work the program hands the machine took on the PC-9801 this
+// stand-in follows (a PC-9801VX at 10 MHz), as one table of costs, charged to the machine's clock
+// as the work is done. The program's own code is native and costs nothing; port accesses, VRAM
+// accesses, the LIO and CRT BIOS drawing and DOS file reads cost what the table says, so the
+// clock, the retrace flag and the frames move on while a page is copied or hairs are drawn.
+#pragma once
+
+#include "pc98/machine.h"
+#include "pc98/timing.h"
+
+#include <cstdint>
+
+namespace pc98::pace {
+
+// Nanoseconds of the reference machine's time for each kind of work.
+struct CostTable {
+    uint32_t portAccess;   // IN or OUT of one byte, with the I/O bus cycle's wait
+    uint32_t vramByte;     // a CPU read or write of one byte of graphics VRAM
+    uint32_t vramWord;     // a CPU read or write of one word of graphics VRAM
+    uint32_t lioCall;      // a LIO call: the interrupt, reading its block, clipping
+    uint32_t lioLinePixel; // one pixel of a LIO line or outline (four planes)
+    uint32_t lioFillPixel; // one pixel of a LIO filled box or clear (four planes)
+    uint32_t gdcCall;      // the CRT BIOS line: the call and the GDC's figure set-up
+    uint32_t gdcPixel;     // one pixel drawn by the graphics GDC
+    uint32_t dosReadCall;  // a DOS read of a file (INT 21h function 3Fh), before its bytes
+    uint32_t dosReadByte;  // each byte the read delivers
+};
+
+// The reference machine's costs (--pace pc98), and an instant machine's (--pace off: all 0).
+extern const CostTable pc98Costs;
+extern const CostTable noCosts;
+
+// The costs in effect, chosen at power-on.
+extern CostTable costs;
+void select(Pace pace);
+
+// Charges `ns` of work to the machine's clock.
+inline void charge(uint64_t ns) {
+    timing::detail::owed += ns;
+}
+
+} // namespace pc98::pace
