@@ -19,6 +19,7 @@
 #include "pc98/raster.h"
 #include "pc98/timing.h"
 #include "pc98/video.h"
+#include "picture/picture_load.h"
 #include "platform/crt_line.h"
 #include "platform/lio.h"
 
@@ -81,9 +82,10 @@ void pollOnce() {
 }
 
 // A machine switched on with a host that stays for the whole benchmark run.
-pc98::HostLink* machineWith(host::RunHost& runner) {
+pc98::HostLink* machineWith(host::RunHost& runner,
+                            const pc98::Config& config = host::Options{}.machine) {
     std::string error;
-    if (!pc98::powerOn(host::Options{}.machine, runner, error)) return nullptr;
+    if (!pc98::powerOn(config, runner, error)) return nullptr;
     pc98::Regs r;
     pc98::callInterrupt(0x33, r); // reset the driver
     return &runner;
@@ -420,8 +422,47 @@ void GrowthPlayback(benchmark::State& state) {
 }
 BENCHMARK(GrowthPlayback)->Iterations(9)->Unit(benchmark::kMillisecond);
 
-// One growth pass of 100 hairs at speed 5 in the window: 20 steps of 5 retrace waits, so it lasts
-// 100 frames of 1/56.43 s (the first wait ends at the next retrace, so 99 frames and a part).
+// What the PC-9801's pace adds to headless playback: the growth of the playback benchmark and the
+// load of the sample picture, each run with the machine at its pace and as an instant machine,
+// in CPU time. The pace is bookkeeping: the virtual clock it moves costs no real time.
+void HeadlessPaceOverhead(benchmark::State& state) {
+    static host::Options options;
+    options.headless = true;
+    options.machine.drives = {{'A', VILO_SAMPLES_DIR}};
+    double seconds[2] = {1e9, 1e9};
+    const pc98::Pace paces[2] = {pc98::Pace::Off, pc98::Pace::PC98};
+    uint64_t virtualNs = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            options.machine.pace = paces[i];
+            std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
+            if (!machineWith(*runner, options.machine))
+                return state.SkipWithError("machine did not start");
+            if (!startDrawing()) return state.SkipWithError("no LIO work area");
+            pc98::crtSrand(1);
+            const uint64_t start = pc98::timing::now();
+            const double t0 = threadCpuSeconds();
+            if (loadPicture("A:HEAD") != 15) return state.SkipWithError("no sample picture");
+            plantBenchHairs();
+            growthSettings.density = 20;
+            for (int pass = 0; pass < growthSettings.density; ++pass) growPass();
+            seconds[i] = std::min(seconds[i], threadCpuSeconds() - t0);
+            if (i == 1) virtualNs = pc98::timing::now() - start;
+        }
+    }
+    state.counters["instant_ms"] = seconds[0] * 1e3;
+    state.counters["pc98_ms"] = seconds[1] * 1e3;
+    state.counters["overhead_percent"] = 100.0 * (seconds[1] - seconds[0]) / seconds[0];
+    state.counters["pc98_virtual_s"] = static_cast<double>(virtualNs) * 1e-9;
+    state.SetLabel("target: under 5% more CPU at the PC-9801's pace; sample picture and 200,000 "
+                   "segments");
+}
+BENCHMARK(HeadlessPaceOverhead)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// One growth pass of 20 hairs at speed 5 in the window, at the PC-9801's pace: each step's
+// segments take a few milliseconds of the machine's time, well within a frame, so the 20 steps of
+// 5 retrace waits last 100 frames of 1/56.43 s (the first wait ends at the next retrace, so 99
+// frames and a part).
 void WindowedGrowthPass(benchmark::State& state) {
     std::string error;
     host::RunHost* runner = window(error);
@@ -429,13 +470,13 @@ void WindowedGrowthPass(benchmark::State& state) {
     if (!machineWith(*runner)) return state.SkipWithError("machine did not start");
     if (!startDrawing()) return state.SkipWithError("no LIO work area");
     pc98::outPort(0xA2, 0x0D);
-    hairCount = 100;
+    hairCount = 20;
     growthSettings = {1, 5, 15, 5};
     const double seconds = cpuShareOfOneCore(state, [&] { growPass(); });
     const double expected = 100.0 * static_cast<double>(pc98::timing::frameNs) * 1e-9;
     state.counters["pass_seconds"] = seconds;
     state.counters["off_100_frames_percent"] = 100.0 * (seconds - expected) / expected;
-    state.SetLabel("targets: within 1% of 100 frames, under 5% of one core");
+    state.SetLabel("targets: within 0.5% of 100 frames, under 5% of one core");
 }
 BENCHMARK(WindowedGrowthPass)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

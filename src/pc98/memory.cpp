@@ -154,7 +154,7 @@ namespace {
     uint32_t planeOffset = 0;
     int p = memory::planeAt(address, planeOffset);
     if (p >= 0) {
-        pace::charge(pace::costs.vramByte);
+        pace::charge(pace::costs.vramRead);
         return planeOffset < video::planeBytes ? video::accessPage().plane[p][planeOffset] : 0xFF;
     }
     return memory::ram[address];
@@ -164,7 +164,7 @@ namespace {
     uint32_t planeOffset = 0;
     int p = memory::planeAt(address, planeOffset);
     if (p >= 0) {
-        pace::charge(pace::costs.vramByte);
+        pace::charge(pace::costs.vramWrite);
         if (planeOffset < video::planeBytes) {
             video::accessPage().plane[p][planeOffset] = value;
             video::touch();
@@ -175,7 +175,7 @@ namespace {
 }
 
 // The plane byte a word access to `address` starts at, when the whole word lies in one plane of
-// the access page; one bus cycle then moves both bytes.
+// the access page. The 16-bit bus moves an even word in one cycle, an odd one in two.
 uint8_t* planeWord(uint32_t address) {
     uint32_t planeOffset = 0;
     int p = memory::planeAt(address, planeOffset);
@@ -206,7 +206,7 @@ uint16_t peekWord(uint16_t segment, uint16_t offset) {
     if (address + 1 < 0xA8000 && offset != 0xFFFF)
         return static_cast<uint16_t>(memory::ram[address] | memory::ram[address + 1] << 8);
     if (uint8_t* bytes = offset != 0xFFFF ? planeWord(address) : nullptr) {
-        pace::charge(pace::costs.vramWord);
+        pace::charge(address & 1 ? 2 * pace::costs.vramRead : pace::costs.vramRead);
         return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
     }
     return static_cast<uint16_t>(peekByte(segment, offset) |
@@ -221,7 +221,7 @@ void pokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
         return;
     }
     if (uint8_t* bytes = offset != 0xFFFF ? planeWord(address) : nullptr) {
-        pace::charge(pace::costs.vramWord);
+        pace::charge(address & 1 ? 2 * pace::costs.vramWrite : pace::costs.vramWrite);
         bytes[0] = static_cast<uint8_t>(value);
         bytes[1] = static_cast<uint8_t>(value >> 8);
         video::touch();

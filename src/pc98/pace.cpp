@@ -5,16 +5,17 @@
 namespace pc98::pace {
 
 const CostTable pc98Costs = {
-    /* portAccess   */ 1000,
-    /* vramByte     */ 700,
-    /* vramWord     */ 700,
-    /* lioCall      */ 100000,
-    /* lioLinePixel */ 4000,
-    /* lioFillPixel */ 400,
-    /* gdcCall      */ 50000,
-    /* gdcPixel     */ 800,
-    /* dosReadCall  */ 2000000,
-    /* dosReadByte  */ 4000,
+    /* portRead     */ 800,
+    /* portWrite    */ 600,
+    /* vramRead     */ 700,
+    /* vramWrite    */ 500,
+    /* lioCall      */ 300'000,
+    /* lioLinePixel */ 3'000,
+    /* lioFillPixel */ 31,
+    /* gdcCall      */ 404'400,
+    /* gdcPixel     */ 3'200,
+    /* dosReadCall  */ 150'000,
+    /* dosReadByte  */ 5'000,
 };
 
 const CostTable noCosts = {};

@@ -33,7 +33,7 @@ void resetPorts() {
 // simply resumes.
 uint8_t inPort(uint16_t port) {
     timing::CallScope scope;
-    pace::charge(pace::costs.portAccess);
+    pace::charge(pace::costs.portRead);
     if (port != 0x60) return 0xFF;
     uint64_t t = timing::now();
     uint8_t status = gdcStatus(t);
@@ -57,7 +57,7 @@ uint8_t inPort(uint16_t port) {
 
 void outPort(uint16_t port, uint8_t value) {
     timing::CallScope scope;
-    pace::charge(pace::costs.portAccess);
+    pace::charge(pace::costs.portWrite);
     trace::line("out %02X %02X", port, value);
     switch (port) {
     case 0xA2:

@@ -83,6 +83,22 @@ TEST(Options, TheFilterIsSharpUnlessAskedAndEachNameIsTaken) {
     }
 }
 
+TEST(Options, ThePaceIsThePc98sUnlessAskedAndEachNameIsTaken) {
+    const std::pair<const char*, pc98::Pace> cases[] = {
+        {nullptr, pc98::Pace::PC98},
+        {"pc98", pc98::Pace::PC98},
+        {"off", pc98::Pace::Off},
+    };
+    for (const auto& [name, pace] : cases) {
+        host::Options o;
+        std::string error;
+        std::vector<std::string> args;
+        if (name) args = {"--pace", name};
+        ASSERT_TRUE(parse(args, o, error)) << error;
+        EXPECT_EQ(o.machine.pace, pace) << (name ? name : "no --pace");
+    }
+}
+
 TEST(Options, TheWindowTitleNamesTheFirstScriptByItsFileName) {
     const struct {
         std::vector<std::string> args;
@@ -138,6 +154,7 @@ TEST(Options, BadOptionsAndValuesAreErrors) {
         {{"--scale", "2x"}, "--scale needs a whole number from 1 to 16"},
         {{"--aspect", "16:9"}, "--aspect needs square or 4:3"},
         {{"--filter", "bicubic"}, "--filter needs sharp, nearest or linear"},
+        {{"--pace", "pc88"}, "--pace needs pc98 or off"},
         {{"--fill=yes"}, "option --fill takes no value"},
         {{"--drive", "A"}, "--drive needs X=DIR"},
         {{"--drive", "1=/tmp"}, "--drive needs X=DIR"},

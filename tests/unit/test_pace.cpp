@@ -57,14 +57,16 @@ TEST(Pace, EachKindOfWorkMovesTheClockByItsCost) {
         std::function<void()> work;
         uint64_t cost;
     } cases[] = {
-        {"OUT to the access page", [] { pc98::outPort(0xA6, 0); }, costs.portAccess},
-        {"IN from a port with nothing", [] { pc98::inPort(0x42); }, costs.portAccess},
-        {"a VRAM byte read", [] { pc98::peekByte(0xA800, 100); }, costs.vramByte},
-        {"a VRAM byte write", [] { pc98::pokeByte(0xE000, 7, 1); }, costs.vramByte},
-        {"a VRAM word write", [] { pc98::pokeWord(0xB000, 80, 0x1234); }, costs.vramWord},
-        {"a VRAM word read at an odd offset", [] { pc98::peekWord(0xB800, 81); }, costs.vramWord},
-        {"a word over the plane's end: two bytes, one of them VRAM",
-         [] { pc98::peekWord(0xA800, 31999); }, costs.vramByte + costs.vramByte},
+        {"OUT to the access page", [] { pc98::outPort(0xA6, 0); }, costs.portWrite},
+        {"IN from a port with nothing", [] { pc98::inPort(0x42); }, costs.portRead},
+        {"a VRAM byte read", [] { pc98::peekByte(0xA800, 100); }, costs.vramRead},
+        {"a VRAM byte write", [] { pc98::pokeByte(0xE000, 7, 1); }, costs.vramWrite},
+        {"a VRAM word write at an even offset: one bus cycle",
+         [] { pc98::pokeWord(0xB000, 80, 0x1234); }, costs.vramWrite},
+        {"a VRAM word read at an odd offset: two bus cycles", [] { pc98::peekWord(0xB800, 81); },
+         2 * costs.vramRead},
+        {"a word read over the plane's end: two byte reads", [] { pc98::peekWord(0xA800, 31999); },
+         2 * costs.vramRead},
         {"the data segment, a byte and a word",
          [ds] {
              pc98::pokeByte(ds, 10, 1);
@@ -116,14 +118,14 @@ TEST(Pace, ChargedWorkMovesTheRetraceFlagAndPresentsTheFramesItSpans) {
         pc98::outPort(0xA6, 0);
         ++writes;
     }
-    EXPECT_EQ((pc98::timing::retraceStartNs - start + costs.portAccess - 1) / costs.portAccess,
+    EXPECT_EQ((pc98::timing::retraceStartNs - start + costs.portWrite - 1) / costs.portWrite,
               writes);
     EXPECT_TRUE(presentedAt.empty());
     EXPECT_EQ(0x20, pc98::inPort(0x60) & 0x20);
     ASSERT_EQ(1u, presentedAt.size());
     EXPECT_GE(presentedAt[0], pc98::timing::retraceStartNs);
     // Five frames of VRAM reads: each retrace passed is presented once, as it passes.
-    const uint64_t reads = 5 * pc98::timing::frameNs / costs.vramByte;
+    const uint64_t reads = 5 * pc98::timing::frameNs / costs.vramRead;
     for (uint64_t i = 0; i < reads; ++i) {
         pc98::peekByte(0xA800, 0);
         pc98::outPort(0xA6, 0);

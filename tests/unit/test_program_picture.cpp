@@ -575,7 +575,7 @@ TEST_F(ProgramPicture, AtThePc98PaceTheCopyShowsOverTheFramesItTakes) {
             video::page(0).plane[plane][i] = static_cast<uint8_t>(~patternByte(plane, i));
         }
     const pc98::pace::CostTable& c = pc98::pace::pc98Costs;
-    const uint64_t pairCost = 2 * c.portAccess + 4 * c.vramByte;
+    const uint64_t pairCost = 2 * c.portWrite + 2 * c.vramRead + 2 * c.vramWrite;
     const uint64_t start = pc98::timing::now();
     struct Seen {
         int pairs;
