@@ -1,0 +1,70 @@
+#!/bin/bash
+# The machine's pace in a real window: a hair script loads the sample picture, recorded with
+# --record. The copy to the display page takes about 13 frames of the PC-9801's time, which the
+# window waits out in real time, so the recording shows the picture building up over several
+# frames: each one adds even rows below those shown and odd rows above those shown, starting from
+# the top row and from the bottom row above the cleared message band.
+#
+# Usage: run_window_pace_test.sh VILO GIF_INFO SCRIPT PICTURE_DIR OUT_DIR
+set -u
+
+if [ $# -ne 5 ]; then
+    echo "usage: $0 VILO GIF_INFO SCRIPT PICTURE_DIR OUT_DIR" >&2
+    exit 2
+fi
+vilo=$1 gif_info=$2 script=$3 pictures=$4 out=$5
+
+. "$(dirname "$0")/in_xvfb.sh"
+in_xvfb "$0" "$@" -- xdotool
+
+mkdir -p "$out"
+rm -rf "${out:?}"/*
+export SDL_AUDIODRIVER=dummy
+
+"$vilo" --scale 1 --seed 1 --drive A="$pictures" --record "$out/load.gif" "$script" \
+    >"$out/stdout.txt" 2>"$out/stderr.txt" &
+pid=$!
+
+fail() {
+    echo "run_window_pace_test: $*" >&2
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    exit 1
+}
+
+window=$(timeout 20 xdotool search --sync --name '^vilo' | head -n 1)
+[ -n "$window" ] || fail "the window did not appear"
+# Start-up, the plane files' reads and the copy take under two seconds of the machine's time.
+sleep 4
+xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+xdotool key Return
+for _ in $(seq 1 40); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.25
+done
+kill -0 "$pid" 2>/dev/null && fail "the run did not end after RETURN at the completion prompt"
+wait "$pid"
+
+"$gif_info" --rows "$out/load.gif" >"$out/gif.txt" || fail "no readable recording"
+# The frames of the build-up: two runs of every other row, the even rows going down from the top
+# and the odd rows coming up from the bottom, each frame going on where the one before ended.
+awk '
+    / rows changed: [0-9]+-[0-9]+\/2 [0-9]+-[0-9]+\/2$/ {
+        split($NF, bottom, /[-\/]/); split($(NF - 1), top, /[-\/]/)
+        if (top[1] % 2 != 0 || bottom[2] % 2 != 1) next
+        if (frames == 0 && (top[1] != 0 || bottom[2] != 383)) {
+            print "the first frame of the build-up starts at rows " top[1] " and " bottom[2]
+            bad = 1
+        }
+        if (frames > 0 && (top[1] > lastTop + 2 || bottom[2] < lastBottom - 2)) {
+            print "a frame skips rows: " $0
+            bad = 1
+        }
+        lastTop = top[2]; lastBottom = bottom[1]; ++frames
+    }
+    END {
+        if (frames < 5) { print "only " frames " frames of the build-up"; bad = 1 }
+        exit bad
+    }' "$out/gif.txt" || fail "the picture did not build up in the interlaced order (see $out/gif.txt)"
+echo "run_window_pace_test: the picture built up over $(grep -c '/2 ' "$out/gif.txt") frames"
+exit 0
