@@ -85,6 +85,7 @@ bool RunHost::openFiles(std::string& error) {
     if (!options_.saveInputPath.empty()) {
         saver_ = std::make_unique<TapeWriter>();
         if (!saver_->open(options_.saveInputPath, error)) return false;
+        saver_->setPace(options_.machine.pace);
     }
     error.clear();
     trace_ = startOutput(options_.tracePath, error);

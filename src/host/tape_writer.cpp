@@ -27,12 +27,13 @@ std::string shellWord(const std::string& path) {
 
 } // namespace
 
-std::string tapeHeader(const std::string& path, bool seeded, unsigned seed) {
+std::string tapeHeader(const std::string& path, bool seeded, unsigned seed, pc98::Pace pace) {
     std::string line = "# vilo input tape; ";
     if (seeded)
         line += "replay: vilo --headless --seed " + std::to_string(seed);
     else
         line += "the program had not seeded its random generator; replay: vilo --headless";
+    if (pace == pc98::Pace::Off) line += " --pace off";
     return line + " --input " + shellWord(path);
 }
 
@@ -83,7 +84,7 @@ void TapeWriter::write(const std::string& line) {
         headerWritten_ = true;
         unsigned seed = 0;
         const bool seeded = pc98::lastRandomSeed(seed);
-        write(tapeHeader(path_, seeded, seed));
+        write(tapeHeader(path_, seeded, seed, pace_));
     }
     std::fputs(line.c_str(), file_);
     std::fputc('\n', file_);

@@ -5,6 +5,7 @@
 
 #include "host/output_file.h"
 #include "host/tape.h"
+#include "pc98/machine.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,9 @@ class TapeWriter {
     // Starts the file (an OutputFile: the tape is put in place by finish); false with
     // "cannot write PATH: reason".
     bool open(const std::string& path, std::string& error);
+    // The machine's pace in the session, which a replay must take too (the default one is not
+    // named in the replay's command).
+    void setPace(pc98::Pace pace) { pace_ = pace; }
     // The program waits for input with nothing pending. The first such wait after a step is
     // where a replay takes the next step's `wait`, so the retraces are counted from there.
     void idle(uint64_t retrace);
@@ -40,6 +44,7 @@ class TapeWriter {
     std::FILE* file_ = nullptr; // out_'s stream while open
     std::string path_;
     bool headerWritten_ = false;
+    pc98::Pace pace_ = pc98::Pace::PC98;
     std::vector<TapeEvent> step_;
     uint64_t stepRetrace_ = 0;
     uint64_t stepWait_ = 0;    // retraces to wait before the step being gathered
@@ -48,7 +53,9 @@ class TapeWriter {
 };
 
 // The saved tape's first line: how to replay it, with the seed the session's generator was given
-// (`seeded` false: the program had not seeded it).
-std::string tapeHeader(const std::string& path, bool seeded, unsigned seed);
+// (`seeded` false: the program had not seeded it) and the machine's pace when it is not the
+// default.
+std::string tapeHeader(const std::string& path, bool seeded, unsigned seed,
+                       pc98::Pace pace = pc98::Pace::PC98);
 
 } // namespace host

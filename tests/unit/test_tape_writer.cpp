@@ -108,6 +108,7 @@ TEST(TapeWriter, TheFirstLineTellsHowToReplay) {
         bool seeded;
         unsigned seed;
         const char* line;
+        pc98::Pace pace = pc98::Pace::PC98;
     } cases[] = {
         {"a.tape", true, 12345,
          "# vilo input tape; replay: vilo --headless --seed 12345 --input a.tape"},
@@ -119,8 +120,12 @@ TEST(TapeWriter, TheFirstLineTellsHowToReplay) {
         {"a.tape", false, 0,
          "# vilo input tape; the program had not seeded its random generator; replay: vilo "
          "--headless --input a.tape"},
+        {"a.tape", true, 3,
+         "# vilo input tape; replay: vilo --headless --seed 3 --pace off --input a.tape",
+         pc98::Pace::Off},
     };
-    for (const Case& c : cases) EXPECT_EQ(host::tapeHeader(c.path, c.seeded, c.seed), c.line);
+    for (const Case& c : cases)
+        EXPECT_EQ(host::tapeHeader(c.path, c.seeded, c.seed, c.pace), c.line);
 }
 
 // A stand-in program in a child process (the end of a run ends the process): it resets the mouse
