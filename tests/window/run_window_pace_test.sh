@@ -46,25 +46,33 @@ kill -0 "$pid" 2>/dev/null && fail "the run did not end after RETURN at the comp
 wait "$pid"
 
 "$gif_info" --rows "$out/load.gif" >"$out/gif.txt" || fail "no readable recording"
-# The frames of the build-up: two runs of every other row, the even rows going down from the top
-# and the odd rows coming up from the bottom, each frame going on where the one before ended.
+# The frames of the build-up: runs of every other row (or single rows), the even rows going down
+# from the top and the odd rows coming up from the bottom, each frame going on where the one
+# before ended (checked until the middle of the page, after which the even rows go on down in
+# the lower half and the odd rows up in the upper half). The band of rows 384 to 399 is black on both pages,
+# so the odd rows show from row 383 up.
 awk '
-    / rows changed: [0-9]+-[0-9]+\/2 [0-9]+-[0-9]+\/2$/ {
-        split($NF, bottom, /[-\/]/); split($(NF - 1), top, /[-\/]/)
-        if (top[1] % 2 != 0 || bottom[2] % 2 != 1) next
-        if (frames == 0 && (top[1] != 0 || bottom[2] != 383)) {
-            print "the first frame of the build-up starts at rows " top[1] " and " bottom[2]
-            bad = 1
+    /rows changed:/ {
+        sub(/.*rows changed: /, "")
+        top = -1; bottom = -1; whole = 0
+        for (i = 1; i <= NF; ++i) {
+            n = split($i, r, /[-\/]/)
+            if (n == 1) { r[2] = r[1]; r[3] = 2 }
+            if (r[3] != 2) { whole = 1; break }
+            if (r[1] % 2 == 0) { top = r[1]; topEnd = r[2] } else { bottom = r[2]; bottomEnd = r[1] }
         }
-        if (frames > 0 && (top[1] > lastTop + 2 || bottom[2] < lastBottom - 2)) {
-            print "a frame skips rows: " $0
-            bad = 1
-        }
-        lastTop = top[2]; lastBottom = bottom[1]; ++frames
+        if (whole || top < 0) next
+        if (top > 198) { ++later; next } # past the middle: the even rows go on down
+        if (top > (frames == 0 ? 0 : lastTop + 2)) { print "even rows skipped before " top; bad = 1 }
+        if (bottom >= 0 && bottom < lastBottom - 2) { print "odd rows skipped after " bottom; bad = 1 }
+        lastTop = topEnd; if (bottom >= 0) lastBottom = bottomEnd; ++frames
     }
+    BEGIN { lastBottom = 385 }
     END {
-        if (frames < 5) { print "only " frames " frames of the build-up"; bad = 1 }
+        if (frames < 2 || frames + later < 5) {
+            print "only " frames + later " frames of the build-up"; bad = 1
+        }
         exit bad
     }' "$out/gif.txt" || fail "the picture did not build up in the interlaced order (see $out/gif.txt)"
-echo "run_window_pace_test: the picture built up over $(grep -c '/2 ' "$out/gif.txt") frames"
+echo "run_window_pace_test: the picture built up over $(grep -c '/2' "$out/gif.txt") frames"
 exit 0
