@@ -1,7 +1,9 @@
-// The display's timing and the machine's idling. Frames run at 56.43 Hz: 440 lines at 24.83 kHz,
-// of which the last 40 (after the 400 visible ones) are the vertical retrace. A poll that finds
-// nothing new sleeps until something can change; frames are presented once per retrace, when a
-// call into the machine that began after the retrace ends.
+// The machine's clock, the display's timing and the machine's idling. The clock is the host's
+// plus the work charged at the machine's pace (pace.h) that the host has not yet let pass. Frames
+// run at 56.43 Hz: 440 lines at 24.83 kHz, of which the last 40 (after the 400 visible ones) are
+// the vertical retrace. A poll that finds nothing new sleeps until something can change; frames
+// are presented once per retrace, when a call into the machine that began after the retrace
+// ends.
 #pragma once
 
 #include "pc98/host_access.h"
