@@ -21,6 +21,7 @@
 #include "pc98/video.h"
 #include "picture/picture_load.h"
 #include "platform/crt_line.h"
+#include "platform/display.h"
 #include "platform/lio.h"
 
 #include <SDL.h>
@@ -471,6 +472,11 @@ void WindowedGrowthPass(benchmark::State& state) {
     if (!startDrawing()) return state.SkipWithError("no LIO work area");
     pc98::outPort(0xA2, 0x0D);
     hairCount = 20;
+    // The window's first drawing and its first seconds (about a second in, one frame takes it
+    // some 60 ms under Xvfb) are over before a pass is timed: a pass at speed 0, two seconds.
+    growthSettings = {1, 5, 15, 0};
+    growPass();
+    for (int i = 0; i < 120; ++i) waitVsync();
     growthSettings = {1, 5, 15, 5};
     const double seconds = cpuShareOfOneCore(state, [&] { growPass(); });
     const double expected = 100.0 * static_cast<double>(pc98::timing::frameNs) * 1e-9;
