@@ -47,7 +47,7 @@ void Beeper::close() {
 
 void Beeper::beep(uint64_t nowMs) {
     if (!available_) return;
-    settle(nowMs);
+    settle(nowMs, false);
     if (device_ == 0 && !openDevice()) return;
     const Uint32 queued = playing_ ? SDL_GetQueuedAudioSize(device_) : 0;
     if (queued == 0) phase_ = 0;
@@ -68,7 +68,7 @@ void Beeper::beep(uint64_t nowMs) {
     playing_ = true;
 }
 
-int64_t Beeper::settle(uint64_t nowMs) {
+int64_t Beeper::settle(uint64_t nowMs, bool mayClose) {
     if (device_ == 0) return -1;
     if (playing_) {
         if (nowMs < playedAtMs_) return static_cast<int64_t>(playedAtMs_ - nowMs);
@@ -77,6 +77,7 @@ int64_t Beeper::settle(uint64_t nowMs) {
         playing_ = false;
         closeAtMs_ = nowMs + lingerMs;
     }
+    if (!mayClose) return -1;
     if (nowMs < closeAtMs_) return static_cast<int64_t>(closeAtMs_ - nowMs);
     close();
     return -1;

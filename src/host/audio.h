@@ -1,7 +1,8 @@
 // The PC-9801's beep through SDL audio: a 2 kHz square tone of about 100 ms for each BEL. The
 // device runs only while a tone plays: it is resumed for a beep and paused once the tone is over.
 // SDL's audio thread still wakes for every buffer of a paused device, so a device that stays
-// silent for a second is closed as well, and opened again for the next beep.
+// silent for a second is closed as well, while the program waits for input, and opened again for
+// the next beep.
 #pragma once
 
 #include <SDL.h>
@@ -21,9 +22,12 @@ class Beeper {
     // Sounds one beep at `nowMs` (a millisecond clock); a beep while one still plays lengthens
     // it without a break in the tone.
     void beep(uint64_t nowMs);
-    // Pauses the device when the tone has played by `nowMs`, and closes it a second later.
-    // Returns the milliseconds until it should be called again, or -1 when it is closed.
-    int64_t settle(uint64_t nowMs);
+    // Pauses the device when the tone has played by `nowMs`, and closes it a second later when
+    // `mayClose`. Closing joins SDL's audio thread, which takes tens of milliseconds (some 60 with
+    // the dummy driver), so the window closes it only while the program waits for input, never
+    // while it draws or waits for a retrace. Returns the milliseconds until it should be called
+    // again (the tone's end, or, when it may close, the close), or -1.
+    int64_t settle(uint64_t nowMs, bool mayClose);
     // Whether the device is running (as SDL reports it).
     bool playing() const {
         return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;

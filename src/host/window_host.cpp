@@ -113,6 +113,11 @@ class WindowHost : public RunHost {
     void waitUntil(uint64_t deadline) override;
     void presentFrame() override;
     void bell() override { beeper_.beep(SDL_GetTicks64()); }
+    // The program waits for input: the sleep that follows may close a silent sound device.
+    bool inputIdle() override {
+        waitingForInput_ = true;
+        return RunHost::inputIdle();
+    }
 
   protected:
     void tapeEnded() override {}
@@ -154,7 +159,8 @@ class WindowHost : public RunHost {
     // The window's surface is drawn on instead of a renderer's texture (no graphics card).
     bool onSurface_ = false;
     Beeper beeper_;
-    bool started_ = false; // SDL initialised
+    bool waitingForInput_ = false; // since the program's last wait for input, until a sleep
+    bool started_ = false;         // SDL initialised
     bool fullscreen_ = false;
     int cursorShown_ = -1; // the system cursor's state as last set: -1 not yet
     // What the frame on the texture was composed from.
@@ -306,6 +312,10 @@ uint64_t WindowHost::now() {
 }
 
 void WindowHost::waitUntil(uint64_t deadline) {
+    struct EndsTheInputWait {
+        bool& waiting;
+        ~EndsTheInputWait() { waiting = false; }
+    } endsTheInputWait{waitingForInput_};
     for (;;) {
         if (drainEvents() || pc98::switchedOff()) return;
         const uint64_t t = now();
@@ -315,9 +325,10 @@ void WindowHost::waitUntil(uint64_t deadline) {
             sleepNs(rest);
             return;
         }
-        // A beep that ends during the sleep pauses the sound device when it ends.
+        // A beep that ends during the sleep pauses the sound device when it ends; a device
+        // silent for a second is closed while the program waits for input.
         uint64_t timeoutMs = rest / nsPerMs;
-        const int64_t toneMs = beeper_.settle(SDL_GetTicks64());
+        const int64_t toneMs = beeper_.settle(SDL_GetTicks64(), waitingForInput_);
         if (toneMs >= 0) timeoutMs = std::min(timeoutMs, static_cast<uint64_t>(toneMs) + 1);
         // A signal only sets the switch-off flag, which the loop sees within this time.
         timeoutMs = std::min(timeoutMs, signalWakeMs);
@@ -354,7 +365,7 @@ void WindowHost::presentFrame() {
         }
     }
     drainEvents();
-    beeper_.settle(SDL_GetTicks64());
+    beeper_.settle(SDL_GetTicks64(), false);
     warpPointer();
     updateSystemCursor();
 }

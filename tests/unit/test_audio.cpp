@@ -1,5 +1,5 @@
 // The beeper on SDL's dummy audio driver: the device runs only while a tone plays, and is closed
-// after a second of silence.
+// after a second of silence when the caller may take the time.
 #include "host/audio.h"
 
 #include <SDL.h>
@@ -29,15 +29,18 @@ TEST_F(BeeperTest, DeviceRunsOnlyWhileATonePlays) {
     beeper.beep(1000);
     EXPECT_TRUE(beeper.playing());
     // Halfway through the 100 ms tone it still plays, and says how long it has left.
-    const int64_t left = beeper.settle(1050);
+    const int64_t left = beeper.settle(1050, false);
     EXPECT_GT(left, 0);
     EXPECT_TRUE(beeper.playing());
     const uint64_t played = 1050 + static_cast<uint64_t>(left);
-    EXPECT_EQ(beeper.settle(played), 1000);
+    EXPECT_EQ(beeper.settle(played, true), 1000);
     EXPECT_FALSE(beeper.playing());
     EXPECT_TRUE(beeper.opened());
-    // A second later the paused device is closed; the next beep opens it again.
-    EXPECT_EQ(beeper.settle(played + 1000), -1);
+    // A second later the paused device is closed, but only when the caller may take the time
+    // (closing joins SDL's audio thread): not while the program draws or waits for a retrace.
+    EXPECT_EQ(beeper.settle(played + 1000, false), -1);
+    EXPECT_TRUE(beeper.opened());
+    EXPECT_EQ(beeper.settle(played + 1000, true), -1);
     EXPECT_FALSE(beeper.opened());
     beeper.beep(played + 5000);
     EXPECT_TRUE(beeper.opened());
@@ -46,15 +49,15 @@ TEST_F(BeeperTest, DeviceRunsOnlyWhileATonePlays) {
 
 TEST_F(BeeperTest, BeepsInARowPlayAsOneLongerTone) {
     beeper.beep(0);
-    const int64_t one = beeper.settle(0);
+    const int64_t one = beeper.settle(0, false);
     beeper.beep(0);
     beeper.beep(0);
-    const int64_t three = beeper.settle(0);
+    const int64_t three = beeper.settle(0, false);
     EXPECT_EQ(three - one, 200);
-    beeper.settle(static_cast<uint64_t>(three) - 1);
+    beeper.settle(static_cast<uint64_t>(three) - 1, false);
     EXPECT_TRUE(beeper.playing());
     // A beep after the pause starts the device again.
-    beeper.settle(static_cast<uint64_t>(three));
+    beeper.settle(static_cast<uint64_t>(three), false);
     EXPECT_FALSE(beeper.playing());
     beeper.beep(static_cast<uint64_t>(three) + 500);
     EXPECT_TRUE(beeper.playing());
