@@ -18,7 +18,6 @@ std::string rowRuns(const std::vector<int>& rows) {
         size_t j = i + 1;
         const int step = j < rows.size() && rows[j] - rows[i] <= 2 ? rows[j] - rows[i] : 0;
         while (step > 0 && j < rows.size() && rows[j] - rows[j - 1] == step) ++j;
-        if (step == 0) j = i + 1;
         char run[40];
         if (j - i == 1)
             std::snprintf(run, sizeof run, " %d", rows[i]);

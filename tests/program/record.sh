@@ -9,7 +9,7 @@ shift 6
 rm -rf "$out"; mkdir -p "$out"
 : > "$out/empty.tape"
 (cd "$source/tests/program" && "$vilo" --headless --seed 1 --input "$out/empty.tape" \
-    --record "$out/run.gif" "$@" "$script" > "$out/stdout.txt" 2>&1) || true
+    --record "$out/run.gif" "$@" "$script" > "$out/stdout.txt" 2>&1)
 "$gif_info" --rows "$out/run.gif" > "$out/gif.txt" || exit 1
 if [ "${UPDATE:-0}" = 1 ]; then cp "$out/gif.txt" "$golden"; echo "golden written"; exit 0; fi
 diff "$golden" "$out/gif.txt" || { echo "the recording differs from $golden"; exit 1; }
