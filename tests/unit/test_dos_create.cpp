@@ -475,6 +475,8 @@ TEST_F(DosCreate, AReplacedFileAndADroppedOneGiveTheirSpaceBack) {
     }
 }
 
+const std::string cannotDropRoot = "root cannot take the identity of nobody here";
+
 // Runs `body` in a child process that cannot create files in a folder of mode 0555: for root,
 // which may create files anywhere, the child takes the identity of "nobody". `body` returns what
 // went wrong, empty when nothing did.
@@ -488,7 +490,7 @@ template <typename Body> std::string asUnprivileged(Body body) {
         ::alarm(10);
         std::string failure;
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            failure = "cannot become nobody";
+            failure = cannotDropRoot;
         if (failure.empty()) failure = body();
         if (!failure.empty() && ::write(report[1], failure.data(), failure.size()) < 0) _exit(2);
         _exit(failure.empty() ? 0 : 1);
@@ -557,6 +559,7 @@ TEST_F(DosCreate, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
             if (close.failed && close.ax != writeFault) return "error " + std::to_string(close.ax);
             return "";
         });
+        if (failure == cannotDropRoot) GTEST_SKIP() << failure;
         EXPECT_EQ("", failure);
         ::chmod("RO", 0755);
         EXPECT_EQ(c.after ? shown({"OUT.TXT"}) : shown({}), shown(entries("RO")))
