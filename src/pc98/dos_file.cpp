@@ -1,7 +1,8 @@
 // DOS file handles: the handle table (0 to 4 the standard devices, 5 up files on host file
 // descriptors), opening and creating by DOS name with DOS's error codes, untranslated read, write,
-// seek and close, creation as an atomic replacement committed at close, and the free space of
-// drives limited by the configuration.
+// seek and close, creation as an atomic replacement committed at close (or in place where the
+// directory takes no new file), the read-only attribute, and the free space of drives limited by
+// the configuration.
 #include "pc98/dos_file.h"
 
 #include "pc98/dos_name.h"
@@ -36,6 +37,8 @@ struct OpenFile {
     bool replacing = false;    // created: the data goes to `replacement.temporary` until the close
     replacing::Replacement replacement;
     bool writeFailed = false; // a write was refused or short
+    int64_t charged = 0;      // bytes written that used up the drive's limited space
+    int64_t freed = 0;        // bytes of the replaced file given back to it at the create
 };
 OpenFile table[maxHandles];
 
@@ -90,12 +93,13 @@ int dosError(int hostErrno, const std::string& path) {
 
 // Opens a host path with `flags` without waiting: a FIFO opened for writing with no reader fails
 // at once instead of blocking until one comes, and a terminal does not become the process's
-// controlling one. Blocking is switched back on for the transfers.
+// controlling one. Blocking is switched back on for the transfers, where the open left it off:
+// F_SETFL is called only then, since some hosts refuse it for some files.
 int openWithoutWaiting(const std::string& path, int flags) {
     int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    if (status < 0 || ((status & O_NONBLOCK) && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0)) {
         int saved = errno;
         ::close(fd);
         errno = saved;
@@ -120,19 +124,29 @@ bool reads(int flags) {
     return (flags & O_ACCMODE) != O_WRONLY;
 }
 
-// Whether DOS may open what `st` describes with `flags`: never a directory, and for reading only a
-// regular file, so that a device, FIFO or socket named as a script or picture neither waits for
-// data nor streams without end ("access denied"). Writing reaches devices and FIFOs in place.
+// True for a regular file that DOS sees with the read-only attribute: one without any write
+// permission bit. The bits decide, not whether the host would let this process write: root may
+// write any file, and DOS would still refuse it.
+bool readOnly(const struct stat& st) {
+    return S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Whether DOS may open what `st` describes with `flags`: never a directory, nor a read-only file
+// for writing, and for reading only a regular file, so that a device, FIFO or socket named as a
+// script or picture neither waits for data nor streams without end ("access denied"). Writing
+// reaches devices and FIFOs in place.
 bool openable(const struct stat& st, int flags) {
     if (S_ISDIR(st.st_mode)) return false;
+    if ((flags & O_ACCMODE) != O_RDONLY && readOnly(st)) return false;
     return S_ISREG(st.st_mode) || !reads(flags);
 }
 
 // The host path of a DOS name, or false with DOS's error for a name that names no file: "path not
 // found" for a bad directory part or a name too long, and for a bad file part "file not found"
-// when opening and "path not found" when creating (function 3Ch has no "file not found").
-bool hostPathOf(const char* dosName, bool creating, std::string& path, int& error) {
-    names::HostName host = names::toHostPath(dosName);
+// when opening and "path not found" when creating (function 3Ch has no "file not found"). A file
+// opened only for reading is looked for as names::toHostPathToRead does.
+bool hostPathOf(const char* dosName, bool creating, bool reading, std::string& path, int& error) {
+    names::HostName host = reading ? names::toHostPathToRead(dosName) : names::toHostPath(dosName);
     switch (host.fault) {
     case names::HostName::none: path = host.path; return true;
     case names::HostName::badFile: error = creating ? pathNotFound : fileNotFound; return false;
@@ -150,7 +164,8 @@ int openHost(const char* dosName, int flags, bool creating, int& error) {
         return -1;
     }
     std::string path;
-    if (!hostPathOf(dosName, creating, path, error)) return -1;
+    const bool reading = !creating && (flags & O_ACCMODE) == O_RDONLY;
+    if (!hostPathOf(dosName, creating, reading, path, error)) return -1;
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && !openable(st, flags)) {
         error = accessDenied;
@@ -170,7 +185,9 @@ int openHost(const char* dosName, int flags, bool creating, int& error) {
 }
 
 // Ends a handle's use of its host file. A replacement is committed when every write on the handle
-// succeeded and dropped otherwise; false when it was dropped.
+// succeeded and dropped otherwise; false when it was dropped. A dropped replacement gives its
+// drive back the bytes written to it, and the earlier file that stays takes its own bytes again;
+// a file written in place keeps what was written, so its bytes stay used.
 bool closeFile(int handle) {
     OpenFile& f = table[handle];
     bool ok = true;
@@ -182,6 +199,8 @@ bool closeFile(int handle) {
     } else {
         ok = replacing::commit(f.fd, f.replacement);
     }
+    if (!ok && !f.replacement.inPlace && driveSpace[f.drive].limited)
+        driveSpace[f.drive].left += f.charged - f.freed;
     f = OpenFile{};
     return ok;
 }
@@ -222,9 +241,14 @@ int open(const char* dosName, int access, int& error) {
 
 int create(const char* dosName, int& error) {
     std::string path;
-    if (!hostPathOf(dosName, true, path, error)) return -1;
+    if (!hostPathOf(dosName, true, false, path, error)) return -1;
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool existing = ::stat(path.c_str(), &st) == 0;
+    if (existing && readOnly(st)) {
+        error = accessDenied;
+        return -1;
+    }
+    if (existing && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) {
             error = accessDenied;
             return -1;
@@ -242,14 +266,20 @@ int create(const char* dosName, int& error) {
         return -1;
     }
     replacing::Replacement replacement;
-    int fd = replacing::begin(path, replacement);
+    int fd = replacing::begin(path, replacement, true);
     if (fd < 0) {
         error = dosError(errno, path);
         return -1;
     }
-    enter(handle, fd, path, dosName, true);
-    table[handle].replacing = true;
-    table[handle].replacement = replacement;
+    OpenFile& f = table[enter(handle, fd, path, dosName, true)];
+    f.replacing = true;
+    f.replacement = replacement;
+    // DOS empties the file it creates over: the drive has the earlier file's bytes back at once.
+    DriveSpace& space = driveSpace[f.drive];
+    if (existing && space.limited) {
+        f.freed = st.st_size;
+        space.left += f.freed;
+    }
     return handle;
 }
 
@@ -287,7 +317,10 @@ int write(int handle, const uint8_t* buffer, int count) {
         if (total == 0 && errno != ENOSPC && errno != EDQUOT && errno != EFBIG) return -1;
         break; // a full disk writes short
     }
-    if (limited) space.left -= total;
+    if (limited) {
+        space.left -= total;
+        f.charged += total;
+    }
     if (total < count) f.writeFailed = true;
     return total;
 }

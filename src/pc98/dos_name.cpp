@@ -201,24 +201,15 @@ int driveIndex(char letter) {
     return -1;
 }
 
-} // namespace
-
-int driveOf(const char* dosName) {
-    if (dosName[0] && dosName[1] == ':' && driveIndex(dosName[0]) >= 0)
-        return driveIndex(dosName[0]);
-    return currentDrive;
+// True for a name without a drive letter that starts neither at the root nor at the host's root:
+// one that DOS takes in the current directory of the current drive.
+bool isBare(const char* dosName) {
+    if (dosName[0] == '/' || dosName[0] == '\\') return false;
+    return !(dosName[0] && dosName[1] == ':' && driveIndex(dosName[0]) >= 0);
 }
 
-void setDrive(char letter, const std::string& directory) {
-    int drive = driveIndex(letter);
-    if (drive >= 0) driveDirectory[drive] = directory;
-}
-
-void clearDrives() {
-    for (std::string& d : driveDirectory) d.clear();
-}
-
-HostName toHostPath(const char* dosName) {
+// The host path of a DOS name whose bare form starts in `bareBase`.
+HostName resolve(const char* dosName, const std::string& bareBase) {
     std::string name = dosName;
     if (name.size() > maxNameLength) return {HostName::badPath, {}};
     std::string base;
@@ -233,7 +224,7 @@ HostName toHostPath(const char* dosName) {
     } else if (!name.empty() && name[0] == '\\') {
         base = driveRoot(currentDrive);
     } else {
-        base = currentDirectory();
+        base = bareBase;
     }
 
     const std::vector<Component> parts = split(name);
@@ -256,6 +247,38 @@ HostName toHostPath(const char* dosName) {
         path = join(path, below.back());
     }
     return {HostName::none, path};
+}
+
+} // namespace
+
+int driveOf(const char* dosName) {
+    if (dosName[0] && dosName[1] == ':' && driveIndex(dosName[0]) >= 0)
+        return driveIndex(dosName[0]);
+    return currentDrive;
+}
+
+void setDrive(char letter, const std::string& directory) {
+    int drive = driveIndex(letter);
+    if (drive >= 0) driveDirectory[drive] = directory;
+}
+
+void clearDrives() {
+    for (std::string& d : driveDirectory) d.clear();
+}
+
+HostName toHostPath(const char* dosName) {
+    // The current directory of the current drive is its root: the host directory the drive is
+    // mapped to, which for an unmapped drive is the host's current directory.
+    return resolve(dosName, driveRoot(currentDrive));
+}
+
+HostName toHostPathToRead(const char* dosName) {
+    HostName onDrive = toHostPath(dosName);
+    if (!isBare(dosName) || driveDirectory[currentDrive].empty()) return onDrive;
+    if (onDrive.fault == HostName::none && exists(onDrive.path)) return onDrive;
+    HostName here = resolve(dosName, currentDirectory());
+    if (here.fault == HostName::none && exists(here.path)) return here;
+    return onDrive;
 }
 
 } // namespace pc98::names

@@ -14,7 +14,9 @@ namespace pc98::names {
 // no file; it is never cut to a shorter name that could name another.
 constexpr size_t maxNameLength = 255;
 
-// Directory of each drive letter; unset drives map to the current directory.
+// Directory of each drive letter; unset drives map to the current directory. A name without a
+// drive (a relative name, one from the root) is on the current drive, A:, and a relative one starts
+// at the root of its directory.
 void setDrive(char letter, const std::string& directory);
 void clearDrives();
 
@@ -37,9 +39,13 @@ struct HostName {
 // character Shift-JIS cannot encode (one given unconverted on the command line) is looked for as
 // its raw bytes first. Its directories are the existing ones found so, and a name to create takes
 // the table's spelling where none exists. `.` and `..` are taken by name: `..` at the root of
-// the drive (for a name without a drive or root, at the current directory) stays there; in a host
-// absolute path they are the host's.
+// the drive (for a name without a drive, the current drive A:) stays there; in a host absolute path
+// they are the host's.
 HostName toHostPath(const char* dosName);
+// The host path of a name to read. A relative name without a drive that names nothing on a mapped
+// drive A: is looked for in the host's current directory too, as DOS's APPEND finds data files in
+// another directory: the names given on the host's command line are relative to it.
+HostName toHostPathToRead(const char* dosName);
 
 // The drive a DOS name is on, 0 for A: to 25 for Z:. A name without a drive letter (a relative
 // name, one from the root, a host absolute path) is on the current drive, A:.

@@ -1,6 +1,7 @@
 // Replacing a host file atomically: following a path's symbolic links to the file it names,
 // creating the temporary file beside it exclusively with its owner and permissions, and the
-// flush, rename and directory sync of the commit.
+// flush, rename and directory sync of the commit; or, where the directory refuses new files, the
+// file itself written in place.
 #include "pc98/dos_replace.h"
 
 #include <cerrno>
@@ -83,6 +84,24 @@ bool takeOwnerAndMode(int fd, const struct stat& earlier) {
     return ::fchmod(fd, earlier.st_mode & 07777) == 0;
 }
 
+// True when a failed create in a directory means that the directory takes no new files.
+bool directoryRefuses(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Opens the regular file `target` itself for reading and writing, emptied.
+int openInPlace(const std::string& target) {
+    int fd = ::open(target.c_str(), O_RDWR | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) { // replaced since it was looked at
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
 // Makes the rename durable; the rename has happened whether this succeeds or not.
 void syncDirectory(const std::string& directory) {
     int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -93,7 +112,8 @@ void syncDirectory(const std::string& directory) {
 
 } // namespace
 
-int begin(const std::string& path, Replacement& replacement) {
+int begin(const std::string& path, Replacement& replacement, bool orInPlace) {
+    replacement.inPlace = false;
     std::string named;
     if (!followLinks(path, named)) return -1;
     char directory[PATH_MAX];
@@ -119,7 +139,10 @@ int begin(const std::string& path, Replacement& replacement) {
                         existing ? 0600 : 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            return -1;
+            if (!orInPlace || !existing || !directoryRefuses(errno)) return -1;
+            replacement.temporary.clear();
+            replacement.inPlace = true;
+            return openInPlace(replacement.target);
         }
         if (existing && !takeOwnerAndMode(fd, earlier)) {
             int saved = errno;
@@ -136,6 +159,7 @@ int begin(const std::string& path, Replacement& replacement) {
 bool commit(int fd, const Replacement& replacement) {
     bool ok = ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
+    if (replacement.inPlace) return ok;
     if (ok && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0) {
         syncDirectory(parentOf(replacement.target));
         return true;
@@ -146,7 +170,7 @@ bool commit(int fd, const Replacement& replacement) {
 
 void discard(int fd, const Replacement& replacement) {
     ::close(fd);
-    ::unlink(replacement.temporary.c_str());
+    if (!replacement.inPlace) ::unlink(replacement.temporary.c_str());
 }
 
 } // namespace pc98::replacing

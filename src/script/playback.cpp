@@ -1,5 +1,6 @@
-// Hair script playback: reading a script line by line (blanks removed, pieces of at most 253
-// characters, the first character choosing the kind, comma-separated fields), taking over its
+// Hair script playback: reading a script line by line (blanks removed, but for those inside an F
+// line's picture name; pieces of at most 253 characters, the first character choosing the kind,
+// comma-separated fields), taking over its
 // picture, palette entries, settings and hairs, then growing the hairs `density` times under the
 // caption "... を再生中！！", and forgetting the hairs.
 #include "script/playback.h"
@@ -34,6 +35,31 @@ constexpr int levelModulus = 16;     // P: entry and levels brought into 0 to 15
 const char* const cannotOpenMessage = "ファイルが読み込めません."_sj;
 const char* const wrongLineMessage = "記述に誤りがあります. 何かキーを押してください."_sj;
 const char* const captionTail = " を再生中！！"_sj;
+
+// The characters removed from every line before it is read, wherever they stand; an F line's
+// picture name keeps those between its first and last other characters.
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+// The first character of a piece that is not a blank: the one that chooses the kind of line.
+char kindOf(const char* piece) {
+    while (isBlank(*piece)) ++piece;
+    return *piece;
+}
+
+// Field 2 of an F line as it stands in the piece read, into fieldBuffer, without the blanks before
+// and after it: a picture name keeps the blanks inside it ("My Pics/FACE"), as F8 writes it.
+void pictureNameOf(const char* piece) {
+    nthField(fieldBuffer, piece, fieldSeparator, 2);
+    int end = 0;
+    while (fieldBuffer[end]) ++end;
+    while (end > 0 && isBlank(fieldBuffer[end - 1])) --end;
+    fieldBuffer[end] = '\0';
+    int start = 0;
+    while (isBlank(fieldBuffer[start])) ++start;
+    for (int i = 0; i <= end - start; ++i) fieldBuffer[i] = fieldBuffer[start + i];
+}
 
 // Field n read as a decimal integer (optional sign, then digits up to the first other character;
 // anything else reads 0), reduced modulo 65536 into a signed 16-bit value.
@@ -77,15 +103,10 @@ int16_t setting(const char* line, int modulus) {
     return static_cast<int16_t>(fieldValue(line, 2) % modulus);
 }
 
-// Acts on one prepared, non-empty line by its first character.
+// Acts on one prepared, non-empty line other than an F line by its first character.
 void readLine(char* line, const char* name) {
     switch (line[0]) {
     case ';': break;
-    case 'F':
-    case 'f':
-        nthField(fieldBuffer, line, fieldSeparator, 2);
-        loadPicture(fieldBuffer);
-        break;
     case 'P':
     case 'p': readPaletteLine(line); break;
     case 'M':
@@ -131,6 +152,12 @@ void playScript(const char* name) {
         return;
     }
     while (pc98::streamGets(lineBuffer, pieceLength + 1, file)) {
+        const char kind = kindOf(lineBuffer);
+        if (kind == 'F' || kind == 'f') {
+            pictureNameOf(lineBuffer);
+            loadPicture(fieldBuffer); // whether a picture was found or not, reading goes on
+            continue;
+        }
         removeChar(lineBuffer, ' ');
         removeChar(lineBuffer, '\t');
         removeChar(lineBuffer, '\n');

@@ -2,9 +2,10 @@
 // name, mapped to a host path with drives in a temporary directory made once and, unless it is a
 // host absolute path, opened for reading through INT 21h; all the bytes are also converted from
 // Shift-JIS to UTF-8 and from UTF-8 to Shift-JIS. Nothing may crash or read out of bounds; a name
-// that is no host absolute path must map inside its drive's directory (for a name without a drive
-// or root, the current directory) with no `.` or `..` left; a name longer than DOS takes must name
-// nothing; the conversions must give well-formed UTF-8 and convert back to the same characters.
+// that is no host absolute path must map inside its drive's directory (for a name without a drive,
+// drive A's; to read, a relative one may also be found in the current directory) with no `.` or
+// `..` left; a name longer than DOS takes must name nothing; the conversions must give well-formed
+// UTF-8 and convert back to the same characters.
 #include "dos_calls.h"
 #include "fake_host.h"
 #include "pc98/dos_file.h"
@@ -31,8 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The temporary directory holds drives A (`a`) and B (`b`), and a file beside them that a `..` that
-// left a drive would find. Every other drive, and a name without a drive or root, is the current
-// directory, which stays the fuzzer's own so that it writes what it finds where it was told.
+// left a drive would find. Every other drive is the current directory, which stays the fuzzer's own
+// so that it writes what it finds where it was told; a name without a drive is on drive A.
 struct Place {
     std::string root, cwd, driveA, driveB;
 };
@@ -60,16 +61,21 @@ const Place& place() {
     return p;
 }
 
+// The drive letter a name starts with, or NUL.
+char driveLetter(const std::string& name) {
+    const char letter = name.size() >= 2 && name[1] == ':' ? name[0] : '\0';
+    return (letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z') ? letter : '\0';
+}
+
 // The directory a name that is no host absolute path lies in, as the names layer spells it.
 std::string baseOf(const std::string& name, const Place& p) {
-    const char letter = name.size() >= 2 && name[1] == ':' ? name[0] : '\0';
-    if ((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z')) {
+    const char letter = driveLetter(name);
+    if (letter != '\0') {
         if (letter == 'a' || letter == 'A') return p.driveA;
         if (letter == 'b' || letter == 'B') return p.driveB;
         return p.cwd;
     }
-    if (!name.empty() && name[0] == '\\') return p.driveA;
-    return p.cwd;
+    return p.driveA;
 }
 
 // The path lies in `base`: the base itself or below it, with no empty, `.` or `..` component.
@@ -102,10 +108,16 @@ void checkName(const std::string& name, const Place& p) {
     if (host.fault == pc98::names::HostName::none && !inside(host.path, baseOf(name, p)))
         std::abort();
     if (name.size() > 0x3000) return; // the data segment's room for it
+    // To read, a relative name without a drive that is not on drive A may be found in the current
+    // directory.
+    const pc98::names::HostName read = pc98::names::toHostPathToRead(name.c_str());
+    if (read.fault == pc98::names::HostName::none && read.path != host.path &&
+        !(name[0] != '\\' && driveLetter(name) == '\0' && inside(read.path, p.cwd)))
+        std::abort();
     test::DosResult open = test::dosOpenOrCreate(0x3D, name, 0);
     if (open.failed) return;
-    if (host.fault != pc98::names::HostName::none) std::abort();
-    if (pc98::files::hostPath(open.ax) != host.path) std::abort();
+    if (read.fault != pc98::names::HostName::none) std::abort();
+    if (pc98::files::hostPath(open.ax) != read.path) std::abort();
     test::dosClose(open.ax);
 }
 

@@ -1,6 +1,7 @@
 // Tests of creating files over DOS: the file replaced only when its handle closes, a failed write
 // that leaves the earlier file, symbolic links, devices and FIFOs written in place, permissions,
-// files still open at exit, drives with little free space, and the runtime's streams over them.
+// files still open at exit, drives with little free space and the space given back, read-only
+// files, files written in place in a folder that takes no new file, and the runtime's streams.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "dos_calls.h"
@@ -126,9 +128,12 @@ TEST_F(DosCreate, AFailedWriteOrRenameLeavesTheEarlierFileAndNoTemporaryFile) {
 
         DosResult create = dosOpenOrCreate(0x3C, "OUT.TXT");
         ASSERT_FALSE(create.failed) << "error " << create.ax;
-        DosResult write = dosWrite(create.ax, "twenty bytes of data");
+        // More than the free space and the earlier file's bytes, which the create gave back.
+        const std::string data(700, 'd');
+        DosResult write = dosWrite(create.ax, data);
         EXPECT_FALSE(write.failed) << "a full disk writes short without an error";
-        EXPECT_EQ(std::min<int64_t>(c.free, 20), write.ax);
+        const int64_t room = c.free + (c.existing ? static_cast<int64_t>(earlier.size()) : 0);
+        EXPECT_EQ(std::min<int64_t>(room, 700), write.ax);
         if (c.blockRename) {
             fs::create_directory("OUT.TXT");
             writeDisk("OUT.TXT/IN", "x");
@@ -266,14 +271,36 @@ TEST_F(DosCreate, TheReplacementKeepsTheEarlierFilesPermissions) {
     struct stat st;
     ASSERT_EQ(0, ::stat("NEW.TXT", &st));
     EXPECT_EQ("0640", octal(st.st_mode)) << "a new file is 0666 under the umask";
+}
 
-    if (::geteuid() != 0) { // root may write any file, so only others see a read-only one refused
-        writeDisk("RO.TXT", earlier);
-        ASSERT_EQ(0, ::chmod("RO.TXT", 0444));
-        DosResult refused = dosOpenOrCreate(0x3C, "RO.TXT");
-        EXPECT_TRUE(refused.failed);
-        EXPECT_EQ(accessDenied, refused.ax);
-        EXPECT_EQ(earlier, readDisk("RO.TXT"));
+struct ReadOnlyCase {
+    uint8_t function;
+    uint8_t access;
+    bool refused;
+};
+
+TEST_F(DosCreate, AFileWithoutWritePermissionIsReadOnlyForRootToo) {
+    // The permission bits are the read-only attribute, whoever runs: root may write any file.
+    const ReadOnlyCase cases[] = {
+        {0x3C, 0, true}, {0x3D, 1, true}, {0x3D, 2, true}, {0x3D, 0, false}};
+    for (mode_t mode : {0444, 0400, 0555}) {
+        for (const ReadOnlyCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "mode " << octal(mode) << ", function " << std::hex
+                                            << int(c.function) << " access " << int(c.access));
+            writeDisk("RO.TXT", earlier);
+            ASSERT_EQ(0, ::chmod("RO.TXT", mode));
+            DosResult opened = dosOpenOrCreate(c.function, "RO.TXT", c.access);
+            EXPECT_EQ(c.refused, opened.failed);
+            if (c.refused) {
+                EXPECT_EQ(accessDenied, opened.ax);
+            } else {
+                EXPECT_EQ(earlier, dosReadAll(opened.ax)) << "a read-only file reads";
+                dosClose(opened.ax);
+            }
+            EXPECT_EQ(earlier, readDisk("RO.TXT"));
+            EXPECT_EQ(shown({"RO.TXT"}), shown(entries())) << "no temporary file";
+            ::chmod("RO.TXT", 0644);
+        }
     }
 }
 
@@ -364,7 +391,9 @@ TEST_F(DosCreate, StreamsReportTheFailedWriteAndCloseWithEof) {
     pc98::Config config;
     config.driveFree = {{'A', 100}};
     powerOn(config);
-    writeDisk("SCRIPT.HAI", earlier);
+    // Creating over a file gives its bytes back: a short one leaves the drive nearly as full.
+    const std::string old = "F,OLD\r\n";
+    writeDisk("SCRIPT.HAI", old);
     const std::string line(600, 'x');
 
     pc98::DosStream* s = pc98::streamOpen("SCRIPT.HAI", "w");
@@ -373,7 +402,7 @@ TEST_F(DosCreate, StreamsReportTheFailedWriteAndCloseWithEof) {
     EXPECT_EQ(-1, pc98::streamPrintf(s, "%d\n", 7)) << "and the stream takes no more";
     EXPECT_EQ(0, pc98::streamWrite("ab", 1, 2, s));
     EXPECT_EQ(-1, pc98::streamClose(s));
-    EXPECT_EQ(earlier, readDisk("SCRIPT.HAI"));
+    EXPECT_EQ(old, readDisk("SCRIPT.HAI"));
     EXPECT_EQ(shown({"SCRIPT.HAI"}), shown(entries()));
 
     // A short write the buffer holds until the close shows there.
@@ -382,7 +411,7 @@ TEST_F(DosCreate, StreamsReportTheFailedWriteAndCloseWithEof) {
     ASSERT_NE(nullptr, s);
     EXPECT_EQ(200, pc98::streamPrintf(s, "%s", line.substr(0, 200).c_str()));
     EXPECT_EQ(-1, pc98::streamClose(s));
-    EXPECT_EQ(earlier, readDisk("SCRIPT.HAI"));
+    EXPECT_EQ(old, readDisk("SCRIPT.HAI"));
     EXPECT_EQ(shown({"SCRIPT.HAI"}), shown(entries()));
 
     // What fits is saved.
@@ -392,6 +421,153 @@ TEST_F(DosCreate, StreamsReportTheFailedWriteAndCloseWithEof) {
     EXPECT_EQ(5, pc98::streamPrintf(s, "%d\n", 1234));
     EXPECT_EQ(0, pc98::streamClose(s));
     EXPECT_EQ("1234\r\n", readDisk("SCRIPT.HAI"));
+}
+
+struct Save {
+    const char* name;
+    int bytes;
+    int written; // what fits
+    bool closes; // else the write was cut short and the file dropped
+};
+
+struct GiveBackCase {
+    const char* what;
+    int64_t free; // on drive A:
+    std::vector<Save> saves;
+};
+
+TEST_F(DosCreate, AReplacedFileAndADroppedOneGiveTheirSpaceBack) {
+    const GiveBackCase cases[] = {
+        {"the same scene saved again and again",
+         300,
+         {{"SCENE.HAI", 268, 268, true},
+          {"SCENE.HAI", 268, 268, true},
+          {"SCENE.HAI", 268, 268, true}}},
+        {"a dropped new file", 10, {{"A.BIN", 20, 10, false}, {"B.BIN", 10, 10, true}}},
+        {"a dropped replacement, and the earlier file that stays",
+         300,
+         {{"OUT.BIN", 268, 268, true},
+          {"OUT.BIN", 400, 300, false},
+          {"NEW.BIN", 40, 32, false},
+          {"OUT.BIN", 300, 300, true}}},
+        {"a file replaced by a shorter one",
+         300,
+         {{"OUT.BIN", 268, 268, true}, {"OUT.BIN", 100, 100, true}, {"NEW.BIN", 250, 200, false}}},
+    };
+    for (const GiveBackCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+        pc98::Config config;
+        config.driveFree = {{'A', c.free}};
+        powerOn(config);
+        int step = 0;
+        for (const Save& save : c.saves) {
+            SCOPED_TRACE(testing::Message() << "save " << ++step << " of " << save.name);
+            const std::string before = fs::exists(save.name) ? readDisk(save.name) : "";
+            DosResult create = dosOpenOrCreate(0x3C, save.name);
+            ASSERT_FALSE(create.failed) << "error " << create.ax;
+            const std::string data(static_cast<size_t>(save.bytes), static_cast<char>('0' + step));
+            EXPECT_EQ(save.written, dosWrite(create.ax, data).ax);
+            EXPECT_EQ(save.closes, !dosClose(create.ax).failed);
+            EXPECT_EQ(save.closes ? data : before,
+                      fs::exists(save.name) ? readDisk(save.name) : "");
+        }
+    }
+}
+
+const std::string cannotDropRoot = "root cannot take the identity of nobody here";
+
+// Runs `body` in a child process that cannot create files in a folder of mode 0555: for root,
+// which may create files anywhere, the child takes the identity of "nobody". `body` returns what
+// went wrong, empty when nothing did.
+template <typename Body> std::string asUnprivileged(Body body) {
+    int report[2];
+    if (::pipe(report) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child < 0) return "no fork";
+    if (child == 0) {
+        ::close(report[0]);
+        ::alarm(10);
+        std::string failure;
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            failure = cannotDropRoot;
+        if (failure.empty()) failure = body();
+        if (!failure.empty() && ::write(report[1], failure.data(), failure.size()) < 0) _exit(2);
+        _exit(failure.empty() ? 0 : 1);
+    }
+    ::close(report[1]);
+    std::string failure;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(report[0], buffer, sizeof buffer)) > 0) failure.append(buffer, n);
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (failure.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        failure = "the child ended with status " + std::to_string(status);
+    return failure;
+}
+
+struct FolderCase {
+    const char* what;
+    const char* earlier; // the file's contents, or null for no file
+    mode_t mode;         // of the file
+    int64_t free;        // on drive A:, or -1 for the host's
+    const char* data;
+    uint16_t createError; // 0: the create succeeds
+    int written;
+    bool closes;
+    const char* after; // the file's contents, or null for no file
+};
+
+TEST_F(DosCreate, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+    const FolderCase cases[] = {
+        {"a writable file", "earlier contents", 0666, -1, "new", 0, 3, true, "new"},
+        {"a write that does not fit: what fits is kept, the close fails", "old", 0666, 2,
+         "twenty bytes of data", 0, 5, false, "twent"},
+        {"a read-only file", "earlier contents", 0444, -1, "new", accessDenied, 0, false,
+         "earlier contents"},
+        {"a new file", nullptr, 0, -1, "new", accessDenied, 0, false, nullptr},
+    };
+    // The unprivileged child reaches the test's folder.
+    ASSERT_EQ(0, ::chmod(dir.path().c_str(), 0755));
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("RO");
+        fs::create_directory("RO");
+        if (c.earlier) {
+            writeDisk("RO/OUT.TXT", c.earlier);
+            ASSERT_EQ(0, ::chmod("RO/OUT.TXT", c.mode));
+        }
+        ASSERT_EQ(0, ::chmod("RO", 0555));
+        pc98::Config config;
+        if (c.free >= 0) config.driveFree = {{'A', c.free}};
+        powerOn(config);
+
+        const std::string failure = asUnprivileged([&c]() -> std::string {
+            DosResult create = dosOpenOrCreate(0x3C, "RO\\OUT.TXT");
+            if (c.createError != 0) {
+                if (!create.failed) return "the create succeeded";
+                if (create.ax != c.createError) return "error " + std::to_string(create.ax);
+                return "";
+            }
+            if (create.failed) return "the create failed with error " + std::to_string(create.ax);
+            const DosResult write = dosWrite(create.ax, c.data);
+            if (write.ax != c.written) return std::to_string(write.ax) + " bytes written";
+            const DosResult close = dosClose(create.ax);
+            if (close.failed == c.closes) return close.failed ? "the close failed" : "it closed";
+            if (close.failed && close.ax != writeFault) return "error " + std::to_string(close.ax);
+            return "";
+        });
+        if (failure == cannotDropRoot) GTEST_SKIP() << failure;
+        EXPECT_EQ("", failure);
+        ::chmod("RO", 0755);
+        EXPECT_EQ(c.after ? shown({"OUT.TXT"}) : shown({}), shown(entries("RO")))
+            << "no temporary file";
+        if (c.after) {
+            EXPECT_EQ(c.after, readDisk("RO/OUT.TXT"));
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "program_test.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "console/sjis_text.h"
 #include "hair/growth_settings.h"
@@ -12,6 +13,7 @@
 #include "picture/palette.h"
 #include "platform/lio.h"
 #include "script/playback.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -368,6 +370,37 @@ TEST_F(ProgramPlaybackPicture, AnFLineWithoutPictureChangesNothing) {
         EXPECT_EQ(1, hairTable[0].rootX) << line;
         EXPECT_EQ(2, hairTable[1].rootX) << line << ": the hairs before it are kept";
         EXPECT_EQ(0, litPixels()) << line;
+    }
+}
+
+struct PictureNameCase {
+    const char* line;
+    bool loads;
+};
+
+TEST_F(ProgramPlaybackPicture, AnFLineKeepsTheBlanksInsideItsNameAndDropsThoseAround) {
+    test::TempDir dir;
+    std::filesystem::create_directories("My Pics");
+    std::filesystem::create_directories("My\tPics");
+    const std::string samples = std::string(VILO_SOURCE_DIR) + "/assets/samples/";
+    for (const char* part : {"B1", "R1", "G1", "E1"})
+        std::filesystem::copy_file(samples + "HEAD." + part, std::string("My Pics/HEAD.") + part);
+    const PictureNameCase cases[] = {
+        {"F,My Pics/HEAD", true},          {"F,My Pics\\HEAD", true},
+        {" F\t, \tMy Pics/HEAD \t", true}, {"f,My Pics/HEAD,1,2", true},
+        {"F,My Pics/HEAD\r", true}, // the CR of a CR LF line end goes before the line is read
+        {"F,MyPics/HEAD", false},          {"F,My  Pics/HEAD", false},
+        {"F,My\tPics/HEAD", false}, // a tab inside is kept: the folder of that name is empty
+        {"F,My Pics/HE AD", false},
+    };
+    for (const PictureNameCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::memset(&pc98::video::page(0), 0, sizeof(pc98::video::Page));
+        play(std::string("K,1,1,1,1\n") + c.line + "\nK,2,2,2,2\nM,0\n");
+        EXPECT_EQ(c.loads ? 10000 : 0, std::min(10000, litPixels()))
+            << (c.loads ? "the picture is not shown" : "a picture is shown");
+        EXPECT_EQ(c.loads ? 2 : 1, hairTable[0].rootX)
+            << "a loaded picture forgets the hair before it";
     }
 }
 
