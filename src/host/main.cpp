@@ -45,6 +45,13 @@ void catchEndSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
+// A pipe whose reader has gone (`--trace /dev/stdout | head`) fails its writes with EPIPE, which
+// the outputs report at the end like any write error, instead of killing the process with the
+// other outputs unfinished.
+void ignoreBrokenPipes() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "vilo: %s\n", message.c_str());
     return 2;
@@ -55,6 +62,7 @@ int fail(const std::string& message) {
 int main(int argc, char** argv) {
     openClosedStandardDescriptors();
     catchEndSignals();
+    ignoreBrokenPipes();
     // Mesa would keep a shader cache in the home folder; vilo writes nothing there.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     host::Options options;

@@ -2,6 +2,7 @@
 // everything else is the program's argument list, with the program's name first.
 #include "host/options.h"
 
+#include "host/output_file.h"
 #include "pc98/sjis.h"
 
 #include <cctype>
@@ -22,15 +23,6 @@ bool parseNumber(const std::string& text, long min, long max, long& value) {
     if (errno || v < min || v > max) return false;
     value = static_cast<long>(v);
     return true;
-}
-
-// Whether a file name has something before `extension` (".png"), in any case.
-bool endsWith(const std::string& path, const char* extension) {
-    const size_t n = std::char_traits<char>::length(extension);
-    if (path.size() <= n) return false;
-    std::string tail = path.substr(path.size() - n);
-    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return tail == extension;
 }
 
 bool isDirectory(const std::string& path) {
@@ -101,6 +93,12 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         std::string arg = argv[i];
         if (!optionsEnded && (arg == "-h" || arg == "-V"))
             arg = arg == "-h" ? "--help" : "--version";
+        // A single '-' with letters is an option too (none but -h and -V exist); a script whose
+        // name begins with '-' goes after `--`.
+        if (!optionsEnded && arg.size() >= 2 && arg[0] == '-' && arg[1] != '-') {
+            error = "unknown option " + arg;
+            return false;
+        }
         if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
             if (options.programArgs.size() == 1) options.firstScript = arg;
             options.programArgs.push_back(programArgument(arg));
@@ -157,25 +155,22 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 error = "option " + name + " needs a file name";
                 return false;
             }
+            // Every output's name as a tape's `shot` is checked: a file, with its extension.
+            const char* extension = name == "--screenshot" ? ".png"
+                                    : name == "--record"   ? ".gif"
+                                                           : nullptr;
+            std::string problem;
+            if (name != "--input" && !checkOutputName(value, extension, problem)) {
+                error = name + " " + problem;
+                return false;
+            }
             if (name == "--input") options.inputTape = value;
             if (name == "--save-input") options.saveInputPath = value;
             if (name == "--trace") options.tracePath = value;
             if (name == "--console-log") options.consoleLogPath = value;
             if (name == "--save-planes") options.savePlanesBase = value;
-            if (name == "--screenshot") {
-                if (!endsWith(value, ".png")) {
-                    error = "--screenshot needs a file name ending in .png: " + value;
-                    return false;
-                }
-                options.screenshotPath = value;
-            }
-            if (name == "--record") {
-                if (!endsWith(value, ".gif")) {
-                    error = "--record needs a file name ending in .gif: " + value;
-                    return false;
-                }
-                options.recordPath = value;
-            }
+            if (name == "--screenshot") options.screenshotPath = value;
+            if (name == "--record") options.recordPath = value;
         } else if (name == "--seed") {
             if (!takeValue()) return false;
             long seed = 0;

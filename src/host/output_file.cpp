@@ -1,11 +1,13 @@
 // Host outputs written atomically: the machine's replacement beside the target for regular files
 // (links followed), in place for devices and FIFOs (opened without blocking), and the first write
-// error's reason kept until the commit.
+// error's reason kept until the commit; and the checks of an output's name and place that come
+// before the run.
 #include "host/output_file.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +113,37 @@ void OutputFile::discard() {
     else
         pc98::replacing::discard(fd_, replacement_);
     fd_ = -1;
+}
+
+bool checkOutputName(const std::string& path, const char* extension, std::string& problem) {
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        problem = "needs a file name, not a folder: " + path;
+        return false;
+    }
+    if (!extension) return true;
+    const size_t n = std::strlen(extension);
+    if (name.size() <= n || strcasecmp(name.c_str() + name.size() - n, extension) != 0) {
+        problem = std::string("needs a file name ending in ") + extension + ": " + path;
+        return false;
+    }
+    return true;
+}
+
+bool checkOutputPlace(const std::string& path, std::string& error) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat st;
+    int reason = 0;
+    if (::stat(folder.c_str(), &st) != 0)
+        reason = errno;
+    else if (!S_ISDIR(st.st_mode))
+        reason = ENOTDIR;
+    else if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        reason = EISDIR;
+    if (reason) error = "cannot write " + path + ": " + std::strerror(reason);
+    return reason == 0;
 }
 
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t count,

@@ -50,6 +50,17 @@ class OutputFile {
     pc98::replacing::Replacement replacement_;
 };
 
+// The check of an output's name that each output passes before the run, whether named by an option
+// or by a tape's `shot`: the name of a file, not of a folder (neither ending in '/' nor with `.` or
+// `..` as its last part, whose files would be hidden names inside the folder), and, with an
+// `extension` (".png"), ending in it in any case with something before it. False with the problem
+// for the option's or step's name to go before: "needs a file name ending in .png: PATH" or
+// "needs a file name, not a folder: PATH".
+bool checkOutputName(const std::string& path, const char* extension, std::string& problem);
+// Whether an output could be created at `path` now: its folder exists and it is no folder itself
+// (what open would find at the start of a run). False with "cannot write PATH: reason".
+bool checkOutputPlace(const std::string& path, std::string& error);
+
 // The whole of a file at once, through an OutputFile.
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t count,
                          std::string& error);

@@ -18,16 +18,36 @@ namespace {
 
 const char* const planeExtensions[4] = {".B1", ".R1", ".G1", ".E1"};
 
+// What a picture file that exists must be: an ordinary file. A FIFO would wait for a writer
+// and a device might never end; a directory cannot be read.
+bool ordinaryFile(const std::string& path, mode_t mode, std::string& error) {
+    if (S_ISREG(mode)) return true;
+    error = "cannot read " + path + ": " +
+            (S_ISDIR(mode) ? std::strerror(EISDIR) : "not an ordinary file");
+    return false;
+}
+
 // Reads up to `count` bytes of a file into `bytes` (the rest left as they are). Sets `exists`;
-// false with a message when the file exists but cannot be read.
+// false with a message when the file exists but cannot be read. The file is opened without
+// waiting (a FIFO would wait for a writer) and refused unless it is an ordinary file.
 bool readUpTo(const std::string& path, uint8_t* bytes, int count, int& got, bool& exists,
               std::string& error) {
     got = 0;
     exists = false;
-    int fd = open(path.c_str(), O_RDONLY);
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return true;
         error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    if (!ordinaryFile(path, st.st_mode, error)) {
+        close(fd);
         return false;
     }
     exists = true;
@@ -97,6 +117,15 @@ bool writePlaneFiles(OutputFile files[5], const uint8_t planes[4][planeFileBytes
             files[f].discard();
         }
     return ok;
+}
+
+bool checkPictureFiles(const std::string& base, std::string& error) {
+    for (int f = 0; f < 5; ++f) {
+        const std::string name = f < 4 ? planeFileName(base, f) : paletteFileName(base);
+        struct stat st;
+        if (stat(name.c_str(), &st) == 0 && !ordinaryFile(name, st.st_mode, error)) return false;
+    }
+    return true;
 }
 
 bool loadPlaneFiles(const std::string& base, PlanePicture& picture, PlaneFilesFound& found,

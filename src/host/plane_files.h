@@ -42,11 +42,16 @@ struct PlaneFilesFound {
     bool palette = false;
 };
 
+// Whether each of the picture's files that exists is an ordinary file, which loadPlaneFiles can
+// read; false with "cannot read NAME: reason" for a directory, a FIFO or a device.
+bool checkPictureFiles(const std::string& base, std::string& error);
+
 // Reads the planes (a missing file reads as all zero, a short one is zero past its end) and the
 // palette file, whose 16 entries are converted into `picture.levels` over the levels already
 // there: an entry whose hue is out of range keeps them, and so do all entries when there is no
 // palette file. Words missing from a short palette file count as 0; bytes past the 96th are
-// ignored. Returns false (with a message) only when a file exists but cannot be read.
+// ignored. Returns false (with a message) only when a file exists but cannot be read or is no
+// ordinary file (checkPictureFiles); it never waits for a FIFO.
 bool loadPlaneFiles(const std::string& base, PlanePicture& picture, PlaneFilesFound& found,
                     std::string& error);
 

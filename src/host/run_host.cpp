@@ -11,8 +11,10 @@
 #include "host/tape_writer.h"
 #include "pc98/sjis.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace host {
@@ -385,7 +387,11 @@ void RunHost::terminate(int status) {
     if (consoleLog_ && !consoleLog_->commit(error)) outputFailed(error);
     shutdown();
     printTextScreen();
-    std::fflush(stdout);
+    // The text screen is an output too: a pipe whose reader has gone fails it (Broken pipe). An
+    // output that failed already most likely shares that pipe (--trace /dev/stdout), so the
+    // message then says nothing new.
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && !outputFailed_)
+        outputFailed("cannot write the standard output: " + std::string(std::strerror(errno)));
     // A batch script tells a failed output from the program's own end.
     std::exit(outputFailed_ ? 2 : status);
 }

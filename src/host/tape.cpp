@@ -3,6 +3,7 @@
 // read line by line as the run goes, a line at most maxTapeLine bytes.
 #include "host/tape.h"
 
+#include "host/output_file.h"
 #include "pc98/sjis.h"
 
 #include <cctype>
@@ -159,6 +160,11 @@ bool parseEvent(const std::string& source, TapeEvent& event, std::string& error)
     }
     if (verb == "shot") {
         if (!count(1)) return false;
+        std::string problem;
+        if (!checkOutputName(w[1], ".png", problem)) {
+            error = "shot " + problem;
+            return false;
+        }
         event.kind = TapeEvent::Kind::Shot;
         event.path = w[1];
         return true;
@@ -313,8 +319,15 @@ bool TapeReader::open(const std::string& path, std::string& error) {
             return false;
         }
         if (pass == 1) break;
+        // A shot whose folder is missing would fail only when the run reaches it.
         TapeStep step;
         while (next(step, error)) {
+            for (const TapeEvent& e : step.events) {
+                if (e.kind != TapeEvent::Kind::Shot || checkOutputPlace(e.path, error)) continue;
+                error = path + ":" + std::to_string(step.line) + ": " + error;
+                in_.reset();
+                return false;
+            }
         }
         if (failed_) return false;
     }

@@ -40,13 +40,14 @@ struct Tape {
 constexpr size_t maxTapeLine = 65536;
 
 // A tape read as a stream, one step at a time as the run takes them: no more than a line is held.
-// A tape in a regular file is first read through once for errors, so that they are reported
-// before anything runs; a pipe or a device is read once, and an error in it is found when the
-// run reaches it.
+// A tape in a regular file is first read through once for errors (a shot into a folder that does
+// not exist among them), so that they are reported before anything runs; a pipe or a device is
+// read once, and an error in it is found when the run reaches it.
 class TapeReader {
   public:
     // False with "cannot read the input tape PATH: reason" (a directory, a missing file) or
-    // "PATH:LINE: message" for an error found ahead.
+    // "PATH:LINE: message" for an error found ahead (a shot's "PATH:LINE: cannot write FILE:
+    // reason").
     bool open(const std::string& path, std::string& error);
     // A tape held as text (errors found as they are reached); `name` prefixes its messages.
     void openText(const std::string& text, const std::string& name = "");

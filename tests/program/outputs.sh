@@ -105,10 +105,27 @@ status=$?
 grep -q "^vilo: bad.tape:3: unknown key NOKEY" tape.stderr || fail "file error: $(cat tape.stderr)"
 [ -s file.stdout ] && fail "the tape file's error was not found before the run"
 
-# 7. A tape's shot that cannot be written: reported with its line, status 2.
-printf 'shot missing/x.png\n' > shot.tape
-timeout 60 "$vilo" --headless --input shot.tape > /dev/null 2> shot.stderr
+# 7. A tape's shot: one into a missing folder is found as a tape file is read through, before
+#    the run; from a stream, and one that fails as it is written (/dev/full), as the run reaches
+#    it. Each is reported with its line, status 2.
+printf 'wait 1\nshot missing/x.png\n' > shot.tape
+timeout 60 "$vilo" --headless --input shot.tape > shot.stdout 2> shot.stderr
+status=$?
+[ $status = 2 ] || fail "a shot into a missing folder: status $status"
+grep -q "^vilo: shot.tape:2: cannot write missing/x.png: No such file or directory" shot.stderr ||
+  fail "shot into a missing folder: $(cat shot.stderr)"
+[ -s shot.stdout ] && fail "the shot into a missing folder was not found before the run"
+cat shot.tape | timeout 60 "$vilo" --headless --input /dev/stdin > shot.stdout 2> shot.stderr
+status=$?
+[ $status = 2 ] || fail "a stream's shot into a missing folder: status $status"
+grep -q "^vilo: input tape line 2: cannot write missing/x.png" shot.stderr ||
+  fail "a stream's shot: $(cat shot.stderr)"
+ln -sf /dev/full full.png
+printf 'shot full.png\n' > full.tape
+timeout 60 "$vilo" --headless --input full.tape > /dev/null 2> shot.stderr
 status=$?
 [ $status = 2 ] || fail "a failed shot: status $status"
-grep -q "^vilo: input tape line 1: cannot write missing/x.png" shot.stderr || fail "shot: $(cat shot.stderr)"
+grep -q "^vilo: input tape line 1: cannot write full.png: No space left on device" shot.stderr ||
+  fail "shot: $(cat shot.stderr)"
+rm -f full.png
 exit $failed

@@ -36,11 +36,12 @@ struct ToolRun {
 };
 
 // Runs `prefix vilo-picture arguments` through the shell (arguments already quoted), killed after
-// 60 seconds; `prefix` may set the umask or limits (`umask 022;`).
+// `seconds`; `prefix` may set the umask or limits (`umask 022;`).
 inline ToolRun runPictureTool(const std::string& arguments, const std::string& errFile,
-                              const std::string& prefix = "") {
-    const std::string command = prefix + " exec timeout 60 '" + VILO_PICTURE_TOOL + "' " +
-                                arguments + " 2>'" + errFile + "' >/dev/null";
+                              const std::string& prefix = "", int seconds = 60) {
+    const std::string command = prefix + " exec timeout " + std::to_string(seconds) + " '" +
+                                VILO_PICTURE_TOOL + "' " + arguments + " 2>'" + errFile +
+                                "' >/dev/null";
     ToolRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

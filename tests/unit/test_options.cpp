@@ -165,6 +165,19 @@ TEST(Options, BadOptionsAndValuesAreErrors) {
         {{"--drive-free", "1=10"}, "--drive-free needs X=BYTES"},
         {{"--drive-free", "A="}, "--drive-free needs X=BYTES"},
         {{"--screenshot", "shot.jpg"}, "--screenshot needs a file name ending in .png"},
+        {{"--screenshot", "pics/.png"}, "--screenshot needs a file name ending in .png"},
+        {{"--record", "run.png"}, "--record needs a file name ending in .gif"},
+        // An output's name that is a folder's: its files would be hidden names inside it.
+        {{"--save-planes", "pics/"}, "--save-planes needs a file name, not a folder: pics/"},
+        {{"--save-planes", "."}, "--save-planes needs a file name, not a folder"},
+        {{"--save-planes", "pics/.."}, "--save-planes needs a file name, not a folder"},
+        {{"--screenshot", "shot.png/"}, "--screenshot needs a file name, not a folder"},
+        {{"--trace", "/tmp/"}, "--trace needs a file name, not a folder"},
+        {{"--console-log", "."}, "--console-log needs a file name, not a folder"},
+        {{"--save-input", "tapes/"}, "--save-input needs a file name, not a folder"},
+        // Single-dash words other than -h and -V are options that do not exist.
+        {{"-x"}, "unknown option -x"},
+        {{"a.hai", "-headless"}, "unknown option -headless"},
         {{"--input="}, "option --input needs a file name"},
         {{"--save-input"}, "option --save-input needs a value"},
         {{"--headless=yes"}, "option --headless takes no value"},
@@ -192,6 +205,9 @@ TEST(Options, ShortHelpAndVersionAreAliasesBeforeTheEndOfOptions) {
     EXPECT_FALSE(o.help);
     EXPECT_FALSE(o.version);
     EXPECT_EQ(o.programArgs, (std::vector<std::string>{"vilo", "-h", "-V"}));
+    // So is any name beginning with '-', and a lone '-'.
+    ASSERT_TRUE(parse({"-", "--", "-x"}, o, error)) << error;
+    EXPECT_EQ(o.programArgs, (std::vector<std::string>{"vilo", "-", "-x"}));
 }
 
 TEST(Options, UsageNamesTheKeysTheExitStatusesAndTheManualPage) {

@@ -1,5 +1,6 @@
-// vilo-picture export run as the built tool: a write that fails (a full disk, a file size limit)
-// exits 1 and leaves nothing, the PNG gets the usual permissions, and only .png names are taken.
+// vilo-picture export run as the built tool: a write that fails (a full disk, a file size limit,
+// a pipe whose reader has gone) exits 1 and leaves nothing, the PNG gets the usual permissions,
+// only .png names are taken, and picture files that are no ordinary files are refused.
 #include "picture_tool_run.h"
 #include "temp_dir.h"
 
@@ -92,6 +93,48 @@ TEST_F(PictureExport, ANameNotEndingInPngIsRefused) {
         EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"P.B1", "P.G1", "err"})) << name;
     }
     EXPECT_EQ(exportTo(path("upper.PNG")).status, 0) << "the suffix in capitals is a PNG too";
+}
+
+TEST_F(PictureExport, APictureFileThatIsAFifoOrAFolderIsRefusedWithoutWaiting) {
+    struct Case {
+        const char* name;
+        bool fifo; // else a folder
+    } cases[] = {{"P.R1", true}, {"P.ALG", true}, {"P.E1", false}, {"P.ALG", false}};
+    for (const Case& c : cases) {
+        const std::string file = path(c.name);
+        ASSERT_EQ(c.fifo ? mkfifo(file.c_str(), 0644) : mkdir(file.c_str(), 0755), 0) << c.name;
+        // A FIFO without a writer would keep an open for reading waiting: 10 seconds are ample.
+        const test::ToolRun run = test::runPictureTool(
+            "export '" + path("P") + "' '" + path("p.png") + "'", path("err"), "", 10);
+        EXPECT_EQ(run.status, 2) << c.name << (c.fifo ? " (FIFO)\n" : " (folder)\n")
+                                 << run.stderrText;
+        const std::string expected = "vilo-picture: cannot read " + file + ": " +
+                                     (c.fifo ? "not an ordinary file" : "Is a directory") + "\n";
+        EXPECT_EQ(run.stderrText, expected) << c.name;
+        EXPECT_FALSE(fs::exists(path("p.png"))) << c.name;
+        fs::remove(file);
+    }
+}
+
+TEST_F(PictureExport, AReaderThatLeavesIsAWriteErrorNotAKill) {
+    // Planes of noise: the PNG is larger than a pipe holds, so a reader that takes 100 bytes
+    // and leaves makes the rest of the write fail.
+    uint32_t state = 12345;
+    for (const char* name : {"P.B1", "P.R1", "P.G1", "P.E1"}) {
+        std::vector<uint8_t> plane(32000);
+        for (uint8_t& b : plane)
+            b = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 16);
+        test::putFile(path(name), plane);
+    }
+    const std::string command = "bash -c \"timeout 60 '" + std::string(VILO_PICTURE_TOOL) +
+                                "' export '" + path("P") + "' /dev/stdout 2>'" + path("err") +
+                                "' | head -c 100 > /dev/null; exit \\${PIPESTATUS[0]}\"";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << raw;
+    const std::vector<uint8_t> err = test::fileBytes(path("err"));
+    const std::string message(err.begin(), err.end());
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << "141 is a kill by SIGPIPE\n" << message;
+    EXPECT_EQ(message, "vilo-picture: cannot write /dev/stdout: Broken pipe\n");
 }
 
 } // namespace

@@ -280,6 +280,21 @@ TEST_F(PictureImport, BadGravityOrAspectIsAUsageError) {
     }
 }
 
+TEST_F(PictureImport, ABaseThatNamesAFolderIsRefused) {
+    // Its files would be hidden names in the folder (pics/.B1) that no picture name can load.
+    test::saveImage(path("white.png"), test::solidPixels(8, 8, white));
+    fs::create_directory(path("pics"));
+    for (const char* base : {"pics/", "pics/.", "pics/..", "."}) {
+        const test::ToolRun run = test::runPictureTool(
+            "import '" + path("white.png") + "' '" + path(base) + "'", path("err"));
+        EXPECT_EQ(run.status, 2) << base << "\n" << run.stderrText;
+        EXPECT_EQ(run.stderrText,
+                  "vilo-picture: BASE needs a file name, not a folder: " + path(base) + "\n");
+        EXPECT_TRUE(fs::is_empty(path("pics"))) << base;
+        EXPECT_EQ(entries(), (std::vector<std::string>{"err", "pics", "white.png"})) << base;
+    }
+}
+
 } // namespace
 
 #endif

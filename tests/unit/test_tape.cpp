@@ -2,7 +2,12 @@
 // events written as a tape writes them, read back the same.
 #include "host/tape.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
 
 using host::Tape;
 using host::TapeEvent;
@@ -128,6 +133,11 @@ TEST(Tape, ErrorsNameTheLine) {
         {"close now", "2: 'close' takes 0 arguments"},
         {"key F1;;key F2", "2: empty event"},
         {"text \xF0\x9F\x98\x80", "2: text has characters without a Shift-JIS code"},
+        // A shot's name is checked as --screenshot's is.
+        {"shot grown.jpg", "2: shot needs a file name ending in .png: grown.jpg"},
+        {"shot shots/.png", "2: shot needs a file name ending in .png"},
+        {"shot shots/", "2: shot needs a file name, not a folder: shots/"},
+        {"shot a.png b.png", "2: 'shot' takes 1 argument"},
     };
     for (const Case& c : cases) {
         Tape tape;
@@ -162,6 +172,36 @@ TEST(TapeReading, AStreamGivesTheStepsBeforeAnErrorAndThenTheError) {
         EXPECT_EQ(reader.failed(), *c.error != 0) << c.error;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << "expected " << c.error << ", got " << error;
         EXPECT_FALSE(reader.next(step, error)) << "nothing after the end or the error";
+    }
+}
+
+// A tape file is read through before the run: a shot that could not be written there (its folder
+// missing, or the name a folder's) is found then, with its line; a shot into a folder that exists
+// is not.
+TEST(TapeReading, AFilesShotsAreCheckedWhereTheyGoBeforeTheRun) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkdir("shots", 0755), 0);
+    ASSERT_EQ(::mkdir("shots/taken.png", 0755), 0);
+    std::ofstream("plain") << "x";
+    struct Case {
+        const char* shot;
+        const char* error; // empty: the tape opens
+    } cases[] = {
+        {"shot shots/a.png", ""},
+        {"shot a.png", ""},
+        {"shot missing/a.png", "t.tape:3: cannot write missing/a.png: No such file or directory"},
+        {"shot shots/more/a.png", "t.tape:3: cannot write shots/more/a.png: No such file"},
+        {"shot plain/a.png", "t.tape:3: cannot write plain/a.png: Not a directory"},
+        {"shot shots/taken.png", "t.tape:3: cannot write shots/taken.png: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream("t.tape") << "wait 1\n# the shot\n" << c.shot << "\nkey F1\n";
+        host::TapeReader reader;
+        std::string error;
+        EXPECT_EQ(reader.open("t.tape", error), *c.error == 0) << c.shot << ": " << error;
+        if (*c.error) {
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.shot << " gave: " << error;
+        }
     }
 }
 

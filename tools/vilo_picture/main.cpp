@@ -5,6 +5,10 @@
 #include "vips_support.h"
 #include "whole_file.h"
 
+#include "host/output_file.h"
+#include "host/plane_files.h"
+
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <strings.h>
@@ -40,10 +44,18 @@ const char* const usageText =
     "  -h, --help      show this help and exit\n"
     "  -V, --version   show the version and exit\n"
     "\n"
-    "Exit status: 0 done, 1 failed (nothing is left half-written), 2 bad arguments.\n";
+    "Exit status: 0 done, 1 failed (nothing is left half-written), 2 bad arguments (also a\n"
+    "BASE that names a folder, or a picture file that is a folder, a FIFO or a device).\n";
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "vilo-picture: %s (try --help)\n", message.c_str());
+    return 2;
+}
+
+// A file named that cannot serve (a picture's name that is a folder, a plane file that is a FIFO):
+// refused as bad arguments are, before anything is read or written.
+int refused(const std::string& message) {
+    std::fprintf(stderr, "vilo-picture: %s\n", message.c_str());
     return 2;
 }
 
@@ -84,6 +96,8 @@ int run(const char* argv0, const std::string& command, const std::vector<std::st
 } // namespace
 
 int main(int argc, char** argv) {
+    // A PNG written to a pipe whose reader has gone is a write error (Broken pipe), not a kill.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
     for (const std::string& w : words) {
@@ -165,5 +179,10 @@ int main(int argc, char** argv) {
             return usageError("export writes PNG files only: " + operands[1] +
                               " does not end in .png");
     }
+    // The picture's files are BASE.B1 .. BASE.ALG: BASE must name a file, not a folder.
+    const std::string& base = command == "import" ? operands[1] : operands[0];
+    std::string problem;
+    if (!host::checkOutputName(base, nullptr, problem)) return refused("BASE " + problem);
+    if (command == "export" && !host::checkPictureFiles(base, problem)) return refused(problem);
     return run(argv[0], command, operands, geometry);
 }
