@@ -317,6 +317,11 @@ bool RunHost::buttonDown(pc98::MouseButton button) const {
 void RunHost::displaySwitchedOff() {
     if (!switchOffImage_) switchOffImage_ = std::make_unique<pc98::ScreenImage>();
     pc98::composeScreen(*switchOffImage_, pc98::ComposeOptions{});
+    if (recorder_) {
+        // The GIF's last picture: the same moment with the phases of its retrace.
+        if (!switchOffFrame_) switchOffFrame_ = std::make_unique<pc98::ScreenImage>();
+        pc98::composeScreen(*switchOffFrame_, pc98::framePhases(pc98::retraceCount()));
+    }
     if (options_.savePlanesBase.empty()) return;
     if (!switchOffPlanes_) switchOffPlanes_ = std::make_unique<PlanePicture>();
     pc98::readDisplayPage(switchOffPlanes_->planes);
@@ -333,17 +338,20 @@ void RunHost::recordFrame(const pc98::ScreenImage& image) {
     if (recorder_) recorder_->addFrame(image, pc98::retraceCount());
 }
 
-// The last picture of the GIF stays until the retrace after this moment. A run that ended before
-// any frame was shown records the screen as it is.
+// The last picture of the GIF is what the screenshot shows: the screen as the display was switched
+// off for the last time, unless it was switched on again afterwards, else the screen as it is. A
+// run may end before the next retrace presents it (a wait answered at once), so it is added here,
+// at the retrace in progress, and stays until the retrace after this moment.
 void RunHost::finishRecording() {
     if (!recorder_) return;
-    if (!recorder_->hasFrames()) {
-        auto image = std::make_unique<pc98::ScreenImage>();
-        pc98::composeScreen(*image, pc98::framePhases(pc98::retraceCount()));
-        recordFrame(*image);
+    const uint64_t retrace = pc98::retraceCount();
+    if (!switchOffFrame_ || pc98::graphicsDisplayOn()) {
+        if (!switchOffFrame_) switchOffFrame_ = std::make_unique<pc98::ScreenImage>();
+        pc98::composeScreen(*switchOffFrame_, pc98::framePhases(retrace));
     }
+    recordFrame(*switchOffFrame_);
     std::string error;
-    if (!recorder_->finish(pc98::retraceCount() + 1, error)) outputFailed(error);
+    if (!recorder_->finish(retrace + 1, error)) outputFailed(error);
     recorder_.reset();
 }
 
