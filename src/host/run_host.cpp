@@ -198,6 +198,7 @@ bool RunHost::inputIdle() {
     // at once, as any other step's.
     bool waits = false;
     bool input = false;
+    if (saver_) saver_->beginTapeStep(pc98::retraceCount());
     for (const TapeEvent& e : step.events) {
         input = input || (e.kind != TapeEvent::Kind::Wait && e.kind != TapeEvent::Kind::Shot);
         switch (e.kind) {
@@ -211,6 +212,7 @@ bool RunHost::inputIdle() {
         case TapeEvent::Kind::Wait:
             waitUntilRetrace_ = pc98::retraceCount() + static_cast<uint64_t>(e.value);
             waits = true;
+            if (saver_) saver_->playedWait(e.value, pc98::retraceCount());
             break;
         case TapeEvent::Kind::Shot: {
             std::string error;
