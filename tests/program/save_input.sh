@@ -38,6 +38,8 @@ lone_wait_0|key F2\nwait 0\nkey UP\nkey RETURN\n
 wait_0_then_wait|${plant}wait 0\nwait 100\nkey F1\nwait 3\nkey SPACE\n
 wait_after_last_step|${plant}key F1\nwait 40\n
 waits_beside_input|wait 2; key F3\nwait 0; key UP\nwait 1\nkey RETURN\nwait 7\n
+quit_typed_during_tip_wait_0|move 44 180; press left\nrelease left\nkey ESC\nmove 66 254; press left\nrelease left\nwait 0\n
+quit_typed_during_tip_wait_5|move 531 40; press left\nrelease left\nkey ESC\nmove 315 372; press left\nrelease left\nwait 5\n
 growth_interrupted|${plant}key F4\nkey UP\nkey UP\nkey RETURN\nkey F1\nwait 1\nkey SPACE\nwait 0\n
 CASES
 exit $failed
