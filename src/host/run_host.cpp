@@ -194,6 +194,20 @@ bool RunHost::inputIdle() {
         endInputBatch();
         return false;
     }
+    // A wait that would end past the last retrace the machine's clock reaches ends the run as an
+    // error in the tape does, before anything of its step is played.
+    for (const TapeEvent& e : step.events) {
+        if (e.kind != TapeEvent::Kind::Wait ||
+            pc98::retraceCount() + static_cast<uint64_t>(e.value) <= pc98::lastRetrace)
+            continue;
+        tapeDone_ = true;
+        outputFailed("input tape line " + std::to_string(step.line) + ": wait " +
+                     std::to_string(e.value) + " would end after retrace " +
+                     std::to_string(pc98::lastRetrace) + ", the last the machine's clock reaches");
+        tapeEnded();
+        endInputBatch();
+        return false;
+    }
     // A step that waits and holds no input lets the machine sleep; input beside a wait is seen
     // at once, as any other step's.
     bool waits = false;
