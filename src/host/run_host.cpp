@@ -196,10 +196,25 @@ bool RunHost::inputIdle() {
         endInputBatch();
         return false;
     }
+    // A wait that would end past the last retrace the machine's clock reaches ends the run as an
+    // error in the tape does, before anything of its step is played.
+    for (const TapeEvent& e : step.events) {
+        if (e.kind != TapeEvent::Kind::Wait ||
+            pc98::retraceCount() + static_cast<uint64_t>(e.value) <= pc98::lastRetrace)
+            continue;
+        tapeDone_ = true;
+        outputFailed("input tape line " + std::to_string(step.line) + ": wait " +
+                     std::to_string(e.value) + " would end after retrace " +
+                     std::to_string(pc98::lastRetrace) + ", the last the machine's clock reaches");
+        tapeEnded();
+        endInputBatch();
+        return false;
+    }
     // A step that waits and holds no input lets the machine sleep; input beside a wait is seen
     // at once, as any other step's.
     bool waits = false;
     bool input = false;
+    if (saver_) saver_->beginTapeStep(pc98::retraceCount());
     for (const TapeEvent& e : step.events) {
         input = input || (e.kind != TapeEvent::Kind::Wait && e.kind != TapeEvent::Kind::Shot);
         switch (e.kind) {
@@ -213,6 +228,7 @@ bool RunHost::inputIdle() {
         case TapeEvent::Kind::Wait:
             waitUntilRetrace_ = pc98::retraceCount() + static_cast<uint64_t>(e.value);
             waits = true;
+            if (saver_) saver_->playedWait(e.value, pc98::retraceCount());
             break;
         case TapeEvent::Kind::Shot: {
             std::string error;
@@ -319,6 +335,11 @@ bool RunHost::buttonDown(pc98::MouseButton button) const {
 void RunHost::displaySwitchedOff() {
     if (!switchOffImage_) switchOffImage_ = std::make_unique<pc98::ScreenImage>();
     pc98::composeScreen(*switchOffImage_, pc98::ComposeOptions{});
+    if (recorder_) {
+        // The GIF's last picture: the same moment with the phases of its retrace.
+        if (!switchOffFrame_) switchOffFrame_ = std::make_unique<pc98::ScreenImage>();
+        pc98::composeScreen(*switchOffFrame_, pc98::framePhases(pc98::retraceCount()));
+    }
     if (options_.savePlanesBase.empty()) return;
     if (!switchOffPlanes_) switchOffPlanes_ = std::make_unique<PlanePicture>();
     pc98::readDisplayPage(switchOffPlanes_->planes);
@@ -335,17 +356,20 @@ void RunHost::recordFrame(const pc98::ScreenImage& image) {
     if (recorder_) recorder_->addFrame(image, pc98::retraceCount());
 }
 
-// The last picture of the GIF stays until the retrace after this moment. A run that ended before
-// any frame was shown records the screen as it is.
+// The last picture of the GIF is what the screenshot shows: the screen as the display was switched
+// off for the last time, unless it was switched on again afterwards, else the screen as it is. A
+// run may end before the next retrace presents it (a wait answered at once), so it is added here,
+// at the retrace in progress, and stays until the retrace after this moment.
 void RunHost::finishRecording() {
     if (!recorder_) return;
-    if (!recorder_->hasFrames()) {
-        auto image = std::make_unique<pc98::ScreenImage>();
-        pc98::composeScreen(*image, pc98::framePhases(pc98::retraceCount()));
-        recordFrame(*image);
+    const uint64_t retrace = pc98::retraceCount();
+    if (!switchOffFrame_ || pc98::graphicsDisplayOn()) {
+        if (!switchOffFrame_) switchOffFrame_ = std::make_unique<pc98::ScreenImage>();
+        pc98::composeScreen(*switchOffFrame_, pc98::framePhases(retrace));
     }
+    recordFrame(*switchOffFrame_);
     std::string error;
-    if (!recorder_->finish(pc98::retraceCount() + 1, error)) outputFailed(error);
+    if (!recorder_->finish(retrace + 1, error)) outputFailed(error);
     recorder_.reset();
 }
 

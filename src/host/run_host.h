@@ -103,7 +103,9 @@ class RunHost : public pc98::HostLink {
     std::set<std::string> notOpened_; // DOS names already reported
 
     std::unique_ptr<GifRecorder> recorder_; // --record
-    std::unique_ptr<TapeWriter> saver_;     // --save-input
+    // With --record: the screen at the last display switch-off, in its retrace's phases.
+    std::unique_ptr<pc98::ScreenImage> switchOffFrame_;
+    std::unique_ptr<TapeWriter> saver_; // --save-input
     std::unique_ptr<OutputFile> trace_, consoleLog_, screenshot_;
     std::unique_ptr<OutputFile[]> planeFiles_; // --save-planes: B1, R1, G1, E1, ALG
     bool outputFailed_ = false;

@@ -53,11 +53,17 @@ void TapeWriter::idle(uint64_t retrace) {
 
 void TapeWriter::record(const TapeEvent& event, uint64_t retrace) {
     if (!file_) return;
+    if (tapeStep_) {
+        step_.push_back(event);
+        return;
+    }
     if (!step_.empty() && retrace != stepRetrace_) endStep();
     if (step_.empty()) {
         // A replay takes this step at the first input wait after the previous one, once the
-        // retraces counted from that wait have passed. Without such a wait it comes at the next.
-        stepWait_ = idled_ && retrace > idleRetrace_ ? retrace - idleRetrace_ : 0;
+        // retraces counted from that wait (or from the end of a wait played there) have passed.
+        // Without such a wait it comes at the next.
+        const uint64_t from = std::max(idleRetrace_, playedWaitEnd_);
+        stepWait_ = idled_ && retrace > from ? retrace - from : 0;
         stepRetrace_ = retrace;
         idled_ = false;
     }
@@ -65,7 +71,25 @@ void TapeWriter::record(const TapeEvent& event, uint64_t retrace) {
     if (event.kind == TapeEvent::Kind::Text) endStep();
 }
 
+void TapeWriter::beginTapeStep(uint64_t retrace) {
+    if (!file_) return;
+    endStep();
+    tapeStep_ = true;
+    stepWait_ = 0;
+    stepRetrace_ = retrace;
+    idled_ = false;
+}
+
+void TapeWriter::playedWait(int retraces, uint64_t retrace) {
+    TapeEvent wait;
+    wait.kind = TapeEvent::Kind::Wait;
+    wait.value = retraces;
+    record(wait, retrace);
+    playedWaitEnd_ = retrace + static_cast<uint64_t>(retraces);
+}
+
 void TapeWriter::endStep() {
+    tapeStep_ = false;
     if (!file_ || step_.empty()) return;
     // Waits longer than a tape's wait may be are written as several.
     for (uint64_t rest = stepWait_; rest > 0;) {

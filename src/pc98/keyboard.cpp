@@ -23,6 +23,7 @@ constexpr uint8_t esc = 0x1B;
 uint8_t ring[bufferSize];
 int head = 0; // the next byte to read
 int count = 0;
+uint64_t reads = 0;
 
 uint8_t table[keyTableSize];
 
@@ -58,6 +59,7 @@ void deliverEntry(int offset, int size) {
 void reset() {
     head = 0;
     count = 0;
+    reads = 0;
     defaultKeyTable(table);
 }
 
@@ -80,7 +82,12 @@ int pop() {
     int b = ring[head];
     head = (head + 1) % bufferSize;
     --count;
+    ++reads;
     return b;
+}
+
+uint64_t bytesRead() {
+    return reads;
 }
 
 int peek() {

@@ -20,6 +20,8 @@ int pending();
 void push(const uint8_t* bytes, int count);
 // The next byte, or -1 when the buffer is empty.
 int pop();
+// Bytes taken from the buffer by pop since power-on.
+uint64_t bytesRead();
 // Without consuming; -1 when empty.
 int peek();
 void flush();

@@ -14,6 +14,11 @@ namespace pc98 {
 constexpr double lineRate = 24830.0;
 constexpr uint64_t linesPerFrame = 440;
 constexpr double frameRate = lineRate / static_cast<double>(linesPerFrame);
+// The last retrace the machine's clock (nanoseconds since power-on in 64 bits) reaches with as
+// much again to spare: the retraces in 2^63 ns, some 292 years of the display. A host lets no
+// wait of its own run past it.
+constexpr uint64_t lastRetrace = static_cast<uint64_t>(
+    9223372036854775808.0 / (static_cast<double>(linesPerFrame) * 1e9 / lineRate));
 
 // What the host provides to the machine.
 class HostLink {

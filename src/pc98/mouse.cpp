@@ -2,6 +2,7 @@
 // draws the pointer over the screen; VRAM never holds it.
 #include "pc98/mouse.h"
 
+#include "pc98/keyboard.h"
 #include "pc98/timing.h"
 #include "pc98/trace.h"
 #include "pc98/video.h"
@@ -21,6 +22,7 @@ bool visible = false;
 Reading state{false, false, 320, 200};
 Reading lastReported{false, false, -1, -1};
 uint64_t lastGeneration = ~0ull;
+uint64_t lastBytesRead = 0; // the keyboard's bytes read at the last position read
 bool warpPending = false;
 
 int clamp(int v, int lo, int hi) {
@@ -36,6 +38,7 @@ void reset(bool installed) {
     state = {false, false, 320, 200};
     lastReported = {false, false, -1, -1};
     lastGeneration = ~0ull;
+    lastBytesRead = 0;
     warpPending = false;
 }
 
@@ -60,10 +63,16 @@ void service(Regs& r) {
         trace::line("mouse 2 hide");
         break;
     case 0x0003: {
-        if (state == lastReported && timing::inputGeneration() == lastGeneration)
+        // A reading equal to the last with no input since is a wait for input, unless keys
+        // typed ahead wait in the buffer and the program has read some since the last reading:
+        // it is reading them in between, and something is pending. Keys that lie unread while
+        // the program polls the mouse alone do not keep it from waiting.
+        const bool readingKeys = !keyboard::empty() && keyboard::bytesRead() != lastBytesRead;
+        if (state == lastReported && timing::inputGeneration() == lastGeneration && !readingKeys)
             timing::idleForInput();
         lastReported = state;
         lastGeneration = timing::inputGeneration();
+        lastBytesRead = keyboard::bytesRead();
         r.ax = state.left ? 0xFFFF : 0;
         r.bx = state.right ? 0xFFFF : 0;
         r.cx = static_cast<uint16_t>(state.x);

@@ -39,6 +39,8 @@ constexpr uint64_t cursorShownFrames = 24;
 constexpr uint64_t retraceStart(uint64_t retrace) {
     return retraceStartNs + (retrace - 1) * frameNs;
 }
+static_assert(retraceStart(pc98::lastRetrace) < ~uint64_t{0} / 2 + frameNs,
+              "the last retrace lies half-way through the clock's range");
 
 void reset();
 

@@ -2,7 +2,10 @@
 // rectangle it covers, and the total time — a readable form for goldens. With --rows, each frame
 // is laid over the picture so far and the rows whose pixels it changed are listed too, as runs
 // `first-last/step` (a run of every other row has step 2), so that the order in which a picture
-// builds up on the screen can be read off.
+// builds up on the screen can be read off. With --last PNG, the picture the GIF ends on is also
+// written to PNG, for a comparison with a screenshot.
+#include "host/image.h"
+
 #include <cstdio>
 #include <cstring>
 #include <gif_lib.h>
@@ -58,8 +61,9 @@ std::vector<int> layOver(const GifFileType* gif, int i, std::vector<unsigned>& c
 
 int main(int argc, char** argv) {
     const bool rows = argc == 3 && std::strcmp(argv[1], "--rows") == 0;
-    if (argc != 2 && !rows) {
-        std::fprintf(stderr, "usage: gif_info [--rows] FILE.gif\n");
+    const bool last = argc == 4 && std::strcmp(argv[1], "--last") == 0;
+    if (argc != 2 && !rows && !last) {
+        std::fprintf(stderr, "usage: gif_info [--rows | --last LAST.png] FILE.gif\n");
         return 2;
     }
     const char* path = argv[argc - 1];
@@ -78,11 +82,24 @@ int main(int argc, char** argv) {
         const GifImageDesc& d = gif->SavedImages[i].ImageDesc;
         std::printf("frame %d: delay %d, at %d,%d size %dx%d", i, gcb.DelayTime, d.Left, d.Top,
                     d.Width, d.Height);
-        if (rows) std::printf(", rows changed:%s", rowRuns(layOver(gif, i, canvas)).c_str());
+        if (rows || last) {
+            const std::vector<int> changed = layOver(gif, i, canvas);
+            if (rows) std::printf(", rows changed:%s", rowRuns(changed).c_str());
+        }
         std::printf("\n");
         total += gcb.DelayTime;
     }
     std::printf("total %ld hundredths\n", total);
+    if (last) {
+        // Pixels no frame covered are black.
+        for (unsigned& pixel : canvas) pixel = pixel == ~0u ? 0 : pixel;
+        std::string pngError;
+        if (!host::savePng(argv[2], canvas.data(), gif->SWidth, gif->SHeight, pngError)) {
+            std::fprintf(stderr, "gif_info: %s\n", pngError.c_str());
+            DGifCloseFile(gif, &error);
+            return 1;
+        }
+    }
     DGifCloseFile(gif, &error);
     return 0;
 }

@@ -1,7 +1,7 @@
 // A headless tape's long wait: virtual time goes straight to its end, so the program's input
 // polls during it are a handful however long it is; the run ends at the retrace the wait says,
 // and a recording of it keeps the exact delays (stopping at the blink phase changes when blinking
-// text shows).
+// text shows). Waits that would take the clock past its last retrace end the run instead.
 #include "host/gif_recorder.h"
 #include "host/headless_host.h"
 #include "host/options.h"
@@ -130,5 +130,57 @@ INSTANTIATE_TEST_SUITE_P(Waits, HeadlessWaitDeathTest,
                                            WaitCase{true, false, longWait},
                                            WaitCase{false, true, longWait},
                                            WaitCase{true, true, 20000}));
+
+// The stand-in program's polls, played with a tape's text read as a stream.
+[[noreturn]] void runTapeText(const std::string& text) {
+    host::Options options;
+    options.headless = true;
+    std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
+    std::string error;
+    if (!runner->openFiles(error)) std::exit(3);
+    runner->setTapeText(text, "");
+    if (!pc98::powerOn(runner->machineConfig(), *runner, error)) std::exit(3);
+    pc98::setWayOut(reportAtWayOut);
+    pc98::Regs reset;
+    pc98::callInterrupt(0x33, reset);
+    waitStart = pc98::retraceCount();
+    for (;;) {
+        pc98::Regs mouse;
+        mouse.ax = 3;
+        pc98::callInterrupt(0x33, mouse);
+    }
+}
+
+std::string longWaits(uint64_t count) {
+    std::string text;
+    for (uint64_t i = 0; i < count; ++i) text += "wait " + std::to_string(longWait) + "\n";
+    return text;
+}
+
+// Waits up to the last retrace the clock reaches play to their end; the wait that would go past
+// it ends the run with status 2 and its line, and nothing of it is played.
+TEST(HeadlessClockDeathTest, AWaitPastTheClocksLastRetraceEndsTheRunWithItsLine) {
+    test::TempDir dir;
+    const uint64_t fitting = pc98::lastRetrace / longWait;
+    EXPECT_EXIT(runTapeText(longWaits(fitting)), ::testing::ExitedWithCode(1), "");
+    unsigned long long retraces = 0;
+    long taken = 0;
+    std::FILE* f = std::fopen("wait.txt", "r");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fscanf(f, "%llu %ld", &retraces, &taken), 2);
+    std::fclose(f);
+    EXPECT_EQ(retraces, fitting * longWait);
+    std::remove("wait.txt");
+    EXPECT_EXIT(runTapeText(longWaits(fitting + 1)), ::testing::ExitedWithCode(2),
+                "^vilo: input tape line " + std::to_string(fitting + 1) + ": wait " +
+                    std::to_string(longWait) + " would end after retrace " +
+                    std::to_string(pc98::lastRetrace) +
+                    ", the last the machine's clock reaches\n$");
+    f = std::fopen("wait.txt", "r");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fscanf(f, "%llu %ld", &retraces, &taken), 2);
+    std::fclose(f);
+    EXPECT_EQ(retraces, fitting * longWait) << "the refused wait was played";
+}
 
 } // namespace

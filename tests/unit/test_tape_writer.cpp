@@ -1,6 +1,6 @@
-// --save-input: the steps and waits the tape writer makes of deliveries and input waits, its first
-// line, a headless run whose saved tape replays the same input at the same retraces, and a file
-// that cannot be created.
+// --save-input: the steps and waits the tape writer makes of deliveries and input waits, the
+// steps of a played tape kept with their own waits, its first line, a headless run whose saved tape
+// replays the same input at the same retraces, and a file that cannot be created.
 #include "fake_host.h"
 #include "host/headless_host.h"
 #include "host/options.h"
@@ -100,6 +100,48 @@ TEST(TapeWriter, BatchesAreStepsAndRetracesFromTheFirstInputWaitAreWaits) {
                                                    "wait 1000000\n"
                                                    "wait 5\n"
                                                    "close\n");
+}
+
+TEST(TapeWriter, StepsOfThePlayedTapeKeepTheirWaitsAndInputAfterThemCountsFromTheirEnd) {
+    test::TempDir dir;
+    test::FakeHost machine;
+    test::powerOn(machine);
+    host::TapeWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.open("saved.tape", error)) << error;
+    writer.idle(10);
+    writer.beginTapeStep(10); // wait 0
+    writer.playedWait(0, 10);
+    writer.endStep();
+    writer.idle(11);
+    writer.beginTapeStep(11); // wait 100, taken a retrace later
+    writer.playedWait(100, 11);
+    writer.endStep();
+    writer.idle(12);
+    writer.idle(111);
+    writer.beginTapeStep(111); // wait 2; key F1
+    writer.playedWait(2, 111);
+    host::TapeEvent f1 = event(Kind::Key);
+    f1.key = pc98::Key::F1;
+    writer.record(f1, 111);
+    writer.endStep();
+    writer.idle(112);
+    writer.beginTapeStep(113); // a step of nothing but a shot writes nothing
+    writer.endStep();
+    writer.idle(113);
+    writer.beginTapeStep(113); // the last step: wait 30
+    writer.playedWait(30, 113);
+    writer.endStep();
+    writer.idle(114);
+    // Input from elsewhere (the window) four retraces after that wait ended.
+    writer.record(event(Kind::Press), 147);
+    ASSERT_TRUE(writer.finish(error)) << error;
+    EXPECT_EQ(afterHeader(readFile("saved.tape")), "wait 0\n"
+                                                   "wait 100\n"
+                                                   "wait 2; key F1\n"
+                                                   "wait 30\n"
+                                                   "wait 4\n"
+                                                   "press left\n");
 }
 
 TEST(TapeWriter, TheFirstLineTellsHowToReplay) {
