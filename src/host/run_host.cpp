@@ -11,9 +11,14 @@
 #include "host/tape_writer.h"
 #include "pc98/sjis.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace host {
 namespace {

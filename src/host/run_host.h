@@ -9,9 +9,11 @@
 #include "host/tape.h"
 #include "pc98/machine.h"
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace host {
 

@@ -21,12 +21,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <string>
 #include <time.h>
 #include <utility>
+#include <vector>
 
 namespace host {
 namespace {
