@@ -98,8 +98,10 @@ std::unique_ptr<OutputFile> startOutput(const std::string& path, std::string& er
 } // namespace
 
 bool RunHost::openFiles(std::string& error) {
-    if (!options_.inputTape.empty() && !tape_.open(options_.inputTape, error)) return false;
-    tapeGiven_ = !options_.inputTape.empty();
+    if (!options_.inputTape.empty()) {
+        if (!tape_.open(options_.inputTape, error)) return false;
+        tapeGiven_ = true;
+    }
     if (!options_.recordPath.empty()) {
         recorder_ = std::make_unique<GifRecorder>();
         if (!recorder_->open(options_.recordPath, error)) return false;
@@ -230,6 +232,8 @@ bool RunHost::inputIdle() {
             outputFailed(tapeError);
         } else if (answersPrompts()) {
             return answerWait();
+        } else if (!options_.headless && playsScripts()) {
+            answeredPrompt_ = promptReport(); // the key read began before the tape's end
         }
         tapeEnded();
         endInputBatch();

@@ -38,7 +38,7 @@ class AnsweringWindow : public host::RunHost {
     bool showsFrames() override { return false; }
     void bell() override {}
     bool inputIdle() override {
-        RunHost::inputIdle(); // no tape: the window's own input from here on
+        if (RunHost::inputIdle()) return true; // the tape's input
         ++waits_;
         if (waits_ == closeAt_ || waits_ > 20) { // bounded: a run that keeps asking ends
             deliverClose();
@@ -62,6 +62,7 @@ struct ReportCase {
     const char* what;
     bool headless;
     int closeAt; // the window's user closes it at this wait; 0 never
+    bool tape;   // a tape answers the first wait
     std::vector<std::string> reports;
 };
 
@@ -78,6 +79,7 @@ struct ReportCase {
     std::unique_ptr<host::RunHost> runner =
         c.headless ? host::makeHeadless(options)
                    : std::make_unique<AnsweringWindow>(options, c.closeAt);
+    if (c.tape) runner->setTapeText("key RETURN\n", "tape");
     std::string error;
     if (!runner->openFiles(error) || !pc98::powerOn(runner->machineConfig(), *runner, error))
         std::exit(3);
@@ -116,10 +118,17 @@ TEST_P(PlaybackReportsDeathTest, NameEachFileNotOpenedAndEachPromptAnswered) {
 INSTANTIATE_TEST_SUITE_P(
     Hosts, PlaybackReportsDeathTest,
     testing::Values(
-        ReportCase{"headless", true, 0, {notFound, cannotOpen, line2, line4}},
-        ReportCase{"window", false, 0, {notFound, cannotOpen, line2, line4}},
+        ReportCase{"headless", true, 0, false, {notFound, cannotOpen, line2, line4}},
+        ReportCase{"window", false, 0, false, {notFound, cannotOpen, line2, line4}},
+        ReportCase{"window closed at the end of playback",
+                   false,
+                   4,
+                   false,
+                   {notFound, cannotOpen, line2, line4}},
         ReportCase{
-            "window closed at the end of playback", false, 4, {notFound, cannotOpen, line2, line4}},
-        ReportCase{"window closed at the first wrong line", false, 2, {notFound, cannotOpen}}));
+            "window closed at the first wrong line", false, 2, false, {notFound, cannotOpen}},
+        // The tape's answer is not reported; the prompt its end comes at is.
+        ReportCase{"headless after a tape", true, 0, true, {notFound, line2, line4}},
+        ReportCase{"window after a tape", false, 0, true, {notFound, line2, line4}}));
 
 } // namespace
