@@ -3,6 +3,9 @@
 // only for --record, and only when they can have changed. The run ends when the tape runs out.
 #include "host/headless_host.h"
 
+#include <cstdint>
+#include <memory>
+
 namespace host {
 namespace {
 

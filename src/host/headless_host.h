@@ -3,6 +3,8 @@
 
 #include "host/run_host.h"
 
+#include <memory>
+
 namespace host {
 
 std::unique_ptr<RunHost> makeHeadless(const Options& options);

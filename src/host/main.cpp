@@ -12,6 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
+#include <signal.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {

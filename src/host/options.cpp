@@ -7,23 +7,24 @@
 
 #include <cctype>
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <sys/stat.h>
 
 namespace host {
-namespace {
 
-bool parseNumber(const std::string& text, long min, long max, long& value) {
+bool parseWholeNumber(const std::string& text, int64_t min, int64_t max, int64_t& value) {
     if (text.empty()) return false;
     for (char c : text)
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
     errno = 0;
-    long long v = std::strtoll(text.c_str(), nullptr, 10);
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
     if (errno || v < min || v > max) return false;
-    value = static_cast<long>(v);
+    value = static_cast<int64_t>(v);
     return true;
 }
+
+namespace {
 
 bool isDirectory(const std::string& path) {
     struct stat st;
@@ -173,8 +174,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             if (name == "--record") options.recordPath = value;
         } else if (name == "--seed") {
             if (!takeValue()) return false;
-            long seed = 0;
-            if (!parseNumber(value, 0, UINT_MAX, seed)) {
+            int64_t seed = 0;
+            if (!parseWholeNumber(value, 0, UINT32_MAX, seed)) {
                 error = "--seed needs a whole number from 0 to 4294967295: " + value;
                 return false;
             }
@@ -182,16 +183,16 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.machine.seed = static_cast<unsigned>(seed);
         } else if (name == "--near-heap") {
             if (!takeValue()) return false;
-            long bytes = 0;
-            if (!parseNumber(value, 0, 0x8000, bytes)) {
+            int64_t bytes = 0;
+            if (!parseWholeNumber(value, 0, 0x8000, bytes)) {
                 error = "--near-heap needs a number of bytes from 0 to 32768: " + value;
                 return false;
             }
             options.machine.nearHeap = static_cast<unsigned>(bytes);
         } else if (name == "--scale") {
             if (!takeValue()) return false;
-            long scale = 0;
-            if (!parseNumber(value, 1, 16, scale)) {
+            int64_t scale = 0;
+            if (!parseWholeNumber(value, 1, 16, scale)) {
                 error = "--scale needs a whole number from 1 to 16: " + value;
                 return false;
             }
@@ -244,10 +245,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.machine.drives.push_back({letter, directory});
         } else if (name == "--drive-free") {
             if (!takeValue()) return false;
-            long bytes = 0;
+            int64_t bytes = 0;
             if (value.size() < 3 || value[1] != '=' ||
                 !std::isalpha(static_cast<unsigned char>(value[0])) ||
-                !parseNumber(value.substr(2), 0, LONG_MAX, bytes)) {
+                !parseWholeNumber(value.substr(2), 0, INT64_MAX, bytes)) {
                 error = "--drive-free needs X=BYTES with a drive letter and a number: " + value;
                 return false;
             }

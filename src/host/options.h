@@ -3,6 +3,7 @@
 
 #include "pc98/machine.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct Options {
 // Parses argv. On a bad option or value returns false with a one-line message in `error`.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string usage();
+// A number on the command line: decimal digits only, from `min` to `max`. Parsed in 64 bits on
+// every system, since a long holds only 32 on some (i386, armhf, wasm32). False for anything else.
+bool parseWholeNumber(const std::string& text, int64_t min, int64_t max, int64_t& value);
 
 // The window's title: `vilo — NAME` with the first script's file name, or `vilo` without one.
 std::string windowTitle(const Options& options);

@@ -12,10 +12,15 @@
 #include "pc98/sjis.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace host {
 namespace {
@@ -62,6 +67,22 @@ std::string messageLine() {
     return out;
 }
 
+// The report of the prompt shown now: the message line and, while the program reads a text file
+// (a script), that file's name and the line it read last, as a compiler names a line. A prompt may
+// end by naming that file after a colon, which the prefix says already.
+std::string promptReport() {
+    std::string message = messageLine();
+    std::string dosName;
+    unsigned line = 0;
+    if (!pc98::textStreamPosition(dosName, line)) return message;
+    const std::string name = pc98::sjis::toUtf8(dosName);
+    const std::string tail = ":" + name;
+    if (message.size() > tail.size() &&
+        message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
+        message.erase(message.size() - tail.size());
+    return name + ":" + std::to_string(line) + ": " + message;
+}
+
 } // namespace
 
 RunHost::RunHost(const Options& options) : options_(options) {}
@@ -79,7 +100,10 @@ std::unique_ptr<OutputFile> startOutput(const std::string& path, std::string& er
 } // namespace
 
 bool RunHost::openFiles(std::string& error) {
-    if (!options_.inputTape.empty() && !tape_.open(options_.inputTape, error)) return false;
+    if (!options_.inputTape.empty()) {
+        if (!tape_.open(options_.inputTape, error)) return false;
+        tapeGiven_ = true;
+    }
     if (!options_.recordPath.empty()) {
         recorder_ = std::make_unique<GifRecorder>();
         if (!recorder_->open(options_.recordPath, error)) return false;
@@ -114,11 +138,13 @@ pc98::Config RunHost::machineConfig() const {
 
 void RunHost::setTape(Tape tape) {
     tape_.openSteps(std::move(tape));
+    tapeGiven_ = true;
     tapeDone_ = false;
 }
 
 void RunHost::setTapeText(const std::string& text, const std::string& name) {
     tape_.openText(text, name);
+    tapeGiven_ = true;
     tapeDone_ = false;
 }
 
@@ -132,8 +158,26 @@ uint64_t RunHost::quietUntil() {
     return options_.headless && !tapeDone_ ? waitUntilRetrace_ : 0;
 }
 
+// Scripts named: playback, whose prompts come only after an error.
+bool RunHost::playsScripts() const {
+    return options_.programArgs.size() > 1;
+}
+
 bool RunHost::answersPrompts() const {
-    return options_.headless && options_.programArgs.size() > 1;
+    return options_.headless && playsScripts();
+}
+
+// In a window the user answers playback's prompts: each read of a key past the tape notes the
+// prompt shown, and the next read (or a file not opened) reports it, since the program has then
+// gone on with the answer. A tape's answers are not reported, as headless.
+void RunHost::keyAwaited() {
+    if (options_.headless || !playsScripts() || !pastTape()) return;
+    reportAnsweredPrompt();
+    answeredPrompt_ = promptReport();
+}
+
+bool RunHost::pastTape() const {
+    return tapeDone_ || !tapeGiven_;
 }
 
 // The prompt answered last is printed once the program goes on, so that the answer that ends the
@@ -158,7 +202,7 @@ bool RunHost::answerWait() {
     answered_ = true;
     answeredGeneration_ = generation;
     reportAnsweredPrompt();
-    answeredPrompt_ = messageLine();
+    answeredPrompt_ = promptReport();
     deliverKey(pc98::Key::Return);
     endInputBatch();
     return true;
@@ -167,7 +211,6 @@ bool RunHost::answerWait() {
 // DOS's errors 2 (file not found) and 3 (path not found) are a missing file; 5 (access denied)
 // one that is no ordinary file or may not be read.
 void RunHost::fileNotOpened(const std::string& dosName, int dosError) {
-    if (!answersPrompts()) return;
     reportAnsweredPrompt();
     if (!notOpened_.insert(dosName).second) return;
     const char* reason = dosError == 2 || dosError == 3 ? "not found"
@@ -191,6 +234,8 @@ bool RunHost::inputIdle() {
             outputFailed(tapeError);
         } else if (answersPrompts()) {
             return answerWait();
+        } else if (!options_.headless && playsScripts()) {
+            answeredPrompt_ = promptReport(); // the key read began before the tape's end
         }
         tapeEnded();
         endInputBatch();
@@ -390,7 +435,9 @@ void RunHost::savePlanes() {
 
 void RunHost::terminate(int status) {
     // Switched off (a signal) after an answer: the program did not end on it, so it is reported.
-    if (pc98::switchedOff()) reportAnsweredPrompt();
+    // A window closed at a prompt ends the run unanswered, as an answer that ends it is not
+    // reported.
+    if (pc98::switchedOff() && options_.headless) reportAnsweredPrompt();
     std::string error;
     if (screenshot_) {
         // The screen as the display was switched off for the last time, unless it was switched on

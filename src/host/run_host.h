@@ -9,9 +9,11 @@
 #include "host/tape.h"
 #include "pc98/machine.h"
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -37,8 +39,9 @@ class RunHost : public pc98::HostLink {
     bool idleMayLast() override { return tapeDone_ && !options_.headless; }
     uint64_t quietUntil() override;
     void displaySwitchedOff() override;
-    // Headless playback: each file DOS could not open is reported once on standard error.
+    // Each file DOS could not open is reported once on standard error.
     void fileNotOpened(const std::string& dosName, int dosError) override;
+    void keyAwaited() override;
     [[noreturn]] void terminate(int status) override;
 
     // The input tape to play, instead of --input's (tests and benchmarks).
@@ -92,12 +95,18 @@ class RunHost : public pc98::HostLink {
     void finishRecording();
 
     void save(const TapeEvent& event);
+    bool playsScripts() const;
     // Headless with scripts named: waits past the end of the tape are answered.
     bool answersPrompts() const;
     bool answerWait();
     void reportAnsweredPrompt();
+    // The tape has run out, or there is none.
+    bool pastTape() const;
 
-    std::string answeredPrompt_;      // the message line of the wait answered last, unreported
+    bool tapeGiven_ = false; // --input, setTape or setTapeText
+    // The report of the wait answered last (headless) or of the key read last (a window),
+    // unreported.
+    std::string answeredPrompt_;
     bool answered_ = false;           // a wait has been answered
     uint64_t answeredGeneration_ = 0; // the screen's change count at the last answer
     std::set<std::string> notOpened_; // DOS names already reported

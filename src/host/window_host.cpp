@@ -17,16 +17,22 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <string>
 #include <time.h>
 #include <utility>
+#include <vector>
 
 namespace host {
 namespace {
@@ -172,6 +178,15 @@ class WindowHost : public RunHost {
     std::unique_ptr<pc98::ScreenImage> shown_ = std::make_unique<pc98::ScreenImage>();
 };
 
+// The window system takes the title and typed text in the character type of the C library's
+// locale: the user's (only LC_CTYPE: numbers keep the C format everywhere), or C.UTF-8 when that
+// is not UTF-8, since in the C locale X11 gets the title as Latin-1 and no _NET_WM_NAME at all.
+void useUtf8CharacterType() {
+    if (std::setlocale(LC_CTYPE, "") && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+        if (std::setlocale(LC_CTYPE, name)) return;
+}
+
 // Whether SDL can show a window here. Without a display server named in the environment SDL
 // would fall back to a driver that draws nowhere, and the program would run unseen; a driver
 // chosen with SDL_VIDEODRIVER is taken as asked.
@@ -180,6 +195,7 @@ bool displayReachable() {
 #if defined(__linux__)
     if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
 #endif
+    useUtf8CharacterType();
     // main catches SIGINT, SIGTERM and SIGHUP itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;

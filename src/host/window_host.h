@@ -4,6 +4,7 @@
 
 #include "host/run_host.h"
 
+#include <memory>
 #include <string>
 
 namespace host {

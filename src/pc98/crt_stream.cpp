@@ -5,12 +5,14 @@
 #include "pc98/dos_crt.h"
 
 #include "pc98/dos_name.h"
+#include "pc98/machine.h"
 #include "pc98/memory.h"
 #include "pc98/pc98.h"
 #include "pc98/power_on.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace pc98 {
 
@@ -28,6 +30,11 @@ struct DosStream {
     bool atEnd = false;       // end of file, or a 1Ah in text mode, reached
     bool failed = false;      // a read failed
     bool writeFailed = false; // a write was refused or short: the stream takes no more bytes
+    // Text mode: the line feeds handed out, the line of the last byte handed out (1 the first)
+    // and the name the stream was opened by, for the host's reports.
+    unsigned feeds = 0;
+    unsigned line = 0;
+    char name[names::maxNameLength + 1] = {};
 };
 
 namespace {
@@ -39,6 +46,7 @@ constexpr uint16_t nameBuffer = 0x0F00;  // DOS names for open and create, 256 b
 constexpr uint8_t endOfText = 0x1A;
 
 DosStream streams[streamCount];
+const DosStream* textReadLast = nullptr; // the text stream a byte was last read from
 
 uint8_t* bufferOf(const DosStream& s) {
     return farPointer(memory::runtimeSegment, s.buffer, bufferSize);
@@ -210,6 +218,11 @@ int getByte(DosStream& s) {
         }
         ++s.next;
         if (s.text && b == '\r') continue;
+        if (s.text) {
+            s.line = s.feeds + 1;
+            if (b == '\n') ++s.feeds;
+            textReadLast = &s;
+        }
         return b;
     }
 }
@@ -223,6 +236,7 @@ bool isOpenStream(const DosStream* stream) {
 // Forgets every stream without DOS calls, for a machine switched on afresh.
 void resetStreams() {
     for (DosStream& s : streams) s = DosStream{};
+    textReadLast = nullptr;
 }
 
 void closeAllStreams() {
@@ -248,6 +262,7 @@ DosStream* streamOpen(const char* dosName, const char* mode) {
     s.writable = m.kind != 'r' || m.update;
     s.append = m.kind == 'a';
     s.buffer = static_cast<uint16_t>(firstBuffer + bufferSize * index);
+    std::strncpy(s.name, dosName, sizeof s.name - 1);
     return &s;
 }
 
@@ -257,6 +272,7 @@ int streamClose(DosStream* stream) {
     if (!isOpenStream(stream)) return -1;
     bool ok = flushWrites(*stream) && !stream->writeFailed;
     ok = dosClose(stream->handle) && ok;
+    if (textReadLast == stream) textReadLast = nullptr;
     *stream = DosStream{};
     return ok ? 0 : -1;
 }
@@ -273,6 +289,13 @@ char* streamGets(char* buffer, int size, DosStream* stream) {
     if (n == 0 && size > 1) return nullptr;
     buffer[n] = '\0';
     return buffer;
+}
+
+bool textStreamPosition(std::string& dosName, unsigned& line) {
+    if (!textReadLast) return false;
+    dosName = textReadLast->name;
+    line = textReadLast->line;
+    return true;
 }
 
 int streamGetc(DosStream* stream) {

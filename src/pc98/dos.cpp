@@ -58,6 +58,7 @@ void fail(Regs& r, uint16_t code) {
 }
 
 int readKeyWaiting() {
+    host().keyAwaited();
     while (keyboard::empty()) timing::idleForInput();
     return keyboard::pop();
 }

@@ -44,6 +44,9 @@ class HostLink {
     virtual uint64_t quietUntil() { return 0; }
     // Whether presentFrame shows or keeps the frames (false: a headless run without --record).
     virtual bool showsFrames() { return true; }
+    // The program asks DOS for a key from the console, to wait for one if none is typed ahead:
+    // called as each such read begins, before it takes the key.
+    virtual void keyAwaited() {}
     // A BEL reached the console.
     virtual void bell() = 0;
     // The display was switched off (port A2h <- 0Ch); the screen as it looked just before.
@@ -207,6 +210,12 @@ bool mouseDriverInUse();
 // The seed the runtime's generator was last given by srand, after --seed replaced it; false when
 // the program has not called srand since power-on.
 bool lastRandomSeed(unsigned& seed);
+
+// The runtime's text stream that the program read a byte from last, while it stays open: the DOS
+// name it was opened by (Shift-JIS, as the program gave it) and the line that byte belongs to,
+// counted by the line feeds read before it (1 the first; a line read in pieces keeps its number).
+// False when no text stream has been read since power-on or the last one read is closed.
+bool textStreamPosition(std::string& dosName, unsigned& line);
 
 // The text screen for the terminal after exit: rows from the top to the last non-blank one,
 // trailing blanks removed, as Shift-JIS bytes, with the attribute of each cell.

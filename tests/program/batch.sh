@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Batch rendering headless without a tape: every wait is answered, so a missing script does not
 # stop the ones after it; each prompt answered and each file that could not be opened is reported
-# once on standard error; a clean batch leaves standard error empty; the editor still ends at the
-# end of its tape.
+# once on standard error, a wrong line by its script and line; a clean batch leaves standard error
+# empty; the editor still ends at the end of its tape, and reports the files F7 could not open.
 #   batch.sh VILO PNG_DIFF SOURCE_DIR OUT_DIR
 set -u
 vilo=$1 png_diff=$2 source=$3 out=$4
@@ -44,10 +44,24 @@ run mixed NOFILE.HAI growth3.hai growth1.hai
 cmp -s "$out/clean.stdout" "$out/mixed.stdout" || fail "mixed: the run did not end as playback does"
 grep -qx 'vilo: ファイルが読み込めません.:NOFILE.HAI' "$out/mixed.stderr" ||
   fail "mixed: the missing script is not reported: $(cat "$out/mixed.stderr")"
-grep -qx 'vilo: 記述に誤りがあります. 何かキーを押してください.:growth3.hai' "$out/mixed.stderr" ||
-  fail "mixed: the wrong line is not reported: $(cat "$out/mixed.stderr")"
+grep -qx 'vilo: growth3.hai:9: 記述に誤りがあります. 何かキーを押してください.' "$out/mixed.stderr" ||
+  fail "mixed: the wrong line is not reported by its script and line: $(cat "$out/mixed.stderr")"
 "$png_diff" "$out/missing.png" "$out/mixed.png" > /dev/null &&
   fail "mixed: the script with the wrong line drew nothing"
+
+# Wrong lines are named by their script and line: a line read in pieces keeps its number (a
+# comment of 300 characters whose second piece is wrong), and the line count starts again in
+# each script.
+{ printf 'M,0\r\n;ok\r\nQ\r\n;'; printf 'x%.0s' $(seq 252); printf 'wrong\r\n\r\nZ\r\n'; } \
+  > "$out/LINES.HAI"
+run lines --drive "B=$out" B:LINES.HAI B:LINES.HAI
+expect_stderr lines "vilo: B:LINES.HAI:3: 記述に誤りがあります. 何かキーを押してください.
+vilo: B:LINES.HAI:4: 記述に誤りがあります. 何かキーを押してください.
+vilo: B:LINES.HAI:6: 記述に誤りがあります. 何かキーを押してください.
+vilo: B:LINES.HAI:3: 記述に誤りがあります. 何かキーを押してください.
+vilo: B:LINES.HAI:4: 記述に誤りがあります. 何かキーを押してください.
+vilo: B:LINES.HAI:6: 記述に誤りがあります. 何かキーを押してください.
+"
 
 # A picture that is not there, named by two scripts: each of its files reported once. The second
 # script's missing picture file comes after the first's.
@@ -63,4 +77,15 @@ done
 run editor
 [ "$(cat "$out/editor.status")" = 1 ] || fail "editor: status $(cat "$out/editor.status")"
 expect_stderr editor ""
+# The editor's F7 with a name that has no plane files: the name editor comes back, and each file
+# is reported once, though the name is accepted twice.
+printf 'key F7\ntext NOPIC\nkey RETURN\nkey RETURN\nkey ESC\n' > "$out/nopic.tape"
+run editor_picture --input "$out/nopic.tape"
+[ "$(cat "$out/editor_picture.status")" = 1 ] ||
+  fail "editor_picture: status $(cat "$out/editor_picture.status")"
+expect_stderr editor_picture "vilo: NOPIC.E1: not found
+vilo: NOPIC.G1: not found
+vilo: NOPIC.R1: not found
+vilo: NOPIC.B1: not found
+"
 exit $failed

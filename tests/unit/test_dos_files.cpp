@@ -160,6 +160,54 @@ TEST_F(DosFiles, GetsSplitsALongLineAndKeepsTheLineFeed) {
     EXPECT_EQ(expected, pieces);
 }
 
+// The host names the script and line a report concerns: the text stream read last keeps its name
+// and the line of the last byte read, a long line read in pieces keeps its number, a stream read
+// in untranslated mode does not count, and a closed stream has no position.
+TEST_F(DosFiles, TheTextStreamReadLastKnowsItsNameAndLine) {
+    writeDisk("LINES.TXT", "one\r\n\r\n" + std::string(20, 'x') + "\r\nlast");
+    writeDisk("DATA.BIN", "a\nb\n");
+    std::string name;
+    unsigned line = 0;
+    EXPECT_FALSE(pc98::textStreamPosition(name, line)) << "nothing read yet";
+    pc98::DosStream* s = pc98::streamOpen("lines.txt", "r");
+    ASSERT_NE(nullptr, s);
+    EXPECT_FALSE(pc98::textStreamPosition(name, line)) << "opened, nothing read";
+    struct Piece {
+        const char* read;
+        unsigned line;
+    } pieces[] = {{"one\\n", 1},  {"\\n", 2},       {"xxxxxxx", 3},
+                  {"xxxxxxx", 3}, {"xxxxxx\\n", 3}, {"last", 4}};
+    char buffer[8];
+    for (const Piece& p : pieces) {
+        ASSERT_NE(nullptr, pc98::streamGets(buffer, sizeof buffer, s)) << p.read;
+        EXPECT_EQ(p.read, show(buffer));
+        ASSERT_TRUE(pc98::textStreamPosition(name, line)) << p.read;
+        EXPECT_EQ("lines.txt", name) << "the name as the program gave it";
+        EXPECT_EQ(p.line, line) << "after reading " << p.read;
+    }
+    EXPECT_EQ(nullptr, pc98::streamGets(buffer, sizeof buffer, s));
+    ASSERT_TRUE(pc98::textStreamPosition(name, line));
+    EXPECT_EQ(4u, line) << "the end of the file keeps the last line";
+
+    pc98::DosStream* binary = pc98::streamOpen("DATA.BIN", "rb");
+    ASSERT_NE(nullptr, binary);
+    EXPECT_EQ('a', pc98::streamGetc(binary));
+    EXPECT_EQ('\n', pc98::streamGetc(binary));
+    ASSERT_TRUE(pc98::textStreamPosition(name, line));
+    EXPECT_EQ("lines.txt", name) << "an untranslated stream is no text stream";
+    pc98::streamClose(binary);
+
+    EXPECT_EQ(0, pc98::streamClose(s));
+    EXPECT_FALSE(pc98::textStreamPosition(name, line)) << "closed";
+    pc98::DosStream* again = pc98::streamOpen("LINES.TXT", "rt");
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ('o', pc98::streamGetc(again));
+    ASSERT_TRUE(pc98::textStreamPosition(name, line));
+    EXPECT_EQ("LINES.TXT", name);
+    EXPECT_EQ(1u, line) << "a stream opened again counts from its first line";
+    pc98::streamClose(again);
+}
+
 TEST_F(DosFiles, ReadReturnsWholeItems) {
     writeDisk("IN.BIN", "0123456789");
     pc98::DosStream* s = pc98::streamOpen("IN.BIN", "rb");

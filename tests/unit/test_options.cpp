@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <type_traits>
+
 namespace {
 
 bool parse(std::vector<std::string> args, host::Options& options, std::string& error) {
@@ -131,6 +134,45 @@ TEST(Options, DriveFreeSpaceIsALetterAndAByteCountPerDrive) {
         EXPECT_EQ(o.machine.driveFree[i].letter, expected[i].first) << i;
         EXPECT_EQ(o.machine.driveFree[i].bytes, expected[i].second) << i;
     }
+}
+
+// Every number is parsed in 64 bits, whatever a long holds: a parse through a 32-bit long would
+// refuse the top of --seed's range and cut --drive-free's byte counts above 2^31 - 1.
+static_assert(std::is_same_v<decltype(&host::parseWholeNumber),
+                             bool (*)(const std::string&, int64_t, int64_t, int64_t&)>,
+              "command-line numbers are parsed in 64 bits");
+
+TEST(Options, NumbersAreParsedIn64Bits) {
+    struct Case {
+        const char* text;
+        int64_t min, max;
+        bool taken;
+        int64_t value;
+    } cases[] = {
+        {"1", 0, UINT32_MAX, true, 1},
+        {"4294967295", 0, UINT32_MAX, true, 4294967295},
+        {"4294967296", 0, UINT32_MAX, false, 0},
+        {"2147483648", 0, INT64_MAX, true, 2147483648},
+        {"4294967297", 0, INT64_MAX, true, 4294967297},
+        {"9223372036854775807", 0, INT64_MAX, true, INT64_MAX},
+        {"9223372036854775808", 0, INT64_MAX, false, 0},
+        {"00000000004294967297", 0, INT64_MAX, true, 4294967297},
+    };
+    for (const Case& c : cases) {
+        int64_t value = -7;
+        EXPECT_EQ(host::parseWholeNumber(c.text, c.min, c.max, value), c.taken) << c.text;
+        if (c.taken) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+
+    host::Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--seed", "4294967295", "--drive-free", "B=4294967297"}, o, error)) << error;
+    EXPECT_TRUE(o.machine.fixedSeed);
+    EXPECT_EQ(o.machine.seed, 4294967295u);
+    ASSERT_EQ(o.machine.driveFree.size(), 1u);
+    EXPECT_EQ(o.machine.driveFree[0].bytes, int64_t{4294967297});
 }
 
 TEST(Options, ArgumentsReachTheProgramAsShiftJis) {

@@ -41,7 +41,7 @@ fail() {
     exit 1
 }
 
-window=$(timeout 20 xdotool search --sync --name '^vilo' | head -n 1)
+window=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
 [ -n "$window" ] || fail "the window did not appear"
 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
 sleep 0.5

@@ -30,7 +30,7 @@ capture() {
     "$vilo" --scale 2 --aspect 4:3 --seed 1 "$@" >"$out/$name.stdout.txt" 2>"$out/$name.stderr.txt" &
     local pid=$!
     local window
-    window=$(timeout 20 xdotool search --sync --name '^vilo' | head -n 1)
+    window=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
     local ok=1
     if [ -n "$window" ]; then
         sleep 1

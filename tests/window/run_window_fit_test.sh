@@ -1,7 +1,8 @@
 #!/bin/bash
 # A window on a small screen: on an 800 x 600 virtual X server, `--scale 3` does not fit, so the
-# window comes out at scale 1 with a warning, and asks not to be made smaller. The title names the script playing; F12 shows where
-# the screenshot went in the title for a while, then the title returns.
+# window comes out at scale 1 with a warning, and asks not to be made smaller. The title names the
+# script playing, in UTF-8 (_NET_WM_NAME) in a UTF-8 locale and in none (the C locale); F12 shows
+# where the screenshot went in the title for a while, then the title returns.
 #
 # Usage: run_window_fit_test.sh VILO SCRIPT OUT_DIR
 set -u
@@ -26,20 +27,25 @@ name=$(basename "$script")
 
 # In the script's folder, drive A: of the run, where it finds its pictures.
 cd "$(dirname "$script")" || exit 2
-"$vilo" --scale 3 --seed 1 "$script" >"$out/stdout.txt" 2>"$out/stderr.txt" &
-pid=$!
+pid=
 
 fail() {
     echo "run_window_fit_test: $*" >&2
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    [ -n "$pid" ] && wait "$pid" 2>/dev/null
     exit 1
+}
+
+# The window's title as the window manager reads it: _NET_WM_NAME, in UTF-8.
+net_wm_name() {
+    LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_NAME 2>/dev/null |
+        sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'
 }
 
 # Waits up to ten seconds for the window's title to match the pattern (a shell pattern).
 wait_title() {
     for _ in $(seq 1 40); do
-        title=$(xdotool getwindowname "$window" 2>/dev/null)
+        title=$(net_wm_name)
         # shellcheck disable=SC2053
         [[ $title == $1 ]] && return 0
         sleep 0.25
@@ -47,7 +53,23 @@ wait_title() {
     return 1
 }
 
-window=$(timeout 20 xdotool search --sync --name '^vilo' | head -n 1)
+# The title in UTF-8 whatever the locale: a UTF-8 one, and none at all.
+for locale in C.UTF-8 ""; do
+    env -u LC_ALL -u LC_CTYPE -u LANG ${locale:+LANG=$locale} "$vilo" --seed 1 "$script" \
+        >/dev/null 2>&1 &
+    pid=$!
+    window=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
+    [ -n "$window" ] || fail "the window did not appear (LANG=${locale:-unset})"
+    wait_title "vilo — $name" ||
+        fail "with LANG=${locale:-unset} the title is '$title', not 'vilo — $name'"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+done
+
+"$vilo" --scale 3 --seed 1 "$script" >"$out/stdout.txt" 2>"$out/stderr.txt" &
+pid=$!
+
+window=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
 [ -n "$window" ] || fail "the window did not appear"
 wait_title "vilo — $name" || fail "the window's title is '$title', not 'vilo — $name'"
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')

@@ -32,7 +32,7 @@ fail() {
     exit 1
 }
 
-window=$(timeout 20 xdotool search --sync --name '^vilo' | head -n 1)
+window=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
 [ -n "$window" ] || fail "the window did not appear"
 # Start-up, the plane files' reads and the copy take under two seconds of the machine's time.
 sleep 4
