@@ -45,6 +45,7 @@ struct GraphicsLayer {
 };
 
 GraphicsLayer layer;
+uint64_t composed = 0;
 
 // Decodes plane bytes [begin, end) into their eight pixels each.
 void decodeBytes(const video::Page& page, const uint32_t colours[16], int begin, int end,
@@ -245,12 +246,17 @@ TextLine lineOfRow(int row) {
 } // namespace
 
 void composeScreen(ScreenImage& image, const ComposeOptions& options) {
+    ++composed;
     composeGraphics(image.pixels);
     composeText(image.pixels, options);
     if (options.cursorShown && text::cursorVisible()) composeCursor(image.pixels);
     int x = 0;
     int y = 0;
     if (options.pointer && pointerShown(x, y)) composePointer(image.pixels, x, y);
+}
+
+uint64_t framesComposed() {
+    return composed;
 }
 
 std::vector<TextLine> textScreenLines() {

@@ -171,6 +171,9 @@ struct ComposeOptions {
 // Composes graphics page 0 through the palette, the text screen over it, the cursor and the
 // pointer.
 void composeScreen(ScreenImage& image, const ComposeOptions& options);
+// Frames composed so far in the process, for any purpose: a count that only grows, which tests
+// and benchmarks take differences of.
+uint64_t framesComposed();
 // Changes to what the screen shows since power-on; equal values mean an identical frame (with the
 // same phases).
 uint64_t screenGeneration();
