@@ -285,6 +285,7 @@ void RecordGrowthGif(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         std::memset(page.plane, 0, sizeof page.plane);
+        pc98::video::noteWritten(page, 0, pc98::video::planeBytes);
         constexpr int hairCount = 100;
         Hair hairs[hairCount];
         unsigned seed = 1;

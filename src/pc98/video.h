@@ -35,9 +35,26 @@ const PaletteLevels& paletteEntry(int index);
 uint32_t paletteColour(int index);
 
 // Counts changes to what the monitor shows (VRAM, palette, display switch, text screen, mouse
-// pointer), so that a frame with nothing new need not be drawn again.
+// pointer), so that a frame with nothing new need not be drawn again. touch() is a change to the
+// text screen, the function-key line or the pointer; VRAM writes are noted with noteWritten.
 void touch();
 uint64_t generation();
+// The changes made by touch() alone (the parts of the screen that are not VRAM or the palette).
+uint64_t touchGeneration();
+
+// VRAM bytes written: bytes [offset, offset + count) of the planes of `page`. A change; page 0's
+// bytes are also kept in the written rows until the compositor takes them.
+void noteWritten(const Page& page, int offset, int count);
+// The bytes of page 0 written since clearWritten: rows top to bottom, and in each such row the
+// byte columns first to last (first > last: none in that row).
+constexpr int rowsPerPlane = planeBytes / bytesPerRow;
+struct WrittenRows {
+    int top = rowsPerPlane, bottom = -1; // no row: top > bottom
+    uint8_t first[rowsPerPlane];
+    uint8_t last[rowsPerPlane];
+};
+const WrittenRows& written();
+void clearWritten();
 
 // Colour index of a pixel of a page (B + 2R + 4G + 8E).
 int pixel(const Page& page, int x, int y);
