@@ -319,8 +319,10 @@ bool composeNewFrame(ScreenImage& image, const ComposeOptions& options) {
     if (presented.valid && presented.composed == composed &&
         presented.touches == video::touchGeneration() && pointer == presented.pointerShown &&
         (!pointer || (x == presented.pointerX && y == presented.pointerY)) &&
-        !(phasesDiffer && phasesShown()) && graphicsAsLayer())
+        !(phasesDiffer && phasesShown()) && graphicsAsLayer()) {
+        presented.options = options; // phases that show nothing: the same frame
         return false;
+    }
     composeScreen(image, options);
     presented = {true, composed, video::touchGeneration(), options, pointer, x, y};
     return true;
