@@ -34,10 +34,10 @@ constexpr SpreadTable makeSpreadTable() {
 constexpr SpreadTable spread = makeSpreadTable();
 
 // The graphics as last decoded, with what they were decoded from. A program that waits for a
-// key leaves VRAM as it is, and a growing hair changes a few bytes of it: only the bytes written
-// since (video::written) are compared with the ones decoded, and the stretches of eight bytes
-// that differ are decoded again. Outside the written rows, page 0 holds what `planes` holds
-// whenever the display was on at the last decoding.
+// key leaves VRAM as it is, and a growing hair changes a few bytes of it: only the stretches of
+// eight bytes written since (video::written) are compared with the ones decoded, and those that
+// differ are decoded again. Outside them, page 0 holds what `planes` holds whenever the display
+// was on at the last decoding.
 struct GraphicsLayer {
     bool valid = false;
     bool displayOn = false;
@@ -77,7 +77,7 @@ void decodeBytes(const video::Page& page, const uint32_t colours[16], int begin,
     }
 }
 
-constexpr int stretch = 8; // bytes compared at once; a row's 80 are ten of them
+constexpr int stretch = video::stretchBytes; // bytes compared at once; a row holds ten
 
 bool stretchChanged(const video::Page& page, int offset) {
     for (int p = 0; p < video::planes; ++p) {
@@ -90,18 +90,15 @@ bool stretchChanged(const video::Page& page, int offset) {
 }
 
 // The walk over the bytes of page 0 written since the layer was last brought up to date: each
-// stretch that holds written bytes and differs from the layer's is decoded again with `colours`
-// (when `colours` is null, the walk only looks and stops at the first). Whether any differed.
+// stretch written that differs from the layer's is decoded again with `colours` (when `colours`
+// is null, the walk only looks and stops at the first). Whether any differed.
 bool walkWritten(const uint32_t* colours) {
-    const video::WrittenRows& w = video::written();
+    const video::WrittenStretches& w = video::written();
     const video::Page& page = video::page(0);
     bool differed = false;
-    for (int row = w.top; row <= w.bottom; ++row) {
-        if (w.first[row] > w.last[row]) continue;
-        const int rowStart = row * video::bytesPerRow;
-        const int end = rowStart + (w.last[row] / stretch + 1) * stretch;
-        for (int offset = rowStart + w.first[row] / stretch * stretch; offset < end;
-             offset += stretch) {
+    for (int row = 0; row < video::rowsPerPlane; ++row) {
+        for (unsigned bits = w.rows[row]; bits != 0; bits &= bits - 1) {
+            const int offset = row * video::bytesPerRow + __builtin_ctz(bits) * stretch;
             if (!stretchChanged(page, offset)) continue;
             if (!colours) return true;
             differed = true;

@@ -10,27 +10,16 @@ Page pages[2];
 int access = 0;
 uint64_t changes = 0;
 uint64_t touches = 0;
-WrittenRows writtenRows;
+WrittenStretches writtenStretches;
 bool on = false;
 PaletteLevels palette[16];
 uint8_t selectedEntry = 0;
 
-// Byte columns [first, last] of `row` of page 0 written.
-void noteRow(int row, int first, int last) {
-    WrittenRows& w = writtenRows;
-    if (row < w.top) w.top = row;
-    if (row > w.bottom) w.bottom = row;
-    if (first < w.first[row]) w.first[row] = static_cast<uint8_t>(first);
-    if (last > w.last[row]) w.last[row] = static_cast<uint8_t>(last);
-}
-
-// One byte of page `p` written.
-void noteByte(const Page& p, int offset) {
+// The byte at `column` of `row` of page `p` written (a pixel drawn).
+inline void noteByte(const Page& p, int row, int column) {
     ++changes;
-    if (&p != &pages[0]) return;
-    const int row = offset / bytesPerRow;
-    const int column = offset % bytesPerRow;
-    noteRow(row, column, column);
+    if (&p == &pages[0])
+        writtenStretches.rows[row] |= static_cast<uint16_t>(1u << (column / stretchBytes));
 }
 
 } // namespace
@@ -53,36 +42,26 @@ void noteWritten(const Page& p, int offset, int count) {
     const int lastRow = end / bytesPerRow;
     for (int row = offset / bytesPerRow; row <= lastRow; ++row) {
         const int rowStart = row * bytesPerRow;
-        noteRow(row, offset > rowStart ? offset - rowStart : 0,
-                end < rowStart + bytesPerRow - 1 ? end - rowStart : bytesPerRow - 1);
+        const int first = offset > rowStart ? (offset - rowStart) / stretchBytes : 0;
+        const int last = end < rowStart + bytesPerRow - 1 ? (end - rowStart) / stretchBytes
+                                                          : bytesPerRow / stretchBytes - 1;
+        writtenStretches.rows[row] |= static_cast<uint16_t>((2u << last) - (1u << first));
     }
 }
 
-const WrittenRows& written() {
-    return writtenRows;
+const WrittenStretches& written() {
+    return writtenStretches;
 }
 
 void clearWritten() {
-    WrittenRows& w = writtenRows;
-    for (int row = w.top; row <= w.bottom; ++row) {
-        w.first[row] = bytesPerRow;
-        w.last[row] = 0;
-    }
-    w.top = rowsPerPlane;
-    w.bottom = -1;
+    std::memset(&writtenStretches, 0, sizeof writtenStretches);
 }
 
 void reset() {
     ++changes;
     ++touches;
     std::memset(pages, 0, sizeof pages);
-    // Every byte of page 0 changed; the rows' bounds start out cleared.
-    for (int row = 0; row < rowsPerPlane; ++row) {
-        writtenRows.first[row] = bytesPerRow;
-        writtenRows.last[row] = 0;
-    }
-    writtenRows.top = rowsPerPlane;
-    writtenRows.bottom = -1;
+    // Every byte of page 0 changed.
     noteWritten(pages[0], 0, planeBytes);
     access = 0;
     on = false;
@@ -153,7 +132,7 @@ int pixel(const Page& p, int x, int y) {
 
 void setPixel(Page& p, int x, int y, int colour) {
     int offset = y * bytesPerRow + (x >> 3);
-    noteByte(p, offset);
+    noteByte(p, y, x >> 3);
     uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
     for (int plane = 0; plane < planes; ++plane) {
         uint8_t bit = static_cast<uint8_t>(-((colour >> plane) & 1)) & mask;
@@ -164,7 +143,7 @@ void setPixel(Page& p, int x, int y, int colour) {
 
 void complementPixel(Page& p, int x, int y) {
     int offset = y * bytesPerRow + (x >> 3);
-    noteByte(p, offset);
+    noteByte(p, y, x >> 3);
     uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
     for (int plane = 0; plane < planes; ++plane) p.plane[plane][offset] ^= mask;
 }

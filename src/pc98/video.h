@@ -43,17 +43,16 @@ uint64_t generation();
 uint64_t touchGeneration();
 
 // VRAM bytes written: bytes [offset, offset + count) of the planes of `page`. A change; page 0's
-// bytes are also kept in the written rows until the compositor takes them.
+// bytes are also kept in the written stretches until the compositor takes them.
 void noteWritten(const Page& page, int offset, int count);
-// The bytes of page 0 written since clearWritten: rows top to bottom, and in each such row the
-// byte columns first to last (first > last: none in that row).
+// The bytes of page 0 written since clearWritten, by stretches of eight: bit s of a row's entry
+// set when bytes 8s to 8s + 7 of that row were written.
 constexpr int rowsPerPlane = planeBytes / bytesPerRow;
-struct WrittenRows {
-    int top = rowsPerPlane, bottom = -1; // no row: top > bottom
-    uint8_t first[rowsPerPlane];
-    uint8_t last[rowsPerPlane];
+constexpr int stretchBytes = 8;
+struct WrittenStretches {
+    uint16_t rows[rowsPerPlane];
 };
-const WrittenRows& written();
+const WrittenStretches& written();
 void clearWritten();
 
 // Colour index of a pixel of a page (B + 2R + 4G + 8E).
