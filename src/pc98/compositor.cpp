@@ -97,8 +97,12 @@ bool walkWritten(const uint32_t* colours) {
     const video::Page& page = video::page(0);
     bool differed = false;
     for (int row = 0; row < video::rowsPerPlane; ++row) {
-        for (unsigned bits = w.rows[row]; bits != 0; bits &= bits - 1) {
-            const int offset = row * video::bytesPerRow + __builtin_ctz(bits) * stretch;
+        uint64_t marks[2];
+        std::memcpy(marks, w.rows[row], sizeof marks);
+        if ((marks[0] | marks[1]) == 0) continue;
+        for (int s = 0; s < video::stretchesPerRow; ++s) {
+            if (!w.rows[row][s]) continue;
+            const int offset = row * video::bytesPerRow + s * stretch;
             if (!stretchChanged(page, offset)) continue;
             if (!colours) return true;
             differed = true;

@@ -19,7 +19,7 @@ uint8_t selectedEntry = 0;
 inline void noteByte(const Page& p, int row, int column) {
     ++changes;
     if (&p == &pages[0])
-        writtenStretches.rows[row] |= static_cast<uint16_t>(1u << (column / stretchBytes));
+        writtenStretches.rows[row][static_cast<unsigned>(column) / stretchBytes] = 1;
 }
 
 } // namespace
@@ -44,8 +44,8 @@ void noteWritten(const Page& p, int offset, int count) {
         const int rowStart = row * bytesPerRow;
         const int first = offset > rowStart ? (offset - rowStart) / stretchBytes : 0;
         const int last = end < rowStart + bytesPerRow - 1 ? (end - rowStart) / stretchBytes
-                                                          : bytesPerRow / stretchBytes - 1;
-        writtenStretches.rows[row] |= static_cast<uint16_t>((2u << last) - (1u << first));
+                                                          : stretchesPerRow - 1;
+        std::memset(writtenStretches.rows[row] + first, 1, static_cast<size_t>(last - first + 1));
     }
 }
 
