@@ -285,6 +285,7 @@ void RecordGrowthGif(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         std::memset(page.plane, 0, sizeof page.plane);
+        pc98::video::noteWritten(page, 0, pc98::video::planeBytes);
         constexpr int hairCount = 100;
         Hair hairs[hairCount];
         unsigned seed = 1;
@@ -607,6 +608,91 @@ void TipWaitInWindow(benchmark::State& state) {
     state.SetLabel("targets: under 5%, each move seen in the retrace it was made in");
 }
 BENCHMARK(TipWaitInWindow)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Planting's tip wait in the window with the pointer still: the band drawn and removed at every
+// poll leaves each frame as the one shown. Reports the frames composed after the first second.
+void TipWaitStillInWindow(benchmark::State& state) {
+    std::string error;
+    host::RunHost* runner = nullptr;
+    if (!startEditorScreen(runner, error))
+        return state.SkipWithError(("no window: " + error).c_str());
+    const int16_t rootX = 100, rootY = 100;
+    const auto tipWait = [&](uint64_t end) {
+        while (runner->now() < end) {
+            mousePoll();
+            for (int i = 0; i < 2; ++i)
+                gdcLine(rootX, rootY, mouseState.x, mouseState.y, 0xFFFF, 2, 0);
+        }
+    };
+    tipWait(runner->now() + 1'000'000'000ull);
+    const uint64_t composed = pc98::framesComposed();
+    cpuShareOfOneCore(state, [&] { tipWait(runner->now() + 4'000'000'000ull); });
+    state.counters["frames_composed"] = static_cast<double>(pc98::framesComposed() - composed);
+    state.SetLabel("target: under 1%");
+}
+BENCHMARK(TipWaitStillInWindow)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Planting's tip wait headless through a tape's wait, without and with --record (the argument):
+// the program polls the mouse, which sleeps to the next retrace, and draws the rubber band and
+// removes it again with two CRT BIOS calls, so each retrace costs the program's own drawing; with
+// --record every frame also shows the same band as the last. Reports the CPU time a retrace and
+// the frames composed after the first.
+void HeadlessTipWait(benchmark::State& state) {
+    static host::Options options;
+    options = host::Options{};
+    options.headless = true;
+    char dir[] = "/tmp/vilo-bench-XXXXXX";
+    if (state.range(0)) {
+        if (!mkdtemp(dir)) return state.SkipWithError("no temporary folder");
+        options.recordPath = std::string(dir) + "/tip.gif";
+    }
+    std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
+    std::string error;
+    if (!runner->openFiles(error)) return state.SkipWithError(error.c_str());
+    constexpr int waitRetraces = 100000;
+    host::TapeEvent wait;
+    wait.kind = host::TapeEvent::Kind::Wait;
+    wait.value = waitRetraces;
+    host::Tape tape;
+    for (int i = 0; i < 100; ++i) tape.steps.push_back({i + 1, {wait}});
+    runner->setTape(tape);
+    if (!pc98::powerOn(runner->machineConfig(), *runner, error))
+        return state.SkipWithError(error.c_str());
+    if (!startDrawing()) return state.SkipWithError("no LIO work area");
+    pc98::outPort(0xA2, 0x0D);
+    pc98::conWrite("\x1b[2J\x1b[>5h\x1b[>1h", 14);
+    mouseReset();
+    mouseConfigure(2);
+    setMouseCursor(1);
+    showMenuBar();
+    const int rootX = 100, rootY = 100;
+    const auto tipWait = [&](uint64_t end) {
+        while (pc98::retraceCount() < end) {
+            mousePoll();
+            for (int i = 0; i < 2; ++i)
+                gdcLine(rootX, rootY, mouseState.x, mouseState.y, 0xFFFF, 2, 0);
+        }
+    };
+    tipWait(pc98::retraceCount() + 2); // takes the first wait; the first frames are composed
+    uint64_t retraces = 0;
+    double seconds = 0;
+    const uint64_t composed = pc98::framesComposed();
+    for (auto _ : state) {
+        const uint64_t first = pc98::retraceCount();
+        const double t0 = threadCpuSeconds();
+        tipWait(first + waitRetraces);
+        seconds += threadCpuSeconds() - t0;
+        retraces += pc98::retraceCount() - first;
+    }
+    state.counters["s_per_million_retraces"] = 1e6 * seconds / static_cast<double>(retraces);
+    state.counters["frames_composed"] = static_cast<double>(pc98::framesComposed() - composed);
+    state.SetLabel(state.range(0) ? "with --record; target: at most twice the run without"
+                                  : "no recording");
+    runner.reset();
+    if (state.range(0)) rmdir(dir);
+}
+
+BENCHMARK(HeadlessTipWait)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

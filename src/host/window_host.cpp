@@ -169,9 +169,6 @@ class WindowHost : public RunHost {
     bool started_ = false;         // SDL initialised
     bool fullscreen_ = false;
     int cursorShown_ = -1; // the system cursor's state as last set: -1 not yet
-    // What the frame on the texture was composed from.
-    uint64_t shownGeneration_ = ~0ull;
-    pc98::ComposeOptions shownPhases_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     // The frame being composed, and the one on the texture.
     std::unique_ptr<pc98::ScreenImage> screen_ = std::make_unique<pc98::ScreenImage>();
@@ -356,17 +353,12 @@ void WindowHost::waitUntil(uint64_t deadline) {
     }
 }
 
-// A frame that looks like the one shown is not uploaded again: a program waiting for a key then
-// costs little more than composing.
+// A frame that looks like the last one composed is neither composed nor uploaded, so a program
+// that waits, or that draws and removes the same line at every poll, costs a look at the bytes
+// it wrote; a composed frame that looks like the one shown is not uploaded either.
 void WindowHost::presentFrame() {
-    // Nothing on the screen changed and the blink phases are the same: the frame shown stands.
-    const pc98::ComposeOptions phases = pc98::framePhases(pc98::retraceCount());
-    const uint64_t generation = pc98::screenGeneration();
-    if (generation != shownGeneration_ || phases.blinkShown != shownPhases_.blinkShown ||
-        phases.cursorShown != shownPhases_.cursorShown) {
-        shownGeneration_ = generation;
-        shownPhases_ = phases;
-        pc98::composeScreen(*screen_, phases);
+    // A frame that looks like the last one composed is not composed: the frame shown stands.
+    if (pc98::composeNewFrame(*screen_, pc98::framePhases(pc98::retraceCount()))) {
         recordFrame(*screen_);
         if (onSurface_) {
             const ScreenArea changed = changedArea(shown_->pixels, screen_->pixels);

@@ -35,7 +35,9 @@ constexpr SpreadTable spread = makeSpreadTable();
 
 // The graphics as last decoded, with what they were decoded from. A program that waits for a
 // key leaves VRAM as it is, and a growing hair changes a few bytes of it: only the stretches of
-// eight bytes whose planes differ from the last decoded ones are decoded again.
+// eight bytes written since (video::written) are compared with the ones decoded, and those that
+// differ are decoded again. Outside them, page 0 holds what `planes` holds whenever the display
+// was on at the last decoding.
 struct GraphicsLayer {
     bool valid = false;
     bool displayOn = false;
@@ -45,6 +47,19 @@ struct GraphicsLayer {
 };
 
 GraphicsLayer layer;
+uint64_t composed = 0;
+
+// What the frame composeNewFrame returned last was composed from, beside the layer's graphics.
+struct Presented {
+    bool valid = false;
+    uint64_t composed = 0;  // the count of frames composed just after it
+    uint64_t touches = 0;   // video::touchGeneration then: the text screen and the pointer
+    ComposeOptions options; // its phases
+    bool pointerShown = false;
+    int pointerX = 0, pointerY = 0;
+};
+
+Presented presented;
 
 // Decodes plane bytes [begin, end) into their eight pixels each.
 void decodeBytes(const video::Page& page, const uint32_t colours[16], int begin, int end,
@@ -62,7 +77,7 @@ void decodeBytes(const video::Page& page, const uint32_t colours[16], int begin,
     }
 }
 
-constexpr int stretch = 8; // bytes compared at once; 32,000 is a multiple
+constexpr int stretch = video::stretchBytes; // bytes compared at once; a row holds ten
 
 bool stretchChanged(const video::Page& page, int offset) {
     for (int p = 0; p < video::planes; ++p) {
@@ -74,10 +89,39 @@ bool stretchChanged(const video::Page& page, int offset) {
     return false;
 }
 
+// The walk over the bytes of page 0 written since the layer was last brought up to date: each
+// stretch written that differs from the layer's is decoded again with `colours` (when `colours`
+// is null, the walk only looks and stops at the first). Whether any differed.
+bool walkWritten(const uint32_t* colours) {
+    const video::WrittenStretches& w = video::written();
+    const video::Page& page = video::page(0);
+    bool differed = false;
+    for (int row = 0; row < video::rowsPerPlane; ++row) {
+        uint64_t marks[2];
+        std::memcpy(marks, w.rows[row], sizeof marks);
+        if ((marks[0] | marks[1]) == 0) continue;
+        for (int s = 0; s < video::stretchesPerRow; ++s) {
+            if (!w.rows[row][s]) continue;
+            const int offset = row * video::bytesPerRow + s * stretch;
+            if (!stretchChanged(page, offset)) continue;
+            if (!colours) return true;
+            differed = true;
+            for (int p = 0; p < video::planes; ++p)
+                std::memcpy(layer.planes[p] + offset, page.plane[p] + offset, stretch);
+            decodeBytes(page, colours, offset, offset + stretch, layer.pixels);
+        }
+    }
+    return differed;
+}
+
+void currentColours(uint32_t colours[16]) {
+    for (int i = 0; i < 16; ++i) colours[i] = video::paletteColour(i);
+}
+
 void composeGraphics(uint32_t* pixels) {
     const bool on = video::displayOn();
     uint32_t colours[16];
-    for (int i = 0; i < 16; ++i) colours[i] = video::paletteColour(i);
+    currentColours(colours);
     const video::Page& page = video::page(0);
     if (!layer.valid || layer.displayOn != on ||
         std::memcmp(layer.colours, colours, sizeof colours) != 0) {
@@ -89,15 +133,25 @@ void composeGraphics(uint32_t* pixels) {
             decodeBytes(page, colours, 0, video::planeBytes, layer.pixels);
         else
             std::memset(layer.pixels, 0, sizeof layer.pixels);
+        video::clearWritten();
     } else if (on) {
-        for (int offset = 0; offset < video::planeBytes; offset += stretch) {
-            if (!stretchChanged(page, offset)) continue;
-            for (int p = 0; p < video::planes; ++p)
-                std::memcpy(layer.planes[p] + offset, page.plane[p] + offset, stretch);
-            decodeBytes(page, colours, offset, offset + stretch, layer.pixels);
-        }
+        walkWritten(colours);
+        video::clearWritten();
     }
     std::memcpy(pixels, layer.pixels, sizeof layer.pixels);
+}
+
+// Whether the graphics would be composed as the layer holds them: the same display switch and
+// colours, and the bytes written since equal to the layer's (then they are forgotten).
+bool graphicsAsLayer() {
+    if (!layer.valid || layer.displayOn != video::displayOn()) return false;
+    if (!layer.displayOn) return true; // black whatever the planes and the palette hold
+    uint32_t colours[16];
+    currentColours(colours);
+    if (std::memcmp(layer.colours, colours, sizeof colours) != 0) return false;
+    if (walkWritten(nullptr)) return false;
+    video::clearWritten();
+    return true;
 }
 
 // Attribute bits 5-7 (blue, red, green) as a full-intensity colour.
@@ -245,12 +299,38 @@ TextLine lineOfRow(int row) {
 } // namespace
 
 void composeScreen(ScreenImage& image, const ComposeOptions& options) {
+    ++composed;
     composeGraphics(image.pixels);
     composeText(image.pixels, options);
     if (options.cursorShown && text::cursorVisible()) composeCursor(image.pixels);
     int x = 0;
     int y = 0;
     if (options.pointer && pointerShown(x, y)) composePointer(image.pixels, x, y);
+}
+
+// The last frame presented stands when nothing composed since, the text screen and the pointer
+// are untouched and the pointer where it was, the phases differ only where nothing shows them,
+// and the graphics are the layer's (the one walk that looks at the bytes written since).
+bool composeNewFrame(ScreenImage& image, const ComposeOptions& options) {
+    int x = 0;
+    int y = 0;
+    const bool pointer = options.pointer && pointerShown(x, y);
+    const bool phasesDiffer = options.blinkShown != presented.options.blinkShown ||
+                              options.cursorShown != presented.options.cursorShown;
+    if (presented.valid && presented.composed == composed &&
+        presented.touches == video::touchGeneration() && pointer == presented.pointerShown &&
+        (!pointer || (x == presented.pointerX && y == presented.pointerY)) &&
+        !(phasesDiffer && phasesShown()) && graphicsAsLayer()) {
+        presented.options = options; // phases that show nothing: the same frame
+        return false;
+    }
+    composeScreen(image, options);
+    presented = {true, composed, video::touchGeneration(), options, pointer, x, y};
+    return true;
+}
+
+uint64_t framesComposed() {
+    return composed;
 }
 
 std::vector<TextLine> textScreenLines() {

@@ -179,6 +179,16 @@ struct ComposeOptions {
 // Composes graphics page 0 through the palette, the text screen over it, the cursor and the
 // pointer.
 void composeScreen(ScreenImage& image, const ComposeOptions& options);
+// The frame for the host to present: composes the screen into `image` and returns true, unless
+// the frame would look exactly like the one this returned last — the graphics bytes written since
+// equal to what it showed, and the palette, display switch, text screen, cursor and pointer as
+// they were, the phases differing only where nothing shows them; then `image` is left as it is
+// and false is returned. Finding an equal frame costs a look at the bytes written since it, not a
+// frame; any other composeScreen in between makes the next frame new.
+bool composeNewFrame(ScreenImage& image, const ComposeOptions& options);
+// Frames composed so far in the process, for any purpose: a count that only grows, which tests
+// and benchmarks take differences of.
+uint64_t framesComposed();
 // Changes to what the screen shows since power-on; equal values mean an identical frame (with the
 // same phases).
 uint64_t screenGeneration();

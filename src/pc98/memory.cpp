@@ -136,7 +136,9 @@ uint8_t* farPointer(uint16_t segment, uint16_t offset, uint32_t length) {
     int p = memory::planeAt(address, planeOffset);
     if (p >= 0) {
         if (planeOffset + length > static_cast<uint32_t>(video::planeBytes)) return nullptr;
-        video::touch(); // the caller may write through the pointer
+        // The caller may write through the pointer.
+        video::noteWritten(video::accessPage(), static_cast<int>(planeOffset),
+                           static_cast<int>(length));
         return video::accessPage().plane[p] + planeOffset;
     }
     if (address + length > sizeof memory::ram) return nullptr;
@@ -167,7 +169,7 @@ namespace {
         pace::charge(pace::costs.vramWrite);
         if (planeOffset < video::planeBytes) {
             video::accessPage().plane[p][planeOffset] = value;
-            video::touch();
+            video::noteWritten(video::accessPage(), static_cast<int>(planeOffset), 1);
         }
         return;
     }
@@ -175,9 +177,9 @@ namespace {
 }
 
 // The plane byte a word access to `address` starts at, when the whole word lies in one plane of
-// the access page. The 16-bit bus moves an even word in one cycle, an odd one in two.
-uint8_t* planeWord(uint32_t address) {
-    uint32_t planeOffset = 0;
+// the access page, and its offset in the plane. The 16-bit bus moves an even word in one cycle,
+// an odd one in two.
+uint8_t* planeWord(uint32_t address, uint32_t& planeOffset) {
     int p = memory::planeAt(address, planeOffset);
     if (p < 0 || planeOffset + 1 >= static_cast<uint32_t>(video::planeBytes)) return nullptr;
     return video::accessPage().plane[p] + planeOffset;
@@ -205,7 +207,8 @@ uint16_t peekWord(uint16_t segment, uint16_t offset) {
     uint32_t address = linear(segment, offset);
     if (address + 1 < 0xA8000 && offset != 0xFFFF)
         return static_cast<uint16_t>(memory::ram[address] | memory::ram[address + 1] << 8);
-    if (uint8_t* bytes = offset != 0xFFFF ? planeWord(address) : nullptr) {
+    uint32_t planeOffset = 0;
+    if (uint8_t* bytes = offset != 0xFFFF ? planeWord(address, planeOffset) : nullptr) {
         pace::charge(address & 1 ? 2 * pace::costs.vramRead : pace::costs.vramRead);
         return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
     }
@@ -220,11 +223,12 @@ void pokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
         memory::ram[address + 1] = static_cast<uint8_t>(value >> 8);
         return;
     }
-    if (uint8_t* bytes = offset != 0xFFFF ? planeWord(address) : nullptr) {
+    uint32_t planeOffset = 0;
+    if (uint8_t* bytes = offset != 0xFFFF ? planeWord(address, planeOffset) : nullptr) {
         pace::charge(address & 1 ? 2 * pace::costs.vramWrite : pace::costs.vramWrite);
         bytes[0] = static_cast<uint8_t>(value);
         bytes[1] = static_cast<uint8_t>(value >> 8);
-        video::touch();
+        video::noteWritten(video::accessPage(), static_cast<int>(planeOffset), 2);
         return;
     }
     pokeByte(segment, offset, static_cast<uint8_t>(value));

@@ -9,22 +9,60 @@ namespace {
 Page pages[2];
 int access = 0;
 uint64_t changes = 0;
+uint64_t touches = 0;
+WrittenStretches writtenStretches;
 bool on = false;
 PaletteLevels palette[16];
 uint8_t selectedEntry = 0;
+
+// The byte at `column` of `row` of page `p` written (a pixel drawn).
+inline void noteByte(const Page& p, int row, int column) {
+    ++changes;
+    if (&p == &pages[0])
+        writtenStretches.rows[row][static_cast<unsigned>(column) / stretchBytes] = 1;
+}
 
 } // namespace
 
 void touch() {
     ++changes;
+    ++touches;
 }
 uint64_t generation() {
     return changes;
 }
+uint64_t touchGeneration() {
+    return touches;
+}
+
+void noteWritten(const Page& p, int offset, int count) {
+    ++changes;
+    if (&p != &pages[0] || count <= 0) return;
+    const int end = offset + count - 1;
+    const int lastRow = end / bytesPerRow;
+    for (int row = offset / bytesPerRow; row <= lastRow; ++row) {
+        const int rowStart = row * bytesPerRow;
+        const int first = offset > rowStart ? (offset - rowStart) / stretchBytes : 0;
+        const int last = end < rowStart + bytesPerRow - 1 ? (end - rowStart) / stretchBytes
+                                                          : stretchesPerRow - 1;
+        std::memset(writtenStretches.rows[row] + first, 1, static_cast<size_t>(last - first + 1));
+    }
+}
+
+const WrittenStretches& written() {
+    return writtenStretches;
+}
+
+void clearWritten() {
+    std::memset(&writtenStretches, 0, sizeof writtenStretches);
+}
 
 void reset() {
     ++changes;
+    ++touches;
     std::memset(pages, 0, sizeof pages);
+    // Every byte of page 0 changed.
+    noteWritten(pages[0], 0, planeBytes);
     access = 0;
     on = false;
     for (auto& e : palette) e = {};
@@ -93,8 +131,8 @@ int pixel(const Page& p, int x, int y) {
 }
 
 void setPixel(Page& p, int x, int y, int colour) {
-    ++changes;
     int offset = y * bytesPerRow + (x >> 3);
+    noteByte(p, y, x >> 3);
     uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
     for (int plane = 0; plane < planes; ++plane) {
         uint8_t bit = static_cast<uint8_t>(-((colour >> plane) & 1)) & mask;
@@ -104,8 +142,8 @@ void setPixel(Page& p, int x, int y, int colour) {
 }
 
 void complementPixel(Page& p, int x, int y) {
-    ++changes;
     int offset = y * bytesPerRow + (x >> 3);
+    noteByte(p, y, x >> 3);
     uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
     for (int plane = 0; plane < planes; ++plane) p.plane[plane][offset] ^= mask;
 }

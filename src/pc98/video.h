@@ -35,9 +35,28 @@ const PaletteLevels& paletteEntry(int index);
 uint32_t paletteColour(int index);
 
 // Counts changes to what the monitor shows (VRAM, palette, display switch, text screen, mouse
-// pointer), so that a frame with nothing new need not be drawn again.
+// pointer), so that a frame with nothing new need not be drawn again. touch() is a change to the
+// text screen, the function-key line or the pointer; VRAM writes are noted with noteWritten
+// (setPixel and complementPixel note their own).
 void touch();
 uint64_t generation();
+// The changes made by touch() alone (the parts of the screen that are not VRAM or the palette).
+uint64_t touchGeneration();
+
+// VRAM bytes written: bytes [offset, offset + count) of the planes of `page`. A change; page 0's
+// bytes are also kept in the written stretches until the compositor takes them.
+void noteWritten(const Page& page, int offset, int count);
+// The bytes of page 0 written since clearWritten, by stretches of eight: byte s of a row nonzero
+// when bytes 8s to 8s + 7 of that row were written (a plain store a pixel, so that a line drawn
+// along a row makes no chain of loads and stores). A row's ten are padded to sixteen.
+constexpr int rowsPerPlane = planeBytes / bytesPerRow;
+constexpr int stretchBytes = 8;
+constexpr int stretchesPerRow = bytesPerRow / stretchBytes;
+struct WrittenStretches {
+    uint8_t rows[rowsPerPlane][16];
+};
+const WrittenStretches& written();
+void clearWritten();
 
 // Colour index of a pixel of a page (B + 2R + 4G + 8E).
 int pixel(const Page& page, int x, int y);
