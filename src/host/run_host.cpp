@@ -245,11 +245,11 @@ bool RunHost::inputIdle() {
     // error in the tape does, before anything of its step is played.
     for (const TapeEvent& e : step.events) {
         if (e.kind != TapeEvent::Kind::Wait ||
-            pc98::retraceCount() + static_cast<uint64_t>(e.value) <= pc98::lastRetrace)
+            pc98::retraceCount() + static_cast<uint64_t>(e.retraces) <= pc98::lastRetrace)
             continue;
         tapeDone_ = true;
         outputFailed("input tape line " + std::to_string(step.line) + ": wait " +
-                     std::to_string(e.value) + " would end after retrace " +
+                     std::to_string(e.retraces) + " would end after retrace " +
                      std::to_string(pc98::lastRetrace) + ", the last the machine's clock reaches");
         tapeEnded();
         endInputBatch();
@@ -266,14 +266,14 @@ bool RunHost::inputIdle() {
         case TapeEvent::Kind::Key: deliverKey(e.key); break;
         case TapeEvent::Kind::Ctrl: deliverCtrl(e.letter); break;
         case TapeEvent::Kind::Text: deliverText(e.chars); break;
-        case TapeEvent::Kind::Byte: deliverByte(static_cast<uint8_t>(e.value)); break;
-        case TapeEvent::Kind::Move: deliverMove(e.value, e.y); break;
+        case TapeEvent::Kind::Byte: deliverByte(e.byte); break;
+        case TapeEvent::Kind::Move: deliverMove(e.x, e.y); break;
         case TapeEvent::Kind::Press: deliverButton(e.button, true); break;
         case TapeEvent::Kind::Release: deliverButton(e.button, false); break;
         case TapeEvent::Kind::Wait:
-            waitUntilRetrace_ = pc98::retraceCount() + static_cast<uint64_t>(e.value);
+            waitUntilRetrace_ = pc98::retraceCount() + static_cast<uint64_t>(e.retraces);
             waits = true;
-            if (saver_) saver_->playedWait(e.value, pc98::retraceCount());
+            if (saver_) saver_->playedWait(e.retraces, pc98::retraceCount());
             break;
         case TapeEvent::Kind::Shot: {
             std::string error;
@@ -329,7 +329,7 @@ void RunHost::deliverText(const std::vector<std::string>& characters) {
         for (char b : c) {
             TapeEvent e;
             e.kind = TapeEvent::Kind::Byte;
-            e.value = static_cast<uint8_t>(b);
+            e.byte = static_cast<uint8_t>(b);
             save(e);
         }
 }
@@ -338,7 +338,7 @@ void RunHost::deliverByte(uint8_t byte) {
     pc98::typeBytes(&byte, 1);
     TapeEvent e;
     e.kind = TapeEvent::Kind::Byte;
-    e.value = byte;
+    e.byte = byte;
     save(e);
 }
 
@@ -348,7 +348,7 @@ void RunHost::deliverMove(int x, int y) {
     pc98::mouseMoveTo(x, y);
     TapeEvent e;
     e.kind = TapeEvent::Kind::Move;
-    e.value = x;
+    e.x = x;
     e.y = y;
     save(e);
 }
