@@ -100,7 +100,7 @@ void HeadlessIdlePerVirtualSecond(benchmark::State& state) {
     // run: each virtual second is a wait that the machine sleeps through to its end.
     host::TapeEvent wait;
     wait.kind = host::TapeEvent::Kind::Wait;
-    wait.value = static_cast<int>(std::ceil(pc98::frameRate));
+    wait.retraces = static_cast<int>(std::ceil(pc98::frameRate));
     host::Tape tape;
     for (int i = 0; i < 20000; ++i) tape.steps.push_back({i + 1, {wait}});
     runner->setTape(tape);
@@ -130,7 +130,7 @@ void HeadlessMillionRetraceWait(benchmark::State& state) {
     if (!runner->openFiles(error)) return state.SkipWithError(error.c_str());
     host::TapeEvent wait;
     wait.kind = host::TapeEvent::Kind::Wait;
-    wait.value = host::maxTapeWait;
+    wait.retraces = host::maxTapeWait;
     host::Tape tape;
     for (int i = 0; i < 1000; ++i) tape.steps.push_back({i + 1, {wait}});
     runner->setTape(tape);

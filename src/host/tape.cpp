@@ -123,7 +123,7 @@ bool parseEvent(const std::string& source, TapeEvent& event, std::string& error)
             return false;
         }
         event.kind = TapeEvent::Kind::Byte;
-        event.value = static_cast<int>(v);
+        event.byte = static_cast<uint8_t>(v);
         return true;
     }
     if (verb == "move") {
@@ -134,7 +134,7 @@ bool parseEvent(const std::string& source, TapeEvent& event, std::string& error)
             return false;
         }
         event.kind = TapeEvent::Kind::Move;
-        event.value = static_cast<int>(x);
+        event.x = static_cast<int>(x);
         event.y = static_cast<int>(y);
         return true;
     }
@@ -156,7 +156,7 @@ bool parseEvent(const std::string& source, TapeEvent& event, std::string& error)
             return false;
         }
         event.kind = TapeEvent::Kind::Wait;
-        event.value = static_cast<int>(n);
+        event.retraces = static_cast<int>(n);
         return true;
     }
     if (verb == "shot") {
@@ -228,11 +228,11 @@ std::string formatEvent(const TapeEvent& event) {
         for (const std::string& c : event.chars) out += pc98::sjis::toUtf8(c);
         return out;
     }
-    case Kind::Byte: return "byte " + std::to_string(event.value);
-    case Kind::Move: return "move " + std::to_string(event.value) + " " + std::to_string(event.y);
+    case Kind::Byte: return "byte " + std::to_string(event.byte);
+    case Kind::Move: return "move " + std::to_string(event.x) + " " + std::to_string(event.y);
     case Kind::Press: return std::string("press ") + buttonName();
     case Kind::Release: return std::string("release ") + buttonName();
-    case Kind::Wait: return "wait " + std::to_string(event.value);
+    case Kind::Wait: return "wait " + std::to_string(event.retraces);
     case Kind::Shot: return "shot " + event.path;
     case Kind::Close: return "close";
     }

@@ -4,6 +4,7 @@
 
 #include "pc98/machine.h"
 
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <string>
@@ -17,8 +18,9 @@ struct TapeEvent {
     pc98::Key key = pc98::Key::Esc;                     // Key
     char letter = 0;                                    // Ctrl
     std::vector<std::string> chars;                     // Text: each character's Shift-JIS bytes
-    int value = 0;                                      // Byte, Wait; Move x
-    int y = 0;                                          // Move y
+    uint8_t byte = 0;                                   // Byte
+    int x = 0, y = 0;                                   // Move
+    int retraces = 0;                                   // Wait
     pc98::MouseButton button = pc98::MouseButton::Left; // Press, Release
     std::string path;                                   // Shot
 };

@@ -83,7 +83,7 @@ void TapeWriter::beginTapeStep(uint64_t retrace) {
 void TapeWriter::playedWait(int retraces, uint64_t retrace) {
     TapeEvent wait;
     wait.kind = TapeEvent::Kind::Wait;
-    wait.value = retraces;
+    wait.retraces = retraces;
     record(wait, retrace);
     playedWaitEnd_ = retrace + static_cast<uint64_t>(retraces);
 }

@@ -1,5 +1,5 @@
 // The console log: every byte the program writes to the console, in order and unchanged, in a
-// file of its own or a stream the host lends. Without an open log, writes do nothing.
+// stream the host lends. Without an open log, writes do nothing.
 #include "pc98/console_log.h"
 
 #include <cstdio>
@@ -7,30 +7,18 @@
 namespace pc98::consolelog {
 namespace {
 
-std::FILE* file = nullptr;
-bool owned = false; // opened here rather than lent by the host
+std::FILE* file = nullptr; // the host's
 
 } // namespace
-
-bool open(const std::string& path) {
-    close();
-    file = std::fopen(path.c_str(), "wb");
-    owned = true;
-    return file != nullptr;
-}
 
 void attach(std::FILE* stream) {
     close();
     file = stream;
-    owned = false;
 }
 
 void close() {
     if (!file) return;
-    if (owned)
-        std::fclose(file);
-    else
-        std::fflush(file);
+    std::fflush(file);
     file = nullptr;
 }
 

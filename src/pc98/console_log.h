@@ -3,12 +3,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 namespace pc98::consolelog {
 
-// Writes the log to a file of its own (created, emptied).
-bool open(const std::string& path);
 // Writes the log to the host's stream, which stays the host's: close flushes it, never closes it.
 void attach(std::FILE* stream);
 void close();

@@ -5,6 +5,7 @@
 #include "pc98/pc98.h"
 #include "pc98/power_on.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace pc98 {
@@ -26,14 +27,8 @@ void writeStdout(const uint8_t* bytes, int count) {
     callInterrupt(0x21, r);
 }
 
-struct HeapBlock {
-    uint16_t offset;
-    uint16_t size;
-    bool used;
-};
-constexpr int maxBlocks = 64;
-HeapBlock blocks[maxBlocks];
-int blockCount = 0;
+// The near heap hands out blocks upwards from its start; nothing is given back.
+uint32_t heapTop = memory::heapStart;
 uint32_t heapEnd = 0x10000;
 
 } // namespace
@@ -52,23 +47,18 @@ void conWrite(const char* text, int length) {
     if (n > 0) writeStdout(chunk, n);
 }
 
-int conVprintf(const char* format, va_list args) {
+int conPrintf(const char* format, ...) {
     char text[2048];
+    va_list args;
+    va_start(args, format);
     int length = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
     if (length < 0) return length;
     if (length >= static_cast<int>(sizeof text)) length = sizeof text - 1;
     conWrite(text, length);
     int lineFeeds = 0;
     for (int i = 0; i < length; ++i) lineFeeds += text[i] == '\n';
     return length + lineFeeds;
-}
-
-int conPrintf(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    int n = conVprintf(format, args);
-    va_end(args);
-    return n;
 }
 
 int conGetch() {
@@ -87,30 +77,15 @@ int conKbhit() {
 
 uint16_t nearAlloc(uint16_t size) {
     if (size == 0) return 0;
-    uint32_t rounded = (size + 15u) & ~15u;
-    for (int i = 0; i < blockCount; ++i) {
-        if (!blocks[i].used && blocks[i].size >= rounded) {
-            blocks[i].used = true;
-            return blocks[i].offset;
-        }
-    }
-    uint32_t top = memory::heapStart;
-    for (int i = 0; i < blockCount; ++i) {
-        uint32_t end = static_cast<uint32_t>(blocks[i].offset) + blocks[i].size;
-        if (end > top) top = end;
-    }
-    if (top + rounded > heapEnd || blockCount == maxBlocks) return 0;
-    blocks[blockCount++] = {static_cast<uint16_t>(top), static_cast<uint16_t>(rounded), true};
-    return static_cast<uint16_t>(top);
-}
-
-void nearFree(uint16_t offset) {
-    for (int i = 0; i < blockCount; ++i)
-        if (blocks[i].offset == offset) blocks[i].used = false;
+    const uint32_t rounded = (size + 15u) & ~15u;
+    if (heapTop + rounded > heapEnd) return 0;
+    const uint32_t block = heapTop;
+    heapTop += rounded;
+    return static_cast<uint16_t>(block);
 }
 
 void resetNearHeap(unsigned size) {
-    blockCount = 0;
+    heapTop = memory::heapStart;
     uint32_t limit = memory::heapStart + size;
     heapEnd = limit < 0x10000 ? limit : 0x10000;
 }

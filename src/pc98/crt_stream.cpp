@@ -10,6 +10,7 @@
 #include "pc98/pc98.h"
 #include "pc98/power_on.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -2,9 +2,13 @@
 // text mode), console input without echo, the keyboard status, buffered file streams in text
 // and untranslated mode, the near heap, and exit. Everything here is built on the DOS services
 // of INT 21h, so a trace shows each call the runtime makes.
+//
+// The runtime is a general one on purpose, not cut to the calls the program makes: the program
+// opens streams only with "r", "rb" and "w" and never calls fgetc, fputs or fwrite, but the tests
+// of the machine's DOS and of the runtime itself use every mode ("a", "+", "t") and every call
+// here, so each behaves as a DOS C runtime's does.
 #pragma once
 
-#include <cstdarg>
 #include <cstdint>
 
 namespace pc98 {
@@ -12,8 +16,8 @@ namespace pc98 {
 // Formatted output to standard output, in text mode: every line feed reaches the console as
 // CR LF. Returns the number of bytes written (after translation).
 int conPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-int conVprintf(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
-// Writes `length` bytes to standard output (text mode).
+// Writes `length` bytes to standard output (text mode); the tests and benchmarks write the
+// console with it.
 void conWrite(const char* bytes, int length);
 
 // One byte from the console without echo, waiting for one (INT 21h AH=07h).
@@ -51,8 +55,8 @@ int handleRead(int handle, uint16_t segment, uint16_t offset, uint16_t count);
 int handleClose(int handle);
 
 // The near heap of the data segment: an offset in dataSegment(), or 0 when there is no room.
+// Blocks are paragraph aligned and stay until the machine is switched on again.
 uint16_t nearAlloc(uint16_t size);
-void nearFree(uint16_t offset);
 
 // The clock and the runtime's pseudo-random generator (0 to 32767). The machine can be set to
 // seed the generator with a fixed value whatever srand is given (the host's --seed).

@@ -77,14 +77,7 @@ bool powerOn(const Config& config, HostLink& hostLink, std::string& error) {
 
     if (config.traceStream) trace::attach(config.traceStream);
     if (config.consoleLogStream) consolelog::attach(config.consoleLogStream);
-    if (!config.tracePath.empty() && !trace::open(config.tracePath)) {
-        error = "cannot create the trace file " + config.tracePath;
-        return false;
-    }
-    if (!config.consoleLogPath.empty() && !consolelog::open(config.consoleLogPath)) {
-        error = "cannot create the console log " + config.consoleLogPath;
-        return false;
-    }
+    error.clear();
     return true;
 }
 

@@ -88,17 +88,16 @@ struct Config {
     bool mouseDriver = true;               // false: INT 33h function 0 answers 0
     std::vector<DriveMapping> drives;      // drives not listed map to the current directory
     std::vector<DriveSpace> driveFree;     // drives not listed have the host's free space
-    std::string tracePath;                 // empty: no trace file of the machine's own
-    std::string consoleLogPath;            // empty: no console log file of the machine's own
-    std::FILE* traceStream = nullptr;      // the host's stream for the trace (instead of a path)
-    std::FILE* consoleLogStream = nullptr; // the host's stream for the console log
+    std::FILE* traceStream = nullptr;      // the host's stream for the trace; nullptr: none
+    std::FILE* consoleLogStream = nullptr; // the host's stream for the console log; nullptr: none
     unsigned nearHeap = 0x8000;            // bytes the program's near heap may hand out
     bool fixedSeed = false;                // srand takes `seed` instead of its argument
     unsigned seed = 0;
 };
 
 // Switches the machine on: memory, interrupt table, BIOS, DOS and drivers in their start state.
-// Returns false (with a message in `error`) when a log or trace file cannot be created.
+// Returns false with a message in `error` when it cannot be; at present nothing in it can fail,
+// the files it writes being the host's streams.
 bool powerOn(const Config& config, HostLink& host, std::string& error);
 // Flushes the trace and the console log (the host calls it before the process ends).
 void flushLogs();

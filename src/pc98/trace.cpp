@@ -1,5 +1,5 @@
 // The trace file: lines of calls into the machine, identical neighbours folded with a count,
-// written to a file of its own or to a stream the host lends.
+// written to a stream the host lends.
 #include "pc98/trace.h"
 
 #include "pc98/sjis.h"
@@ -10,8 +10,7 @@
 namespace pc98::trace {
 namespace {
 
-FILE* file = nullptr;
-bool owned = false; // opened here (closed here) rather than lent by the host
+FILE* file = nullptr; // the host's
 std::string last;
 long repeats = 0;
 
@@ -28,28 +27,16 @@ void writeLast() {
 
 bool detail::tracing = false;
 
-bool open(const std::string& path) {
-    close();
-    file = std::fopen(path.c_str(), "w");
-    owned = true;
-    detail::tracing = file != nullptr;
-    return detail::tracing;
-}
-
 void attach(std::FILE* stream) {
     close();
     file = stream;
-    owned = false;
     detail::tracing = file != nullptr;
 }
 
 void close() {
     if (!file) return;
     writeLast();
-    if (owned)
-        std::fclose(file);
-    else
-        std::fflush(file);
+    std::fflush(file);
     file = nullptr;
     detail::tracing = false;
     last.clear();

@@ -7,8 +7,6 @@
 
 namespace pc98::trace {
 
-// Writes the trace to a file of its own (created, emptied).
-bool open(const std::string& path);
 // Writes the trace to the host's stream, which stays the host's: close flushes it, never closes it.
 void attach(std::FILE* stream);
 void close();

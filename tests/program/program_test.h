@@ -10,12 +10,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "app/program_load.h"
 #include "fake_host.h"
+#include "log_file.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
 #include "pc98/sjis.h"
@@ -104,19 +106,25 @@ class ProgramTest : public ::testing::Test {
             ::testing::TempDir() + "vilo_program_" + name + "." + std::to_string(::getpid());
         logPath = stem + ".console.bin";
         tracePath = stem + ".trace.txt";
-        config.consoleLogPath = logPath;
-        config.tracePath = tracePath;
+        logFile = std::make_unique<test::LogFile>(logPath);
+        traceFile = std::make_unique<test::LogFile>(tracePath);
+        config.consoleLogStream = logFile->stream();
+        config.traceStream = traceFile->stream();
         switchOn(config);
     }
-    // Switches the machine on (again) with a configuration and loads the program.
+    // Switches the machine on (again) with a configuration and loads the program; the console
+    // log and the trace begin anew.
     void switchOn(const pc98::Config& c) {
         host = test::FakeHost{};
+        logFile->empty();
+        traceFile->empty();
         test::powerOn(host, c);
         loadProgram();
         mark = 0;
     }
     void TearDown() override {
-        pc98::flushLogs();
+        logFile.reset();
+        traceFile.reset();
         std::remove(logPath.c_str());
         std::remove(tracePath.c_str());
     }
@@ -189,6 +197,7 @@ class ProgramTest : public ::testing::Test {
     test::FakeHost host;
     pc98::Config config;
     std::string logPath, tracePath;
+    std::unique_ptr<test::LogFile> logFile, traceFile;
     size_t mark = 0;
     std::vector<pc98::Key> pending;
     std::vector<std::function<void()>> stepList;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "log_file.h"
 #include "pc98/console_log.h"
 #include "pc98/dos_crt.h"
 #include "pc98/keyboard.h"
@@ -499,14 +500,17 @@ TEST_F(Console, FunctionKeyLineShowsTheLabelsOfTheInstalledTable) {
 
 TEST(ConsoleLog, RecordsEveryConsoleByteExactly) {
     const std::string path = ::testing::TempDir() + "console_log_test.bin";
-    test::FakeHost host;
-    pc98::Config config;
-    config.consoleLogPath = path;
-    test::powerOn(host, config);
-    con("one\n\x1b[2J\x82\xA0\xFF");
-    consolelog::flush();
-    consolelog::close();
-    con("after close");
+    {
+        test::LogFile log(path);
+        test::FakeHost host;
+        pc98::Config config;
+        config.consoleLogStream = log.stream();
+        test::powerOn(host, config);
+        con("one\n\x1b[2J\x82\xA0\xFF");
+        consolelog::flush();
+        consolelog::close();
+        con("after close");
+    }
     std::ifstream in(path, std::ios::binary);
     std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(std::string("one\r\n\x1b[2J\x82\xA0\xFF"), got);

@@ -54,7 +54,7 @@ struct WaitCase {
     if (!runner->openFiles(error)) std::exit(3);
     host::TapeEvent wait;
     wait.kind = host::TapeEvent::Kind::Wait;
-    wait.value = c.retraces;
+    wait.retraces = c.retraces;
     host::Tape tape;
     tape.steps.push_back({1, {wait}});
     runner->setTape(tape);

@@ -2,6 +2,7 @@
 // LIO entries copied from the ROM's table into vectors A0h-AFh, parameter blocks in memory, and
 // INT 18h. Each test checks the whole page against the pixels it expects.
 #include "fake_host.h"
+#include "log_file.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
 #include "pc98/pc98.h"
@@ -458,8 +459,9 @@ TEST_F(Lio, DrawingGoesToTheAccessPage) {
 // The calls of a run as the trace shows them.
 TEST_F(Lio, TraceNamesEachCallWithItsFields) {
     const std::string path = testing::TempDir() + "vilo_lio_trace.txt";
+    test::LogFile file(path);
     Config config;
-    config.tracePath = path;
+    config.traceStream = file.stream();
     switchOn(config);
     lio(0xA0);
     gscreen(3, 0, 0, 1);

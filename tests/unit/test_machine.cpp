@@ -2,6 +2,7 @@
 // timing, idle sleeping and frame presentation, the way out, the break, the mouse driver, the
 // trace and the runtime's generator and its seed.
 #include "fake_host.h"
+#include "log_file.h"
 #include "pc98/dos_crt.h"
 #include "pc98/memory.h"
 #include "pc98/pc98.h"
@@ -276,7 +277,8 @@ TEST(MachineIdle, AWaitThatMayLastEndsOnTheRetraceWhereThePhasesChange) {
 }
 
 TEST_F(Machine, WaitingForARetraceSleepsInsteadOfSpinning) {
-    pc98::trace::open(testing::TempDir() + "vsync.trace");
+    test::LogFile file(testing::TempDir() + "vsync.trace");
+    pc98::trace::attach(file.stream());
     int reads = waitVsync();
     EXPECT_LE(reads, 4);
     EXPECT_EQ(host.time, pc98::timing::retraceStartNs);
@@ -554,7 +556,8 @@ TEST_F(Machine, TheSeedLastGivenIsReportedAsTheGeneratorTookIt) {
 
 TEST(Trace, IdenticalNeighboursAreFoldedWithACount) {
     std::string path = testing::TempDir() + "fold.trace";
-    ASSERT_TRUE(pc98::trace::open(path));
+    test::LogFile file(path);
+    pc98::trace::attach(file.stream());
     pc98::trace::line("mouse 3");
     pc98::trace::line("mouse 3");
     pc98::trace::line("mouse 3");

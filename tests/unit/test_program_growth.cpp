@@ -269,7 +269,7 @@ namespace {
 // each pixel of it. The segments of 500 straight hairs are worked out here in floating point, so
 // a segment whose end the 127-scaled table rounds the other way may count a pixel more or less.
 TEST_F(ProgramGrowth, AtSpeedZeroAPassOf500HairsLastsWhatItsLinesCostAtThePc98Pace) {
-    config.tracePath.clear(); // untraced, lines take the LIO's fast path, as in a real run
+    config.traceStream = nullptr; // untraced, lines take the LIO's fast path, as in a real run
     for (const pc98::Pace pace : {pc98::Pace::PC98, pc98::Pace::Off}) {
         config.pace = pace;
         switchOn(config);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -25,18 +26,36 @@ Tape parse(const std::string& text) {
 ::testing::AssertionResult sameEvent(const TapeEvent& expected, const TapeEvent& actual) {
     const bool same = expected.kind == actual.kind && expected.key == actual.key &&
                       expected.letter == actual.letter && expected.chars == actual.chars &&
-                      expected.value == actual.value && expected.y == actual.y &&
+                      expected.byte == actual.byte && expected.x == actual.x &&
+                      expected.y == actual.y && expected.retraces == actual.retraces &&
                       expected.button == actual.button && expected.path == actual.path;
     if (same) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "expected '" << host::formatEvent(expected)
                                          << "', read back '" << host::formatEvent(actual) << "'";
 }
 
-TapeEvent event(Kind kind, int value = 0, int y = 0) {
+TapeEvent event(Kind kind) {
     TapeEvent e;
     e.kind = kind;
-    e.value = value;
+    return e;
+}
+
+TapeEvent byteEvent(uint8_t byte) {
+    TapeEvent e = event(Kind::Byte);
+    e.byte = byte;
+    return e;
+}
+
+TapeEvent moveEvent(int x, int y) {
+    TapeEvent e = event(Kind::Move);
+    e.x = x;
     e.y = y;
+    return e;
+}
+
+TapeEvent waitEvent(int retraces) {
+    TapeEvent e = event(Kind::Wait);
+    e.retraces = retraces;
     return e;
 }
 
@@ -52,13 +71,13 @@ TEST(Tape, StepsAreLinesAndSemicolonsJoinEventsOfOneStep) {
     EXPECT_EQ(tape.steps[0].line, 3);
     ASSERT_EQ(tape.steps[1].events.size(), 3u);
     EXPECT_EQ(tape.steps[1].events[0].kind, Kind::Move);
-    EXPECT_EQ(tape.steps[1].events[0].value, 10);
+    EXPECT_EQ(tape.steps[1].events[0].x, 10);
     EXPECT_EQ(tape.steps[1].events[0].y, 20);
     EXPECT_EQ(tape.steps[1].events[1].kind, Kind::Press);
     EXPECT_EQ(tape.steps[1].events[2].kind, Kind::Release);
     EXPECT_EQ(tape.steps[1].line, 4);
     EXPECT_EQ(tape.steps[2].events[0].kind, Kind::Wait);
-    EXPECT_EQ(tape.steps[2].events[0].value, 3);
+    EXPECT_EQ(tape.steps[2].events[0].retraces, 3);
 }
 
 TEST(Tape, KeyNames) {
@@ -111,8 +130,8 @@ TEST(Tape, TextTakesTheRestOfTheLineAsShiftJisCharacters) {
 TEST(Tape, BytesShotsAndClose) {
     Tape tape = parse("byte 0x1B\nbyte 200\nshot out/a.png\nclose\n");
     ASSERT_EQ(tape.steps.size(), 4u);
-    EXPECT_EQ(tape.steps[0].events[0].value, 0x1B);
-    EXPECT_EQ(tape.steps[1].events[0].value, 200);
+    EXPECT_EQ(tape.steps[0].events[0].byte, 0x1B);
+    EXPECT_EQ(tape.steps[1].events[0].byte, 200);
     EXPECT_EQ(tape.steps[2].events[0].path, "out/a.png");
     EXPECT_EQ(tape.steps[3].events[0].kind, Kind::Close);
 }
@@ -217,16 +236,15 @@ TEST(TapeWriting, EveryKindOfEventReadsBackAsWritten) {
         e.letter = letter;
         events.push_back(e);
     }
-    for (int b : {0, 10, 0x1B, 255}) events.push_back(event(Kind::Byte, b));
-    for (auto [x, y] : {std::pair{0, 0}, {639, 399}, {17, 200}})
-        events.push_back(event(Kind::Move, x, y));
+    for (uint8_t b : {0, 10, 0x1B, 255}) events.push_back(byteEvent(b));
+    for (auto [x, y] : {std::pair{0, 0}, {639, 399}, {17, 200}}) events.push_back(moveEvent(x, y));
     for (Kind kind : {Kind::Press, Kind::Release})
         for (pc98::MouseButton b : {pc98::MouseButton::Left, pc98::MouseButton::Right}) {
             TapeEvent e = event(kind);
             e.button = b;
             events.push_back(e);
         }
-    for (int n : {0, 1, host::maxTapeWait}) events.push_back(event(Kind::Wait, n));
+    for (int n : {0, 1, host::maxTapeWait}) events.push_back(waitEvent(n));
     TapeEvent shot = event(Kind::Shot);
     shot.path = "out/a.png";
     events.push_back(shot);
@@ -255,7 +273,7 @@ TEST(TapeWriting, AStepsEventsAreJoinedAndReadBackAsOneStep) {
     ctrl.letter = 'X';
     TapeEvent text = event(Kind::Text);
     text.chars = {"o", ";", "k"};
-    const std::vector<TapeEvent> events = {event(Kind::Move, 5, 6), event(Kind::Press), ctrl, text};
+    const std::vector<TapeEvent> events = {moveEvent(5, 6), event(Kind::Press), ctrl, text};
     const std::string line = host::formatStep(events);
     EXPECT_EQ(line, "move 5 6; press left; key CTRL+X; text o;k");
     Tape tape = parse(line);

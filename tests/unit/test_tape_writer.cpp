@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,10 +47,21 @@ std::string afterHeader(const std::string& text) {
     return end == std::string::npos ? "" : text.substr(end + 1);
 }
 
-host::TapeEvent event(Kind kind, int value = 0, int y = 0) {
+host::TapeEvent event(Kind kind) {
     host::TapeEvent e;
     e.kind = kind;
-    e.value = value;
+    return e;
+}
+
+host::TapeEvent byteEvent(uint8_t byte) {
+    host::TapeEvent e = event(Kind::Byte);
+    e.byte = byte;
+    return e;
+}
+
+host::TapeEvent moveEvent(int x, int y) {
+    host::TapeEvent e = event(Kind::Move);
+    e.x = x;
     e.y = y;
     return e;
 }
@@ -67,7 +79,7 @@ TEST(TapeWriter, BatchesAreStepsAndRetracesFromTheFirstInputWaitAreWaits) {
     std::string error;
     ASSERT_TRUE(writer.open("saved.tape", error)) << error;
     writer.idle(10);
-    writer.record(event(Kind::Move, 1, 2), 10);
+    writer.record(moveEvent(1, 2), 10);
     writer.record(event(Kind::Press), 10);
     writer.endStep();
     // Each step is on disk as soon as its batch ends, in the file that takes the name at the end.
@@ -78,15 +90,15 @@ TEST(TapeWriter, BatchesAreStepsAndRetracesFromTheFirstInputWaitAreWaits) {
     writer.idle(11); // where a replay takes the wait
     writer.idle(15);
     writer.record(event(Kind::Release), 18);
-    writer.record(event(Kind::Byte, 7), 19); // a retrace passed within the batch: a new step
+    writer.record(byteEvent(7), 19); // a retrace passed within the batch: a new step
     writer.endStep();
     host::TapeEvent text = event(Kind::Text);
     text.chars = {"a", "b"};
     writer.record(text, 19); // text ends its step
-    writer.record(event(Kind::Byte, 3), 19);
+    writer.record(byteEvent(3), 19);
     writer.endStep();
-    writer.endStep();                        // an empty batch writes nothing
-    writer.record(event(Kind::Byte, 4), 25); // no input wait since the last step: no wait
+    writer.endStep();                // an empty batch writes nothing
+    writer.record(byteEvent(4), 25); // no input wait since the last step: no wait
     writer.idle(30);
     writer.record(event(Kind::Close), 30 + host::maxTapeWait + 5);
     ASSERT_TRUE(writer.finish(error)) << error;
