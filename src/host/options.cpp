@@ -169,7 +169,8 @@ constexpr OptionSpec kOptions[] = {
      .store = [](Options& o, const OptionArg&) { o.version = true; }},
 };
 
-// --help's option lines: the option and its argument, its text from this column on.
+// --help's option lines: the option and its argument padded to this width (a longer one followed by
+// two spaces), then its text.
 constexpr size_t kHelpColumn = 22;
 
 const OptionSpec* findOption(const std::string& name) {
