@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::puts("vilo 1.0");
+        std::puts("vilo " VILO_VERSION);
         return 0;
     }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace host {
@@ -37,53 +38,282 @@ std::string programArgument(const std::string& utf8) {
     return pc98::sjis::fromUtf8(utf8, converted) ? converted : utf8;
 }
 
+// The host's options: the parser reads its values by `value`, --help lists them in this order.
+constexpr OptionSpec kOptions[] = {
+    {.name = "--headless",
+     .help = "run without a window or sound, in virtual time",
+     .store = [](Options& o, const OptionArg&) { o.headless = true; }},
+    {.name = "--input",
+     .argument = "FILE",
+     .value = OptionValue::Input,
+     .help = "play an input tape (keys, text, mouse, waits, shots)",
+     .store = [](Options& o, const OptionArg& a) { o.inputTape = a.text; }},
+    {.name = "--save-input",
+     .argument = "FILE",
+     .value = OptionValue::Output,
+     .help = "write the session's input to FILE as an input tape",
+     .store = [](Options& o, const OptionArg& a) { o.saveInputPath = a.text; }},
+    {.name = "--seed",
+     .argument = "N",
+     .value = OptionValue::Number,
+     .min = 0,
+     .max = UINT32_MAX,
+     .needs = "a whole number",
+     .help = "seed the random generator with N instead of the clock",
+     .store =
+         [](Options& o, const OptionArg& a) {
+             o.machine.fixedSeed = true;
+             o.machine.seed = static_cast<unsigned>(a.number);
+         }},
+    {.name = "--pace",
+     .argument = "pc98|off",
+     .value = OptionValue::Choice,
+     .help = "the machine works at a PC-9801's pace (default) or at once",
+     .store =
+         [](Options& o, const OptionArg& a) {
+             o.machine.pace = a.number == 0 ? pc98::Pace::PC98 : pc98::Pace::Off;
+         }},
+    {.name = "--screenshot",
+     .argument = "FILE.png",
+     .value = OptionValue::Output,
+     .extension = ".png",
+     .help = "save the screen as it was when the run ended",
+     .store = [](Options& o, const OptionArg& a) { o.screenshotPath = a.text; }},
+    {.name = "--save-planes",
+     .argument = "BASE",
+     .value = OptionValue::Output,
+     .help = "save the graphics at the end as BASE.B1 .R1 .G1 .E1 .ALG",
+     .store = [](Options& o, const OptionArg& a) { o.savePlanesBase = a.text; }},
+    {.name = "--record",
+     .argument = "FILE.gif",
+     .value = OptionValue::Output,
+     .extension = ".gif",
+     .help = "record the screen as shown to an animated GIF",
+     .store = [](Options& o, const OptionArg& a) { o.recordPath = a.text; }},
+    {.name = "--console-log",
+     .argument = "FILE",
+     .value = OptionValue::Output,
+     .help = "write every byte sent to the console to FILE",
+     .store = [](Options& o, const OptionArg& a) { o.consoleLogPath = a.text; }},
+    {.name = "--trace",
+     .argument = "FILE",
+     .value = OptionValue::Output,
+     .help = "write a trace of the calls into the machine to FILE",
+     .store = [](Options& o, const OptionArg& a) { o.tracePath = a.text; }},
+    {.name = "--no-mouse",
+     .help = "run as if no mouse driver were installed",
+     .store = [](Options& o, const OptionArg&) { o.machine.mouseDriver = false; }},
+    {.name = "--near-heap",
+     .argument = "BYTES",
+     .value = OptionValue::Number,
+     .min = 0,
+     .max = 0x8000,
+     .needs = "a number of bytes",
+     .help = "memory the program may allocate (default 32768)",
+     .store = [](Options& o,
+                 const OptionArg& a) { o.machine.nearHeap = static_cast<unsigned>(a.number); }},
+    {.name = "--drive",
+     .argument = "X=DIR",
+     .value = OptionValue::DriveDir,
+     .help = "map DOS drive X: to the directory DIR",
+     .store =
+         [](Options& o, const OptionArg& a) {
+             o.machine.drives.push_back({a.drive, a.text});
+         }},
+    {.name = "--drive-free",
+     .argument = "X=BYTES",
+     .value = OptionValue::DriveBytes,
+     .help = "give DOS drive X: only BYTES of free space for the run",
+     .store =
+         [](Options& o, const OptionArg& a) {
+             o.machine.driveFree.push_back({a.drive, a.number});
+         }},
+    {.name = "--scale",
+     .argument = "N",
+     .value = OptionValue::Number,
+     .min = 1,
+     .max = 16,
+     .needs = "a whole number",
+     .help = "integer window scale (default 2, or what fits)",
+     .store = [](Options& o, const OptionArg& a) { o.scale = static_cast<int>(a.number); }},
+    {.name = "--aspect",
+     .argument = "square|4:3",
+     .value = OptionValue::Choice,
+     .help = "pixel shape (default square)",
+     .store =
+         [](Options& o, const OptionArg& a) {
+             o.aspect = a.number == 0 ? Aspect::Square : Aspect::FourThree;
+         }},
+    {.name = "--filter",
+     .argument = "sharp|nearest|linear",
+     .value = OptionValue::Choice,
+     .help = "scaling filter (default sharp)",
+     .store =
+         [](Options& o, const OptionArg& a) {
+             constexpr Filter filters[] = {Filter::Sharp, Filter::Nearest, Filter::Linear};
+             o.filter = filters[a.number];
+         }},
+    {.name = "--fullscreen",
+     .help = "start in fullscreen (Alt+Enter toggles)",
+     .store = [](Options& o, const OptionArg&) { o.fullscreen = true; }},
+    {.name = "--fill",
+     .help = "fill the screen in fullscreen, not by whole numbers",
+     .store = [](Options& o, const OptionArg&) { o.fill = true; }},
+    {.name = "--help",
+     .shortName = 'h',
+     .help = "show this help and exit",
+     .store = [](Options& o, const OptionArg&) { o.help = true; }},
+    {.name = "--version",
+     .shortName = 'V',
+     .help = "show the version and exit",
+     .store = [](Options& o, const OptionArg&) { o.version = true; }},
+};
+
+// --help's option lines: the option and its argument padded to this width (a longer one followed by
+// two spaces), then its text.
+constexpr size_t kHelpColumn = 22;
+
+const OptionSpec* findOption(const std::string& name) {
+    for (const OptionSpec& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+// The long name of a short option such as -h, or nullptr.
+const char* longName(const std::string& arg) {
+    if (arg.size() != 2 || arg[0] != '-') return nullptr;
+    for (const OptionSpec& o : kOptions)
+        if (o.shortName && arg[1] == o.shortName) return o.name;
+    return nullptr;
+}
+
+// The index of `value` among the words of `words` ("pc98|off"), or -1.
+int64_t choiceIndex(std::string_view words, const std::string& value) {
+    for (int64_t index = 0;; ++index) {
+        const size_t bar = words.find('|');
+        if (words.substr(0, bar) == value) return index;
+        if (bar == std::string_view::npos) return -1;
+        words.remove_prefix(bar + 1);
+    }
+}
+
+// The words of `words` as a message lists them: "sharp, nearest or linear".
+std::string choiceList(std::string_view words) {
+    std::string list;
+    for (size_t bar; (bar = words.find('|')) != std::string_view::npos;) {
+        if (!list.empty()) list += ", ";
+        list += words.substr(0, bar);
+        words.remove_prefix(bar + 1);
+    }
+    return list + " or " + std::string(words);
+}
+
+// X=VALUE with a drive letter: the letter, upper case, and VALUE; false without them.
+bool driveLetterAndValue(const std::string& value, char& drive, std::string& rest) {
+    if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0])))
+        return false;
+    drive = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+    rest = value.substr(2);
+    return true;
+}
+
+// Reads `value` as `option` takes it into `arg`; false with the message in `error`.
+bool readValue(const OptionSpec& option, const std::string& value, OptionArg& arg,
+               std::string& error) {
+    const std::string name = option.name;
+    switch (option.value) {
+    case OptionValue::None: return true;
+    case OptionValue::Input:
+    case OptionValue::Output: {
+        if (value.empty()) {
+            error = "option " + name + " needs a file name";
+            return false;
+        }
+        // Every output's name as a tape's `shot` is checked: a file, with its extension.
+        std::string problem;
+        if (option.value == OptionValue::Output &&
+            !checkOutputName(value, option.extension, problem)) {
+            error = name + " " + problem;
+            return false;
+        }
+        arg.text = value;
+        return true;
+    }
+    case OptionValue::Number:
+        if (!parseWholeNumber(value, option.min, option.max, arg.number)) {
+            error = name + " needs " + option.needs + " from " + std::to_string(option.min) +
+                    " to " + std::to_string(option.max) + ": " + value;
+            return false;
+        }
+        return true;
+    case OptionValue::Choice:
+        arg.number = choiceIndex(option.argument, value);
+        if (arg.number < 0) {
+            error = name + " needs " + choiceList(option.argument) + ": " + value;
+            return false;
+        }
+        return true;
+    case OptionValue::DriveDir:
+        if (!driveLetterAndValue(value, arg.drive, arg.text)) {
+            error = name + " needs " + option.argument + " with a drive letter: " + value;
+            return false;
+        }
+        if (!isDirectory(arg.text)) {
+            error = name + " " + value + ": no such directory: " + arg.text;
+            return false;
+        }
+        return true;
+    case OptionValue::DriveBytes: {
+        std::string bytes;
+        if (!driveLetterAndValue(value, arg.drive, bytes) ||
+            !parseWholeNumber(bytes, 0, INT64_MAX, arg.number)) {
+            error =
+                name + " needs " + option.argument + " with a drive letter and a number: " + value;
+            return false;
+        }
+        return true;
+    }
+    }
+    return false;
+}
+
 } // namespace
 
+std::span<const OptionSpec> optionTable() {
+    return kOptions;
+}
+
 std::string usage() {
-    return "Usage: vilo [OPTION]... [--] [SCRIPT]...\n"
-           "Grows wavy hairs on a 16-colour picture. With no SCRIPT the editor starts;\n"
-           "otherwise each hair script is played in turn.\n"
-           "\n"
-           "  --headless            run without a window or sound, in virtual time\n"
-           "  --input FILE          play an input tape (keys, text, mouse, waits, shots)\n"
-           "  --save-input FILE     write the session's input to FILE as an input tape\n"
-           "  --seed N              seed the random generator with N instead of the clock\n"
-           "  --pace pc98|off       the machine works at a PC-9801's pace (default) or at once\n"
-           "  --screenshot FILE.png save the screen as it was when the run ended\n"
-           "  --save-planes BASE    save the graphics at the end as BASE.B1 .R1 .G1 .E1 .ALG\n"
-           "  --record FILE.gif     record the screen as shown to an animated GIF\n"
-           "  --console-log FILE    write every byte sent to the console to FILE\n"
-           "  --trace FILE          write a trace of the calls into the machine to FILE\n"
-           "  --no-mouse            run as if no mouse driver were installed\n"
-           "  --near-heap BYTES     memory the program may allocate (default 32768)\n"
-           "  --drive X=DIR         map DOS drive X: to the directory DIR\n"
-           "  --drive-free X=BYTES  give DOS drive X: only BYTES of free space for the run\n"
-           "  --scale N             integer window scale (default 2, or what fits)\n"
-           "  --aspect square|4:3   pixel shape (default square)\n"
-           "  --filter sharp|nearest|linear  scaling filter (default sharp)\n"
-           "  --fullscreen          start in fullscreen (Alt+Enter toggles)\n"
-           "  --fill                fill the screen in fullscreen, not by whole numbers\n"
-           "  -h, --help            show this help and exit\n"
-           "  -V, --version         show the version and exit\n"
-           "\n"
-           "Keys (PC-9801 key: PC key):\n"
-           "  f-1 .. f-10, SHIFT+f-1 .. f-10         F1 .. F10, Shift+F1 .. F10\n"
-           "  ESC, RETURN, BS, TAB, INS, DEL, arrows  the same\n"
-           "  HOME/CLR, SHIFT+HOME/CLR               Home, Shift+Home\n"
-           "  HELP                                   End\n"
-           "  ROLL UP, ROLL DOWN                     Page Down, Page Up\n"
-           "  STOP                                   Pause\n"
-           "  CTRL+letter                            Ctrl+letter (Ctrl+C is the break key)\n"
-           "  F12 saves a screenshot in the pictures folder; Alt+Enter toggles fullscreen.\n"
-           "\n"
-           "Exit status:\n"
-           "  1    the program ended (it always ends with 1)\n"
-           "  2    a bad option or value, no display without --headless, a bad input tape,\n"
-           "       or an output that cannot be created or written\n"
-           "  70   the program filled one of the machine's fixed tables\n"
-           "  130  the break key with no handler of the program's\n"
-           "\n"
-           "The manual page vilo(6) tells more.\n";
+    std::string text =
+        "Usage: vilo [OPTION]... [--] [SCRIPT]...\n"
+        "Grows wavy hairs on a 16-colour picture. With no SCRIPT the editor starts;\n"
+        "otherwise each hair script is played in turn.\n"
+        "\n";
+    for (const OptionSpec& o : kOptions) {
+        std::string term = o.shortName ? std::string{'-', o.shortName, ',', ' '} + o.name : o.name;
+        if (*o.argument) term = term + " " + o.argument;
+        term.append(term.size() < kHelpColumn ? kHelpColumn - term.size() : 2, ' ');
+        text += "  " + term + o.help + "\n";
+    }
+    return text + "\n"
+                  "Keys (PC-9801 key: PC key):\n"
+                  "  f-1 .. f-10, SHIFT+f-1 .. f-10         F1 .. F10, Shift+F1 .. F10\n"
+                  "  ESC, RETURN, BS, TAB, INS, DEL, arrows  the same\n"
+                  "  HOME/CLR, SHIFT+HOME/CLR               Home, Shift+Home\n"
+                  "  HELP                                   End\n"
+                  "  ROLL UP, ROLL DOWN                     Page Down, Page Up\n"
+                  "  STOP                                   Pause\n"
+                  "  CTRL+letter                            Ctrl+letter (Ctrl+C is the break key)\n"
+                  "  F12 saves a screenshot in the pictures folder; Alt+Enter toggles fullscreen.\n"
+                  "\n"
+                  "Exit status:\n"
+                  "  1    the program ended (it always ends with 1)\n"
+                  "  2    a bad option or value, no display without --headless, a bad input tape,\n"
+                  "       or an output that cannot be created or written\n"
+                  "  70   the program filled one of the machine's fixed tables\n"
+                  "  130  the break key with no handler of the program's\n"
+                  "\n"
+                  "The manual page vilo(6) tells more.\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -92,10 +322,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (!optionsEnded && (arg == "-h" || arg == "-V"))
-            arg = arg == "-h" ? "--help" : "--version";
-        // A single '-' with letters is an option too (none but -h and -V exist); a script whose
-        // name begins with '-' goes after `--`.
+        if (!optionsEnded)
+            if (const char* name = longName(arg)) arg = name;
+        // A single '-' with letters is an option too (none but the short ones exist); a script
+        // whose name begins with '-' goes after `--`.
         if (!optionsEnded && arg.size() >= 2 && arg[0] == '-' && arg[1] != '-') {
             error = "unknown option " + arg;
             return false;
@@ -116,148 +346,25 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             value = arg.substr(eq + 1);
             inlineValue = true;
         }
-        auto flag = [&](bool& target) {
-            if (inlineValue) {
-                error = "option " + name + " takes no value";
-                return false;
-            }
-            target = true;
-            return true;
-        };
-        auto takeValue = [&]() {
-            if (inlineValue) return true;
+        const OptionSpec* option = findOption(name);
+        if (!option) {
+            error = "unknown option " + name;
+            return false;
+        }
+        if (option->value == OptionValue::None && inlineValue) {
+            error = "option " + name + " takes no value";
+            return false;
+        }
+        if (option->value != OptionValue::None && !inlineValue) {
             if (i + 1 >= argc) {
                 error = "option " + name + " needs a value";
                 return false;
             }
             value = argv[++i];
-            return true;
-        };
-
-        if (name == "--headless") {
-            if (!flag(options.headless)) return false;
-        } else if (name == "--fullscreen") {
-            if (!flag(options.fullscreen)) return false;
-        } else if (name == "--fill") {
-            if (!flag(options.fill)) return false;
-        } else if (name == "--help") {
-            if (!flag(options.help)) return false;
-        } else if (name == "--version") {
-            if (!flag(options.version)) return false;
-        } else if (name == "--no-mouse") {
-            bool noMouse = false;
-            if (!flag(noMouse)) return false;
-            options.machine.mouseDriver = false;
-        } else if (name == "--input" || name == "--save-input" || name == "--trace" ||
-                   name == "--console-log" || name == "--screenshot" || name == "--record" ||
-                   name == "--save-planes") {
-            if (!takeValue()) return false;
-            if (value.empty()) {
-                error = "option " + name + " needs a file name";
-                return false;
-            }
-            // Every output's name as a tape's `shot` is checked: a file, with its extension.
-            const char* extension = name == "--screenshot" ? ".png"
-                                    : name == "--record"   ? ".gif"
-                                                           : nullptr;
-            std::string problem;
-            if (name != "--input" && !checkOutputName(value, extension, problem)) {
-                error = name + " " + problem;
-                return false;
-            }
-            if (name == "--input") options.inputTape = value;
-            if (name == "--save-input") options.saveInputPath = value;
-            if (name == "--trace") options.tracePath = value;
-            if (name == "--console-log") options.consoleLogPath = value;
-            if (name == "--save-planes") options.savePlanesBase = value;
-            if (name == "--screenshot") options.screenshotPath = value;
-            if (name == "--record") options.recordPath = value;
-        } else if (name == "--seed") {
-            if (!takeValue()) return false;
-            int64_t seed = 0;
-            if (!parseWholeNumber(value, 0, UINT32_MAX, seed)) {
-                error = "--seed needs a whole number from 0 to 4294967295: " + value;
-                return false;
-            }
-            options.machine.fixedSeed = true;
-            options.machine.seed = static_cast<unsigned>(seed);
-        } else if (name == "--near-heap") {
-            if (!takeValue()) return false;
-            int64_t bytes = 0;
-            if (!parseWholeNumber(value, 0, 0x8000, bytes)) {
-                error = "--near-heap needs a number of bytes from 0 to 32768: " + value;
-                return false;
-            }
-            options.machine.nearHeap = static_cast<unsigned>(bytes);
-        } else if (name == "--scale") {
-            if (!takeValue()) return false;
-            int64_t scale = 0;
-            if (!parseWholeNumber(value, 1, 16, scale)) {
-                error = "--scale needs a whole number from 1 to 16: " + value;
-                return false;
-            }
-            options.scale = static_cast<int>(scale);
-        } else if (name == "--aspect") {
-            if (!takeValue()) return false;
-            if (value == "square")
-                options.aspect = Aspect::Square;
-            else if (value == "4:3")
-                options.aspect = Aspect::FourThree;
-            else {
-                error = "--aspect needs square or 4:3: " + value;
-                return false;
-            }
-        } else if (name == "--pace") {
-            if (!takeValue()) return false;
-            if (value == "pc98")
-                options.machine.pace = pc98::Pace::PC98;
-            else if (value == "off")
-                options.machine.pace = pc98::Pace::Off;
-            else {
-                error = "--pace needs pc98 or off: " + value;
-                return false;
-            }
-        } else if (name == "--filter") {
-            if (!takeValue()) return false;
-            if (value == "sharp")
-                options.filter = Filter::Sharp;
-            else if (value == "nearest")
-                options.filter = Filter::Nearest;
-            else if (value == "linear")
-                options.filter = Filter::Linear;
-            else {
-                error = "--filter needs sharp, nearest or linear: " + value;
-                return false;
-            }
-        } else if (name == "--drive") {
-            if (!takeValue()) return false;
-            if (value.size() < 3 || value[1] != '=' ||
-                !std::isalpha(static_cast<unsigned char>(value[0]))) {
-                error = "--drive needs X=DIR with a drive letter: " + value;
-                return false;
-            }
-            std::string directory = value.substr(2);
-            if (!isDirectory(directory)) {
-                error = "--drive " + value + ": no such directory: " + directory;
-                return false;
-            }
-            char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
-            options.machine.drives.push_back({letter, directory});
-        } else if (name == "--drive-free") {
-            if (!takeValue()) return false;
-            int64_t bytes = 0;
-            if (value.size() < 3 || value[1] != '=' ||
-                !std::isalpha(static_cast<unsigned char>(value[0])) ||
-                !parseWholeNumber(value.substr(2), 0, INT64_MAX, bytes)) {
-                error = "--drive-free needs X=BYTES with a drive letter and a number: " + value;
-                return false;
-            }
-            char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
-            options.machine.driveFree.push_back({letter, bytes});
-        } else {
-            error = "unknown option " + name;
-            return false;
         }
+        OptionArg parsed;
+        if (!readValue(*option, value, parsed, error)) return false;
+        option->store(options, parsed);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "pc98/machine.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,41 @@ struct Options {
     std::vector<std::string> programArgs; // argv[0] first
     std::string firstScript;              // the first script as given, for the window's title
 };
+
+// What an option takes after its name, and how the value is checked.
+enum class OptionValue {
+    None,       // a flag: no value
+    Input,      // a file to read: any name but an empty one
+    Output,     // a file to write, its name checked as every output's is
+    Number,     // a whole number from `min` to `max`
+    Choice,     // one of the words of `argument`, between the '|'
+    DriveDir,   // X=DIR: a drive letter and a directory that exists
+    DriveBytes, // X=BYTES: a drive letter and a number of bytes
+};
+
+// An option's value as its kind reads it.
+struct OptionArg {
+    std::string text;   // Input, Output; DriveDir: the directory
+    int64_t number = 0; // Number; DriveBytes: the bytes; Choice: the word's index
+    char drive = 0;     // DriveDir, DriveBytes: the letter, upper case
+};
+
+// One of the host's options. Their table drives the parser, --help and the check that the manual
+// page and the README name each of them with its argument.
+struct OptionSpec {
+    const char* name = "";     // "--seed"
+    char shortName = 0;        // 'h' for -h, or 0
+    const char* argument = ""; // as --help and the manual show it ("N", "pc98|off"); "" for none
+    OptionValue value = OptionValue::None;
+    int64_t min = 0, max = 0;        // Number: the range
+    const char* needs = "";          // Number: what a bad value's message says it needs
+    const char* extension = nullptr; // Output: the extension its name must end in, if any
+    const char* help = "";           // --help's text
+    void (*store)(Options&, const OptionArg&) = nullptr;
+};
+
+// The host's options, in the order --help lists them.
+std::span<const OptionSpec> optionTable();
 
 // Parses argv. On a bad option or value returns false with a one-line message in `error`.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);

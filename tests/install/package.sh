@@ -22,6 +22,10 @@ dpkg -x "$deb" "$root" || fail "dpkg -x failed"
 share=$root/usr/share/vilo
 [ -x "$root/usr/bin/vilo" ] && [ -f "$share/demo1.hai" ] && [ -f "$share/samples/HEAD.B1" ] ||
     fail "the package lacks vilo, the demo or the sample picture"
+# The package's version is the one its vilo prints.
+version=$(dpkg-deb -f "$deb" Version)
+[ "$("$root/usr/bin/vilo" --version)" = "vilo $version" ] ||
+    fail "the package's version $version is not vilo's: $("$root/usr/bin/vilo" --version)"
 # Ended by the tape without an answer, a run says another goodbye: the key is what finishes it.
 printf 'key RETURN\n' >"$out/answer.tape"
 (cd "$out" && timeout 120 "$root/usr/bin/vilo" --headless --input answer.tape \
