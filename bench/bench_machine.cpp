@@ -652,7 +652,7 @@ void HeadlessTipWait(benchmark::State& state) {
     constexpr int waitRetraces = 100000;
     host::TapeEvent wait;
     wait.kind = host::TapeEvent::Kind::Wait;
-    wait.value = waitRetraces;
+    wait.retraces = waitRetraces;
     host::Tape tape;
     for (int i = 0; i < 100; ++i) tape.steps.push_back({i + 1, {wait}});
     runner->setTape(tape);

@@ -172,7 +172,7 @@ TEST(HeadlessTipWait, ARecordingComposesNoFrameWhileThePointerStaysStill) {
     ASSERT_TRUE(runner->openFiles(error)) << error;
     host::TapeEvent wait;
     wait.kind = host::TapeEvent::Kind::Wait;
-    wait.value = 100000;
+    wait.retraces = 100000;
     host::Tape tape;
     tape.steps.push_back({1, {wait}});
     runner->setTape(tape);
