@@ -610,24 +610,31 @@ void TipWaitInWindow(benchmark::State& state) {
 BENCHMARK(TipWaitInWindow)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Planting's tip wait in the window with the pointer still: the band drawn and removed at every
-// poll leaves each frame as the one shown. Reports the frames composed after the first second.
+// poll leaves each frame as the one shown, so the wait sleeps until the phases change. Reports
+// the frames composed after the first second and the polls a retrace.
 void TipWaitStillInWindow(benchmark::State& state) {
     std::string error;
     host::RunHost* runner = nullptr;
     if (!startEditorScreen(runner, error))
         return state.SkipWithError(("no window: " + error).c_str());
     const int16_t rootX = 100, rootY = 100;
+    uint64_t polls = 0;
     const auto tipWait = [&](uint64_t end) {
         while (runner->now() < end) {
             mousePoll();
+            ++polls;
             for (int i = 0; i < 2; ++i)
                 gdcLine(rootX, rootY, mouseState.x, mouseState.y, 0xFFFF, 2, 0);
         }
     };
     tipWait(runner->now() + 1'000'000'000ull);
     const uint64_t composed = pc98::framesComposed();
+    const uint64_t first = pc98::retraceCount();
+    polls = 0;
     cpuShareOfOneCore(state, [&] { tipWait(runner->now() + 4'000'000'000ull); });
     state.counters["frames_composed"] = static_cast<double>(pc98::framesComposed() - composed);
+    state.counters["polls_per_retrace"] =
+        static_cast<double>(polls) / static_cast<double>(pc98::retraceCount() - first);
     state.SetLabel("target: under 1%");
 }
 BENCHMARK(TipWaitStillInWindow)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,12 +3,15 @@
 #include "pc98/timing.h"
 
 #include "pc98/host_access.h"
+#include "pc98/keyboard.h"
 #include "pc98/memory.h"
 #include "pc98/pc98.h"
 #include "pc98/trace.h"
+#include "pc98/video.h"
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 
 namespace pc98::timing {
 
@@ -29,7 +32,79 @@ using detail::wayOutStarted;
 uint64_t presentedGeneration = ~0ull; // the screen's change count at that frame
 bool paletteChangedInRetrace = false; // since the frame of the retrace in progress
 uint64_t inputCount = 0;
+uint64_t presentCount = 0; // frames presented since power-on
 void (*wayOutRoutine)() = nullptr;
+
+// A program that waits for input may draw between its polls and remove the drawing again, as
+// planting's rubber band does: each frame then shows the same picture, though the screen changes
+// between every two polls. The work between two idle polls repeats itself when nothing came in
+// between (no input, no keys read), exactly one frame was presented, the text screen and the
+// pointer were untouched, and the graphics (both pages, the palette, the display switch) are as
+// they were at the poll before: the program gets the same answers and does the same again, so
+// every frame to come shows what the one presented shows, until the phases change or input
+// comes. The picture at the poll before is kept here to compare with.
+struct IdlePoll {
+    bool valid = false;
+    uint64_t input = 0, keysRead = 0, touches = 0, presents = 0;
+};
+struct GraphicsState {
+    video::Page pages[2];
+    video::PaletteLevels palette[16];
+    bool displayOn = false;
+    int accessPage = 0;
+};
+
+IdlePoll lastIdlePoll;
+bool stateKept = false; // `kept` holds the graphics as they were at the last idle poll
+GraphicsState kept;
+
+bool graphicsAsKept() {
+    if (kept.displayOn != video::displayOn() || kept.accessPage != video::accessPageIndex())
+        return false;
+    for (int i = 0; i < 16; ++i) {
+        const video::PaletteLevels& e = video::paletteEntry(i);
+        const video::PaletteLevels& k = kept.palette[i];
+        if (e.green != k.green || e.red != k.red || e.blue != k.blue) return false;
+    }
+    for (int p = 0; p < 2; ++p)
+        if (std::memcmp(kept.pages[p].plane, video::page(p).plane, sizeof kept.pages[p].plane) != 0)
+            return false;
+    return true;
+}
+
+void keepGraphics() {
+    kept.displayOn = video::displayOn();
+    kept.accessPage = video::accessPageIndex();
+    for (int i = 0; i < 16; ++i) kept.palette[i] = video::paletteEntry(i);
+    for (int p = 0; p < 2; ++p)
+        std::memcpy(kept.pages[p].plane, video::page(p).plane, sizeof kept.pages[p].plane);
+    stateKept = true;
+}
+
+void forgetIdlePolls() {
+    lastIdlePoll = {};
+    stateKept = false;
+}
+
+// Notes an idle poll, after its due frame is presented; true when the work since the idle poll
+// before repeats itself (above). `compare`: whether the graphics need to be looked at (a screen
+// unchanged since its frame needs no look); the graphics are kept when a repetition may follow.
+bool workSinceLastIdleRepeats(bool compare) {
+    const IdlePoll poll{true, inputCount, keyboard::bytesRead(), video::touchGeneration(),
+                        presentCount};
+    const bool quiet = lastIdlePoll.valid && poll.input == lastIdlePoll.input &&
+                       poll.keysRead == lastIdlePoll.keysRead &&
+                       poll.touches == lastIdlePoll.touches &&
+                       poll.presents == lastIdlePoll.presents + 1;
+    lastIdlePoll = poll;
+    if (!quiet || !compare) {
+        stateKept = false;
+        return false;
+    }
+    if (stateKept && graphicsAsKept()) return true;
+    keepGraphics();
+    return false;
+}
 
 // The first retrace after `retrace` at which a phase that shows for `shown` of every `period`
 // retraces turns on or off.
@@ -57,6 +132,7 @@ uint64_t detail::retracesAtEntry(uint64_t t) {
 void detail::presentRetrace(uint64_t retraces) {
     settle();
     presented = retraces;
+    ++presentCount;
     paletteChangedInRetrace = false;
     presentedGeneration = screenGeneration();
     host().presentFrame();
@@ -104,6 +180,8 @@ void reset() {
     presentedGeneration = ~0ull;
     paletteChangedInRetrace = false;
     inputCount = 0;
+    presentCount = 0;
+    forgetIdlePolls();
     breakPending = 0;
     offRequested = 0;
     wayOutStarted = false;
@@ -123,7 +201,13 @@ void idleForInput() {
     uint64_t t = now();
     presentIfDue(retracesBegun(t));
     uint64_t deadline = nextRetraceStart(t);
-    if (screenGeneration() == presentedGeneration) {
+    const bool unchanged = screenGeneration() == presentedGeneration;
+    // Only a wait that may last looks at the work between polls: while a tape plays, repeating
+    // work keeps its poll a retrace, and the trace of a taped run holds every one.
+    const bool mayLast = host().idleMayLast();
+    if (!mayLast) forgetIdlePolls();
+    const bool repeats = mayLast && workSinceLastIdleRepeats(!unchanged);
+    if (unchanged || repeats) {
         // Nothing new to show until the blink or cursor phase next changes: sleep until that
         // retrace unless input comes first. A headless tape's wait delivers nothing before it
         // ends, so the sleep goes on to its end, stopping at the phase changes only when they
