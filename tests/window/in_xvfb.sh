@@ -20,17 +20,8 @@ in_xvfb() {
     exec xvfb-run -a -s "-screen 0 ${VILO_XVFB_SCREEN:-1024x768x24}" "${args[@]}"
 }
 
-# poll TRIES PAUSE COMMAND...: runs COMMAND until it succeeds, at most TRIES times PAUSE seconds
-# apart; false if it never did. Every wait of the window tests is one of these, so none can hang.
-poll() {
-    local tries=$1 pause=$2 i
-    shift 2
-    for ((i = 0; i < tries; ++i)); do
-        "$@" && return 0
-        sleep "$pause"
-    done
-    return 1
-}
+# The bounded wait, poll, that every wait of the window tests is.
+. "$(dirname "${BASH_SOURCE[0]}")/../support/poll.sh"
 
 # fail MESSAGE...: the message on standard error under the script's name; the program started
 # as $pid (if any) is ended; the test fails.
