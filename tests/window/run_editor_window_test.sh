@@ -62,7 +62,8 @@ shown() {
 saved() { [ "$(cat "$out"/.session.tape.* 2>/dev/null | grep -c "$2")" -ge "$1" ]; }
 releases=0
 # The button pressed where the pointer is, shown as step N, and let go: the release changes
-# nothing on the screen, so it is waited for in the saved tape.
+# nothing on the screen, so it is waited for in the saved tape. A move needs no wait of its own:
+# the press after it comes with the pointer where the move left it.
 click_here() {
     xdotool mousedown 1
     shown "$1"
