@@ -89,7 +89,8 @@ for option in --trace --console-log --save-input stdout; do
   timeout -s KILL 20 "$vilo" --headless --seed 1 --input "$d/input" "${others[@]}" "${target[@]}" \
       > "$d/out" 2> "$d/stderr" 5<&- &
   pid=$!
-  exec 3> "$d/input" # the run reads its first line, then waits for the next
+  # Open for reading too, so that the open does not wait for a run that never started.
+  exec 3<> "$d/input" # the run reads its first line, then waits for the next
   printf 'wait 10\nmove 10 10\n' >&3
   # Every output is open once the picture files' temporary files (opened last) are there.
   poll 200 0.1 all_open "$d" || fail "$d: the outputs were not all opened: $(ls -A "$d")"

@@ -45,7 +45,8 @@ for signal in $signals; do
       --save-input "$signal.session.tape" > "$signal/stdout" 2> "$signal/stderr" &
   pid=$!
   if [ $fifo = 1 ]; then
-    exec 3> "$tape" # the run reads its first line, then waits for the next
+    # Open for reading too, so that the open does not wait for a run that never started.
+    exec 3<> "$tape" # the run reads its first line, then waits for the next
     printf 'wait 10\n' >&3
   fi
   # Up to 20 seconds for the run to start and reach the editor's wait.
