@@ -13,6 +13,7 @@ set -u
 vilo=$1 gif_info=$2 source=$3 out=$4
 rm -rf "$out"; mkdir -p "$out"
 cd "$out" || exit 1
+. "$(dirname "$0")/../support/poll.sh"
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 
@@ -59,6 +60,21 @@ status=${PIPESTATUS[0]}
 [ "$(wc -c < head/read)" = 100 ] || fail "head read $(wc -c < head/read) bytes of the trace"
 check head "vilo: cannot write /dev/stdout: Broken pipe" "$status" --trace
 
+# The picture files' five temporary files are in folder $1.
+all_open() { [ "$(ls -A "$1" | grep -c '^\.pic')" = 5 ]; }
+# The run in folder $1, whose option $2 writes into the FIFO, has taken its tape's last line: the
+# tape writer writes a played step at the next wait for input, into the saved tape's growing file,
+# or, with --save-input into the FIFO, into the FIFO the test holds open on descriptor 5 (what has
+# come is read from it, at most a line at a time until the last).
+taken() {
+  local line
+  if [ "$2" = --save-input ]; then
+    while IFS= read -r -t 0.01 -u 5 line; do [ "$line" = "move 10 10" ] && return 0; done
+    return 1
+  fi
+  grep -qsx 'move 10 10' "$1"/.tape.*
+}
+
 # 2. A FIFO whose reader closes during the run. The test holds the FIFO open for reading and
 #    writing, so that the run's open finds a reader and neither waits; closing it leaves no
 #    reader.
@@ -73,14 +89,13 @@ for option in --trace --console-log --save-input stdout; do
   timeout -s KILL 20 "$vilo" --headless --seed 1 --input "$d/input" "${others[@]}" "${target[@]}" \
       > "$d/out" 2> "$d/stderr" 5<&- &
   pid=$!
-  exec 3> "$d/input" # the run reads its first line, then waits for the next
+  # Open for reading too, so that the open does not wait for a run that never started.
+  exec 3<> "$d/input" # the run reads its first line, then waits for the next
   printf 'wait 10\nmove 10 10\n' >&3
   # Every output is open once the picture files' temporary files (opened last) are there.
-  for _ in $(seq 200); do
-    [ "$(ls -A "$d" | grep -c '^\.pic')" = 5 ] && break
-    sleep 0.1
-  done
-  sleep 0.5 # the run takes the tape's lines and waits for the next
+  poll 200 0.1 all_open "$d" || fail "$d: the outputs were not all opened: $(ls -A "$d")"
+  # The run has taken the tape's lines and waits for the next once its saved tape has the last.
+  poll 400 0.05 taken "$d" "$option" || fail "$d: the run did not take the tape's lines"
   exec 5<&- # the reader goes
   printf 'wait 10\n' >&3
   exec 3>&- # the tape ends, and so does the run, writing to the FIFO

@@ -8,6 +8,7 @@ set -u
 vilo=$1 out=$2
 rm -rf "$out"; mkdir -p "$out"
 cd "$out" || exit 1
+. "$(dirname "$0")/../support/poll.sh"
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 : > empty.tape
@@ -77,7 +78,13 @@ status=$?
 grep -q "^vilo: cannot write fifo" fifo.stderr || fail "a FIFO without a reader: $(cat fifo.stderr)"
 timeout 20 cat fifo > fifo.read &
 reader=$!
-sleep 0.2
+# The reader is there once it waits in its open for a writer (the open of a FIFO for reading
+# waits for the other end).
+reader_waits() {
+  local cat
+  cat=$(pgrep -P "$reader") && grep -qE 'wait_for_partner|fifo_open' "/proc/$cat/wchan"
+}
+poll 200 0.05 reader_waits || fail "the FIFO's reader did not start"
 run --trace fifo > /dev/null 2>&1
 wait $reader
 cmp -s open.trace fifo.read || fail "the trace through a FIFO differs from the file's"

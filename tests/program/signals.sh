@@ -8,10 +8,10 @@
 #   signals.sh VILO GIF_INFO OUT_DIR [--window]
 set -u
 vilo=$1 gif_info=$2 out=$3 mode=${4:-}
+. "$(dirname "$0")/../support/poll.sh"
 if [ "$mode" = --window ]; then
   . "$(dirname "$0")/../window/in_xvfb.sh"
   in_xvfb "$0" "$@" --
-  export SDL_AUDIODRIVER=dummy
   signals="INT TERM"
   display=(--scale 1)
 else
@@ -22,6 +22,8 @@ rm -rf "$out"; mkdir -p "$out"
 cd "$out" || exit 1
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
+# The growing saved tape of the run for signal $1 has the tape's line played.
+played() { grep -qsx 'wait 10' ".$1.session.tape".*; }
 
 # The same run ended by the end of its tape: the console log a signal's end must match.
 printf 'wait 10\n' > ended.tape
@@ -35,15 +37,21 @@ for signal in $signals; do
   fifo=1
   [ "$mode" = --window ] && [ "$signal" = TERM ] && { tape=ended.tape; fifo=0; }
   [ $fifo = 1 ] && mkfifo "$tape"
+  # The session's input is saved beside the folder checked: the tape writer writes a step played
+  # from the tape at the next wait for input, so the saved tape's growing file shows when the
+  # run has played the tape's line and waits at the editor.
   timeout -s KILL 20 "$vilo" "${display[@]}" --seed 1 --input "$tape" \
       --console-log "$signal/console" --record "$signal/run.gif" --screenshot "$signal/shot.png" \
-      > "$signal/stdout" 2> "$signal/stderr" &
+      --save-input "$signal.session.tape" > "$signal/stdout" 2> "$signal/stderr" &
   pid=$!
   if [ $fifo = 1 ]; then
-    exec 3> "$tape" # the run reads its first line, then waits for the next
+    # Open for reading too, so that the open does not wait for a run that never started.
+    exec 3<> "$tape" # the run reads its first line, then waits for the next
     printf 'wait 10\n' >&3
   fi
-  sleep 1.5 # the run starts and reaches the editor's wait
+  # Up to 20 seconds for the run to start and reach the editor's wait.
+  poll 400 0.05 played "$signal" ||
+    fail "SIG$signal: the run did not reach the editor's wait: $(cat "$signal/stderr")"
   kill -s "$signal" "$pid"
   wait "$pid"
   status=$?

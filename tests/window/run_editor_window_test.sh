@@ -19,94 +19,102 @@ out=$4
 
 # A virtual X server of our own, the rest of this script inside it.
 . "$(dirname "$0")/in_xvfb.sh"
-in_xvfb "$0" "$@" -- xdotool import convert
+in_xvfb "$0" "$@" -- xdotool import convert compare
 
 mkdir -p "$out"
-rm -f "$out"/*
+rm -f "$out"/* "$out"/.session.tape.*
 # The default drawing: without a graphics card, the window surface path.
-export SDL_AUDIODRIVER=dummy
-
 # The same steps headless: the picture the window must show.
 sed "s#@OUT@#$out#g" "$tape" >"$out/steps.tape"
 "$vilo" --headless --seed 7 --input "$out/steps.tape" >"$out/headless.stdout.txt" 2>&1
 [ -f "$out/expected.png" ] || { echo "run_editor_window_test: the headless run made no picture" >&2; exit 1; }
+# Once more with a screenshot after each step, stepN.png after step N (step0.png before the
+# first): what the window is to show once the editor has read a key or a press, before the next
+# step is taken.
+awk -v out="$out" '
+    BEGIN { print "shot " out "/step0.png" }
+    /^(#|shot|wait)/ { print; next }
+    { print; print "shot " out "/step" ++n ".png" }' "$out/steps.tape" >"$out/shots.tape"
+"$vilo" --headless --seed 7 --input "$out/shots.tape" >/dev/null 2>&1
+[ -f "$out/step14.png" ] || { echo "run_editor_window_test: the headless run made no step pictures" >&2; exit 1; }
 
 "$vilo" --scale 1 --seed 7 --save-input "$out/session.tape" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 
-fail() {
-    echo "run_editor_window_test: $*" >&2
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    exit 1
-}
-
-window=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
-[ -n "$window" ] || fail "the window did not appear"
+find_window
 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
-sleep 0.5
 
 # The colour of the image at a screen pixel of the window (scale 1: window pixels).
 pixel() {
     import -window "$window" "png:$out/probe.png" 2>/dev/null &&
         convert "$out/probe.png" -format "%[hex:p{$1,$2}]" info: 2>/dev/null
 }
-# Waits until the window shows the colour at the pixel, up to ten seconds.
-wait_pixel() {
-    for _ in $(seq 1 40); do
-        [ "$(pixel "$1" "$2")" = "$3" ] && return 0
-        sleep 0.25
-    done
-    return 1
+# The window shows the colour at the pixel.
+pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+# Waits up to 20 seconds for the window to show the headless run's picture after step N. Keys and
+# presses are waited for so: the editor has read them once it shows what they did.
+shown() {
+    poll 80 0.25 shows "$out/step$1.png" "$out/probe.png" ||
+        fail "after step $1 the window differs from $out/step$1.png in $differing pixels"
+}
+# The session's saved tape (growing in a temporary file beside its name, flushed at each step)
+# has at least COUNT lines with the words: the window has delivered them to the machine.
+saved() { [ "$(cat "$out"/.session.tape.* 2>/dev/null | grep -c "$2")" -ge "$1" ]; }
+releases=0
+# The button pressed where the pointer is, shown as step N, and let go: the release changes
+# nothing on the screen, so it is waited for in the saved tape. A move needs no wait of its own:
+# the press after it comes with the pointer where the move left it.
+click_here() {
+    xdotool mousedown 1
+    shown "$1"
+    xdotool mouseup 1
+    releases=$((releases + 1))
+    poll 80 0.25 saved "$releases" 'release left' ||
+        fail "the release of click $releases was not delivered"
 }
 click() {
     xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.2
-    xdotool mousedown 1
-    sleep 0.2
-    xdotool mouseup 1
-    sleep 0.3
+    click_here "$3"
 }
 key() {
     xdotool key "$1"
-    sleep 0.3
+    shown "$2"
 }
 
+# The editor's first screen, before any input.
+shown 0
 # Colour 15 (white): F5, colour 0 wraps to 15, RETURN.
-key F5
-key Left
-key Return
+key F5 1
+key Left 2
+key Return 3
 # The first hair: the root, then the tip chosen with the rubber band following the pointer.
-click 100 100
+click 100 100 4
 xdotool mousemove --window "$window" 200 150
 # Halfway along the band from (100, 100) to (200, 150): lit while the tip is chosen.
-wait_pixel 150 125 FFFFFF || fail "no rubber band on the window while the tip is chosen"
-click 200 150
-click 400 300
-click 420 200
+poll 40 0.25 pixel_is 150 125 FFFFFF || fail "no rubber band on the window while the tip is chosen"
+click_here 7
+click 400 300 9
+xdotool mousemove --window "$window" 420 200
+click_here 12
 # Grow: F1, any key for the question, then 20 steps of 5 retraces.
-key F1
-key space
-sleep 2.5
+key F1 14
+xdotool key space
 
+# Captures until the grown picture is shown, up to 30 seconds.
 differing=unknown
-for _ in $(seq 1 40); do
-    import -window "$window" "png:$out/window.png" 2>/dev/null || { sleep 0.25; continue; }
+window_grown() {
+    import -window "$window" "png:$out/window.png" 2>/dev/null || return 1
     if "$png_diff" "$out/expected.png" "$out/window.png" >"$out/diff.txt" 2>&1; then
         differing=0
-        break
+        return 0
     fi
     differing=$(tail -n 1 "$out/diff.txt")
-    sleep 0.25
-done
+    return 1
+}
+poll 120 0.25 window_grown
 
-key Escape
-for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after ESC"
-wait "$pid"
+xdotool key Escape
+wait_ended "the program did not end after ESC"
 [ "$differing" = "0" ] || fail "the window differs from the headless run: $differing (see $out)"
 
 # The session's own tape replays headless to the same picture.

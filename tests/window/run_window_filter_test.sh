@@ -16,12 +16,24 @@ out=$2
 
 export VILO_XVFB_SCREEN=1600x1200x24
 . "$(dirname "$0")/in_xvfb.sh"
-in_xvfb "$0" "$@" -- xdotool import compare
+in_xvfb "$0" "$@" -- xdotool import convert compare
 
 mkdir -p "$out"
 rm -f "$out"/*.png
-export SDL_AUDIODRIVER=dummy
 
+# The editor's first screen is complete once the hair count, written last, shows at the bottom
+# right: the only light with red in it there (the labels are cyan on black).
+editor_ready() {
+    import -window "$window" "png:$out/$name.png" 2>/dev/null &&
+        [ "$(convert "$out/$name.png" -gravity SouthEast -crop 7%x4%+0+0 +repage \
+            -format '%[fx:maxima.r > 0.5]' info: 2>/dev/null)" = 1 ]
+}
+# Two captures in a row agree.
+steady() {
+    import -window "$window" "png:$out/$name.png" 2>/dev/null &&
+        import -window "$window" "png:$out/$name.again.png" 2>/dev/null &&
+        [ "$(compare -metric AE "$out/$name.png" "$out/$name.again.png" null: 2>&1)" = 0 ]
+}
 # Captures the editor's window at 4:3, scale 2, into $out/NAME.png once two captures agree.
 # The rest of the arguments are the filter options; SDL_RENDER_DRIVER chooses the path.
 capture() {
@@ -29,22 +41,11 @@ capture() {
     shift
     "$vilo" --scale 2 --aspect 4:3 --seed 1 "$@" >"$out/$name.stdout.txt" 2>"$out/$name.stderr.txt" &
     local pid=$!
-    local window
-    window=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
-    local ok=1
-    if [ -n "$window" ]; then
-        sleep 1
-        for _ in $(seq 1 40); do
-            import -window "$window" "png:$out/$name.png" 2>/dev/null &&
-                import -window "$window" "png:$out/$name.again.png" 2>/dev/null &&
-                [ "$(compare -metric AE "$out/$name.png" "$out/$name.again.png" null: 2>&1)" = 0 ] &&
-                { ok=0; break; }
-            sleep 0.25
-        done
-    fi
+    find_window "$name"
+    poll 80 0.25 editor_ready || fail "the editor's first screen did not show in $name"
+    poll 40 0.25 steady || fail "no steady capture of $name"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
-    [ $ok -eq 0 ] || { echo "run_window_filter_test: no steady capture of $name" >&2; exit 1; }
 }
 
 unset SDL_RENDER_DRIVER

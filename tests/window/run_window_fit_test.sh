@@ -21,7 +21,6 @@ in_xvfb "$0" "$@" -- xdotool xprop
 
 mkdir -p "$out"
 rm -rf "${out:?}"/*
-export SDL_AUDIODRIVER=dummy
 export XDG_PICTURES_DIR=$out/pictures
 name=$(basename "$script")
 
@@ -29,37 +28,27 @@ name=$(basename "$script")
 cd "$(dirname "$script")" || exit 2
 pid=
 
-fail() {
-    echo "run_window_fit_test: $*" >&2
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    [ -n "$pid" ] && wait "$pid" 2>/dev/null
-    exit 1
-}
-
 # The window's title as the window manager reads it: _NET_WM_NAME, in UTF-8.
 net_wm_name() {
     LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_NAME 2>/dev/null |
         sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'
 }
 
-# Waits up to ten seconds for the window's title to match the pattern (a shell pattern).
-wait_title() {
-    for _ in $(seq 1 40); do
-        title=$(net_wm_name)
-        # shellcheck disable=SC2053
-        [[ $title == $1 ]] && return 0
-        sleep 0.25
-    done
-    return 1
+# The window's title, into $title, matches the pattern (a shell pattern).
+title_is() {
+    title=$(net_wm_name)
+    # shellcheck disable=SC2053
+    [[ $title == $1 ]]
 }
+# Waits up to ten seconds for the window's title to match the pattern.
+wait_title() { poll 40 0.25 title_is "$1"; }
 
 # The title in UTF-8 whatever the locale: a UTF-8 one, and none at all.
 for locale in C.UTF-8 ""; do
     env -u LC_ALL -u LC_CTYPE -u LANG ${locale:+LANG=$locale} "$vilo" --seed 1 "$script" \
         >/dev/null 2>&1 &
     pid=$!
-    window=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
-    [ -n "$window" ] || fail "the window did not appear (LANG=${locale:-unset})"
+    find_window "LANG=${locale:-unset}"
     wait_title "vilo — $name" ||
         fail "with LANG=${locale:-unset} the title is '$title', not 'vilo — $name'"
     kill "$pid" 2>/dev/null
@@ -69,8 +58,7 @@ done
 "$vilo" --scale 3 --seed 1 "$script" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 
-window=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
-[ -n "$window" ] || fail "the window did not appear"
+find_window
 wait_title "vilo — $name" || fail "the window's title is '$title', not 'vilo — $name'"
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "640x400" ] || fail "the window is $geometry, not 640x400 (scale 1)"

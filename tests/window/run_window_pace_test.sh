@@ -15,35 +15,30 @@ fi
 vilo=$1 gif_info=$2 script=$3 pictures=$4 out=$5
 
 . "$(dirname "$0")/in_xvfb.sh"
-in_xvfb "$0" "$@" -- xdotool
+in_xvfb "$0" "$@" -- xdotool import compare
 
 mkdir -p "$out"
 rm -rf "${out:?}"/*
-export SDL_AUDIODRIVER=dummy
+
+# The screen at the completion prompt, from a headless run of the same script: its tape's one
+# step, taken at the first wait for input, is the screenshot.
+echo "shot $out/done.png" >"$out/done.tape"
+"$vilo" --headless --seed 1 --drive A="$pictures" --input "$out/done.tape" "$script" \
+    >"$out/done.stdout.txt" 2>&1
+[ -f "$out/done.png" ] || { echo "run_window_pace_test: the headless run made no picture" >&2; exit 1; }
 
 "$vilo" --scale 1 --seed 1 --drive A="$pictures" --record "$out/load.gif" "$script" \
     >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 
-fail() {
-    echo "run_window_pace_test: $*" >&2
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    exit 1
-}
-
-window=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
-[ -n "$window" ] || fail "the window did not appear"
-# Start-up, the plane files' reads and the copy take under two seconds of the machine's time.
-sleep 4
+find_window
+# Start-up, the plane files' reads and the copy take under two seconds of the machine's time;
+# up to 30 seconds for the window to show the completion prompt.
+poll 120 0.25 shows "$out/done.png" ||
+    fail "the window did not show the completion prompt: $differing pixels differ from $out/done.png"
 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
 xdotool key Return
-for _ in $(seq 1 40); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.25
-done
-kill -0 "$pid" 2>/dev/null && fail "the run did not end after RETURN at the completion prompt"
-wait "$pid"
+wait_ended "the run did not end after RETURN at the completion prompt"
 
 "$gif_info" --rows "$out/load.gif" >"$out/gif.txt" || fail "no readable recording"
 # The frames of the build-up: runs of every other row (or single rows), the even rows going down

@@ -23,22 +23,13 @@ capture=$out/capture.png
 diff=$out/diff.png
 rm -f "$capture" "$diff"
 
-# The software renderer and no sound device: the same pixels on every machine, no audio noise.
+# The software renderer: the same pixels on every machine.
 export SDL_RENDER_DRIVER=software
-export SDL_AUDIODRIVER=dummy
 
 "$binary" --scale 1 >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 
-fail() {
-    echo "run_window_test: $*" >&2
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    exit 1
-}
-
-window=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
-[ -n "$window" ] || fail "the window did not appear"
+find_window
 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
 xdotool type --delay 30 'Hi98!'
 # Characters outside the keyboard map are typed through a keycode that xdotool maps for each one
@@ -46,26 +37,12 @@ xdotool type --delay 30 'Hi98!'
 xdotool type --delay 300 'あ漢'
 xdotool mousemove --window "$window" 400 232
 
-# Frames come at 56 Hz; give the program a moment, then capture until the picture matches or
-# the time is up (a slow machine takes longer to show the typed text).
-differing=unknown
-for attempt in $(seq 1 120); do
-    sleep 0.25
-    import -window "$window" "png:$capture" 2>/dev/null || continue
-    differing=$(compare -metric AE "$golden" "$capture" "png:$diff" 2>&1 >/dev/null)
-    [ "$differing" = "0" ] && break
-done
+# Captures until the picture matches, up to 30 seconds (a slow machine takes longer to show the
+# typed text).
+poll 120 0.25 shows "$golden" "$capture" "$diff"
 
 xdotool key Escape
-for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-    fail "the program did not end after ESC"
-fi
-wait "$pid"
-status=$?
+wait_ended "the program did not end after ESC"
 [ "$status" -eq 0 ] || fail "the program ended with status $status (see $out/stderr.txt)"
 
 if [ "$differing" != "0" ]; then
