@@ -11,7 +11,7 @@ HEADLESS_BUILD ?= build-headless
 JOBS      ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-PACKAGES = build-essential cmake pkg-config clang clang-format libclang-rt-14-dev libsdl2-dev libsdl2-image-dev libpng-dev libgif-dev \
+PACKAGES = build-essential cmake pkg-config clang clang-format libclang-rt-14-dev libsdl2-dev libpng-dev libgif-dev \
            libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils \
            libimagequant-dev libvips-dev desktop-file-utils appstream groff-base man-db file dpkg-dev
 
