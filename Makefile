@@ -1,4 +1,5 @@
-# vilo: `make demo` runs it, `make check` runs every test, `make bench` the benchmarks, `make fuzz`
+# vilo: `make demo` runs it, `make check` runs every test (in the normal build, in one without the
+# window host and under the sanitizers), `make bench` the benchmarks, `make fuzz`
 # the fuzzers for longer, `make install` installs it (under PREFIX, /usr/local by default; DESTDIR
 # is honoured) and `make package` makes a Debian package and tests it.
 # Each target first installs the Debian packages that are missing.
@@ -6,10 +7,11 @@
 BUILD     ?= build
 SAN_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
+HEADLESS_BUILD ?= build-headless
 JOBS      ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-PACKAGES = build-essential cmake pkg-config clang clang-format libclang-rt-14-dev libsdl2-dev libsdl2-image-dev libgif-dev \
+PACKAGES = build-essential cmake pkg-config clang clang-format libclang-rt-14-dev libsdl2-dev libpng-dev libgif-dev \
            libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils \
            libimagequant-dev libvips-dev desktop-file-utils appstream groff-base man-db file dpkg-dev xfonts-shinonome
 
@@ -17,7 +19,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build demo check test sanitize fuzz bench format clean install package
+.PHONY: all deps configure build demo check test sanitize headless fuzz bench format clean install package
 
 all: build
 
@@ -59,7 +61,13 @@ sanitize: deps
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'window|package' && ctest --output-on-failure -L window
 
-check: test sanitize
+# vilo built without the window host (no SDL), and every test that needs no window run on it.
+headless: deps
+	cmake -S . -B $(HEADLESS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVILO_WERROR=ON -DVILO_WINDOW=OFF $(CMAKE_FLAGS)
+	cmake --build $(HEADLESS_BUILD) -j $(JOBS)
+	cd $(HEADLESS_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'window|package'
+
+check: test headless sanitize
 
 # The fuzzers, each for FUZZ_SECONDS, over its seed corpus; what they find is kept in the
 # sanitizer build's fuzz-corpus folder.
@@ -90,4 +98,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(HEADLESS_BUILD)

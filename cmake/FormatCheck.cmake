@@ -1,8 +1,10 @@
-# Fails when a tracked C++ source is not formatted with the committed .clang-format.
+# Fails when a tracked C++ source is not formatted with the committed .clang-format. Outside a git
+# checkout (a source archive) there is no list of tracked files: the check is skipped.
 execute_process(COMMAND git ls-files *.cpp *.h WORKING_DIRECTORY ${SOURCE_DIR}
-    OUTPUT_VARIABLE files OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE listed)
+    OUTPUT_VARIABLE files OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE listed ERROR_QUIET)
 if(NOT listed EQUAL 0)
-    message(FATAL_ERROR "cannot list the sources with git")
+    message("not a git checkout: the format check is skipped")
+    return()
 endif()
 string(REPLACE "\n" ";" files "${files}")
 execute_process(COMMAND clang-format --dry-run --Werror ${files} WORKING_DIRECTORY ${SOURCE_DIR}

@@ -1,9 +1,10 @@
 # What `cmake --install` puts where, and the Debian package CPack makes of it.
 include(GNUInstallDirs)
 
-# The icon in the hicolor theme's sizes, drawn by host/icon.cpp at build time.
+# The icon in the hicolor theme's sizes, drawn by common/icon.cpp at build time and written with
+# libpng.
 add_executable(make_icons tools/make_icons/main.cpp)
-target_link_libraries(make_icons PRIVATE vilo_host)
+target_link_libraries(make_icons PRIVATE vilo_common PkgConfig::PNG)
 set(ICON_SIZES 16 32 48 64 128 256)
 set(ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(ICON_FILES)
@@ -27,7 +28,7 @@ foreach(size ${ICON_SIZES})
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(DIRECTORY assets/samples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vilo/samples)
-file(GLOB DEMO_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/samples/demo*.hai)
+file(GLOB DEMO_SCRIPTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/demo*.hai)
 install(FILES ${DEMO_SCRIPTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/vilo)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -3,7 +3,7 @@
 // put in place at the end.
 #include "host/gif_recorder.h"
 
-#include "host/output_file.h"
+#include "common/output_file.h"
 
 #include <gif_lib.h>
 

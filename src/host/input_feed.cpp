@@ -2,8 +2,8 @@
 // past the tape answered, and the reports of the prompts answered.
 #include "host/input_feed.h"
 
+#include "common/sjis.h"
 #include "pc98/machine.h"
-#include "pc98/sjis.h"
 
 #include <cstdint>
 #include <cstdio>

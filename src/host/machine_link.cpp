@@ -2,8 +2,8 @@
 // saved, files DOS could not open reported, and the end of the run.
 #include "host/machine_link.h"
 
+#include "common/sjis.h"
 #include "host/tape_writer.h"
-#include "pc98/sjis.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,7 +4,9 @@
 #include "host/headless_host.h"
 #include "host/options.h"
 #include "host/tape.h"
+#if VILO_WINDOW
 #include "host/window_host.h"
+#endif
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
 
@@ -88,8 +90,12 @@ int main(int argc, char** argv) {
     if (options.headless) {
         runner = host::makeHeadless(options);
     } else {
+#if VILO_WINDOW
         runner = host::openWindow(options, error);
         if (!runner) return fail(error);
+#else
+        return fail("this vilo is built without a window; run with --headless");
+#endif
     }
     // The input tape, and every output started: one that cannot be read or created ends the run
     // before anything runs.

@@ -2,8 +2,8 @@
 // everything else is the program's argument list, with the program's name first.
 #include "host/options.h"
 
-#include "host/output_file.h"
-#include "pc98/sjis.h"
+#include "common/output_file.h"
+#include "common/sjis.h"
 
 #include <cctype>
 #include <cerrno>

@@ -2,12 +2,12 @@
 // display switch-off kept for them; the text screen printed at the end.
 #include "host/run_outputs.h"
 
+#include "common/output_file.h"
+#include "common/plane_files.h"
+#include "common/sjis.h"
 #include "host/gif_recorder.h"
 #include "host/image.h"
-#include "host/output_file.h"
-#include "host/plane_files.h"
 #include "host/tape_writer.h"
-#include "pc98/sjis.h"
 
 #include <cerrno>
 #include <cstdint>

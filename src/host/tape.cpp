@@ -3,8 +3,8 @@
 // read line by line as the run goes, a line at most maxTapeLine bytes.
 #include "host/tape.h"
 
-#include "host/output_file.h"
-#include "pc98/sjis.h"
+#include "common/output_file.h"
+#include "common/sjis.h"
 
 #include <cctype>
 #include <cerrno>

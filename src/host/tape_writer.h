@@ -5,7 +5,7 @@
 // name when the run ends.
 #pragma once
 
-#include "host/output_file.h"
+#include "common/output_file.h"
 #include "host/tape.h"
 #include "pc98/machine.h"
 

@@ -6,13 +6,13 @@
 // input or the deadline.
 #include "host/window_host.h"
 
+#include "common/icon.h"
+#include "common/sjis.h"
 #include "host/audio.h"
 #include "host/frame_scaling.h"
-#include "host/icon.h"
 #include "host/input_map.h"
 #include "host/pictures_dir.h"
 #include "host/window_geometry.h"
-#include "pc98/sjis.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>

@@ -5,8 +5,8 @@
 // the configuration.
 #include "pc98/dos_file.h"
 
+#include "common/dos_replace.h"
 #include "pc98/dos_name.h"
-#include "pc98/dos_replace.h"
 
 #include <cerrno>
 #include <cstdlib>

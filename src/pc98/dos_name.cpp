@@ -5,7 +5,7 @@
 // differences between the Unicode spellings of Shift-JIS characters that hosts use.
 #include "pc98/dos_name.h"
 
-#include "pc98/sjis.h"
+#include "common/sjis.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

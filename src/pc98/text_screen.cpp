@@ -11,9 +11,9 @@
 
 #include "pc98/video.h"
 
+#include "common/sjis.h"
 #include "pc98/host_access.h"
 #include "pc98/keyboard.h"
-#include "pc98/sjis.h"
 
 namespace pc98::text {
 namespace {

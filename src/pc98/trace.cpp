@@ -2,7 +2,7 @@
 // written to a stream the host lends.
 #include "pc98/trace.h"
 
-#include "pc98/sjis.h"
+#include "common/sjis.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "common/hsv.h"
 #include "pc98/dos_crt.h"
-#include "picture/hsv.h"
 
 namespace {
 

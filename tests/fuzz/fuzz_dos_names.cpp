@@ -6,12 +6,12 @@
 // drive A's; to read, a relative one may also be found in the current directory) with no `.` or
 // `..` left; a name longer than DOS takes must name nothing; the conversions must give well-formed
 // UTF-8 and convert back to the same characters.
+#include "common/sjis.h"
 #include "dos_calls.h"
 #include "fake_host.h"
 #include "pc98/dos_file.h"
 #include "pc98/dos_name.h"
 #include "pc98/machine.h"
-#include "pc98/sjis.h"
 
 #include <climits>
 #include <cstddef>

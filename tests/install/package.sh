@@ -12,7 +12,7 @@ rm -rf "$out" && mkdir -p "$out" || exit 1
 deb=$(ls "$out"/vilo_*.deb 2>/dev/null)
 [ "$(wc -w <<<"$deb")" = 1 ] || fail "not one package: $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libvips42 libimagequant0; do
+for lib in libsdl2-2.0-0 libpng16-16 libvips42 libimagequant0; do
     grep -q "$lib" <<<"$depends" || fail "Depends names no $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = vilo ] || fail "the package is not called vilo"

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "app/program_load.h"
+#include "common/sjis.h"
 #include "fake_host.h"
 #include "log_file.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
-#include "pc98/sjis.h"
 #include "pc98/text_screen.h"
 
 namespace programtest {

@@ -3,7 +3,7 @@
 // orientation, converted to CMYK), and an exported picture read back.
 #pragma once
 
-#include "host/plane_files.h"
+#include "common/plane_files.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips.h>

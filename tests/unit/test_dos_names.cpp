@@ -15,13 +15,13 @@
 
 #include <unistd.h>
 
+#include "common/sjis.h"
 #include "dos_calls.h"
 #include "fake_host.h"
 #include "pc98/dos_crt.h"
 #include "pc98/dos_file.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
-#include "pc98/sjis.h"
 #include "temp_dir.h"
 
 namespace {

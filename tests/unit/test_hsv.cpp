@@ -1,6 +1,6 @@
 // Palette file words: hue, saturation and value into levels with 16-bit arithmetic, the search
 // for words that give chosen levels, and the file's word order.
-#include "picture/hsv.h"
+#include "common/hsv.h"
 
 #include <gtest/gtest.h>
 

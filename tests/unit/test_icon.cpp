@@ -1,5 +1,5 @@
 // The icon: transparent corners, an opaque head in the middle, strands above it, at every size.
-#include "host/icon.h"
+#include "common/icon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The host's outputs: the name keeps its earlier file until the commit, links are written
 // through, devices in place, and a failed write (a full device, a file size limit) leaves the
 // earlier file and no temporary one, with the reason in the message.
-#include "host/output_file.h"
+#include "common/output_file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

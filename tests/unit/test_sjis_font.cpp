@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/sjis.h"
 #include "pc98/font.h"
-#include "pc98/sjis.h"
 
 namespace {
 

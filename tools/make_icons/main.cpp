@@ -1,9 +1,8 @@
-// make_icons OUTDIR: writes vilo's icon (host/icon.h) as OUTDIR/NxN/apps/vilo.png in the hicolor
+// make_icons OUTDIR: writes vilo's icon (common/icon.h) as OUTDIR/NxN/apps/vilo.png in the hicolor
 // theme's sizes. Run by the build; the PNGs are installed from the build tree.
-#include "host/icon.h"
+#include "common/icon.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -24,12 +23,21 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         const std::string path = (folder / "vilo.png").string();
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-            pixels.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
-        const int result = surface ? IMG_SavePNG(surface, path.c_str()) : -1;
-        if (surface) SDL_FreeSurface(surface);
-        if (result != 0) {
-            std::fprintf(stderr, "make_icons: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+        // 0xAARRGGBB words as R, G, B, A bytes, with straight alpha.
+        std::vector<uint8_t> bytes(pixels.size() * 4);
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            bytes[i * 4] = static_cast<uint8_t>(pixels[i] >> 16);
+            bytes[i * 4 + 1] = static_cast<uint8_t>(pixels[i] >> 8);
+            bytes[i * 4 + 2] = static_cast<uint8_t>(pixels[i]);
+            bytes[i * 4 + 3] = static_cast<uint8_t>(pixels[i] >> 24);
+        }
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(size);
+        image.height = static_cast<png_uint_32>(size);
+        image.format = PNG_FORMAT_RGBA;
+        if (!png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr)) {
+            std::fprintf(stderr, "make_icons: cannot write %s: %s\n", path.c_str(), image.message);
             return 1;
         }
     }

@@ -2,7 +2,7 @@
 // (links followed), in place for devices and FIFOs (opened without blocking), and the first write
 // error's reason kept until the commit; and the checks of an output's name and place that come
 // before the run.
-#include "host/output_file.h"
+#include "common/output_file.h"
 
 #include <cerrno>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "vips_support.h"
 #include "whole_file.h"
 
-#include "host/plane_files.h"
+#include "common/plane_files.h"
 
 #include <cstring>
 #include <memory>

@@ -2,7 +2,7 @@
 // creating the temporary file beside it exclusively with its owner and permissions, and the
 // flush, rename and directory sync of the commit; or, where the directory refuses new files, the
 // file itself written in place.
-#include "pc98/dos_replace.h"
+#include "common/dos_replace.h"
 
 #include <cerrno>
 #include <climits>

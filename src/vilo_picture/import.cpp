@@ -7,7 +7,7 @@
 #include "png_chunks.h"
 #include "vips_support.h"
 
-#include "host/plane_files.h"
+#include "common/plane_files.h"
 
 #include <libimagequant.h>
 

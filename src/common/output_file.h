@@ -8,7 +8,7 @@
 #include <string>
 #include <sys/types.h>
 
-#include "pc98/dos_replace.h"
+#include "common/dos_replace.h"
 
 namespace host {
 

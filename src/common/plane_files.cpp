@@ -1,10 +1,10 @@
 // Pictures as plane files and a palette file: writing all five as OutputFiles, reading
 // them back with the palette words converted as the program converts them, and the picture's
 // pixels as the monitor shows them.
-#include "host/plane_files.h"
+#include "common/plane_files.h"
 
-#include "host/output_file.h"
-#include "picture/hsv.h"
+#include "common/hsv.h"
+#include "common/output_file.h"
 
 #include <cerrno>
 #include <cstdio>

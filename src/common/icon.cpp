@@ -1,7 +1,7 @@
 // The icon is a few shapes in a unit square, each pixel covered by 4 × 4 samples so that the edges
 // are smooth at every size: a brown outline, the skin-coloured head inside it with a light patch
 // of shine, and three dark wavy strands rising from the crown.
-#include "host/icon.h"
+#include "common/icon.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The palette file's colour words: hue, saturation and value into 4-bit levels with signed 16-bit
 // arithmetic, the search for words that give chosen levels, and the file's word order.
-#include "picture/hsv.h"
+#include "common/hsv.h"
 
 namespace {
 

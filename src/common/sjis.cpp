@@ -2,7 +2,7 @@
 // arithmetically; double-byte codes go through the sorted tables assets/cp932_decode.inc and
 // assets/cp932_encode.inc, searched by bisection. Also the other Unicode spellings that other
 // mappings of Shift-JIS give some of the table's characters.
-#include "pc98/sjis.h"
+#include "common/sjis.h"
 
 #include <algorithm>
 #include <iterator>

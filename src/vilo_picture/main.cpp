@@ -5,8 +5,8 @@
 #include "vips_support.h"
 #include "whole_file.h"
 
-#include "host/output_file.h"
-#include "host/plane_files.h"
+#include "common/output_file.h"
+#include "common/plane_files.h"
 
 #include <csignal>
 #include <cstdio>
