@@ -114,28 +114,47 @@ void HeadlessIdlePerVirtualSecond(benchmark::State& state) {
 }
 BENCHMARK(HeadlessIdlePerVirtualSecond)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
-// A tape's `wait 1000000` headless, with the editor's poll loop, without and with --record (the
-// argument): virtual time jumps to the wait's end, so it costs a few polls, not one a retrace.
-void HeadlessMillionRetraceWait(benchmark::State& state) {
+// A headless run whose tape is `steps` waits of `retraces` each, the machine switched on; with a
+// `dir` template (mkdtemp's), --record goes to a GIF in that new folder. Null, with the benchmark
+// skipped, when that fails.
+std::unique_ptr<host::RunHost> switchOnWithWaits(benchmark::State& state, char* dir, int retraces,
+                                                 int steps) {
     static host::Options options;
     options = host::Options{};
     options.headless = true;
-    char dir[] = "/tmp/vilo-bench-XXXXXX";
-    if (state.range(0)) {
-        if (!mkdtemp(dir)) return state.SkipWithError("no temporary folder");
-        options.recordPath = std::string(dir) + "/wait.gif";
+    if (dir) {
+        if (!mkdtemp(dir)) {
+            state.SkipWithError("no temporary folder");
+            return nullptr;
+        }
+        options.recordPath = std::string(dir) + "/run.gif";
     }
     std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
     std::string error;
-    if (!runner->openFiles(error)) return state.SkipWithError(error.c_str());
+    if (!runner->openFiles(error)) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
     host::TapeEvent wait;
     wait.kind = host::TapeEvent::Kind::Wait;
-    wait.retraces = host::maxTapeWait;
+    wait.retraces = retraces;
     host::Tape tape;
-    for (int i = 0; i < 1000; ++i) tape.steps.push_back({i + 1, {wait}});
+    for (int i = 0; i < steps; ++i) tape.steps.push_back({i + 1, {wait}});
     runner->setTape(tape);
-    if (!pc98::powerOn(runner->machineConfig(), *runner, error))
-        return state.SkipWithError(error.c_str());
+    if (!pc98::powerOn(runner->machineConfig(), *runner, error)) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    return runner;
+}
+
+// A tape's `wait 1000000` headless, with the editor's poll loop, without and with --record (the
+// argument): virtual time jumps to the wait's end, so it costs a few polls, not one a retrace.
+void HeadlessMillionRetraceWait(benchmark::State& state) {
+    char dir[] = "/tmp/vilo-bench-XXXXXX";
+    std::unique_ptr<host::RunHost> runner =
+        switchOnWithWaits(state, state.range(0) ? dir : nullptr, host::maxTapeWait, 1000);
+    if (!runner) return;
     pc98::Regs reset;
     pc98::callInterrupt(0x33, reset);
     pc98::conPrintf("\x1b[>5h\x1b[2Jwaiting\n");
@@ -645,26 +664,11 @@ BENCHMARK(TipWaitStillInWindow)->Iterations(2)->Unit(benchmark::kMillisecond)->U
 // --record every frame also shows the same band as the last. Reports the CPU time a retrace and
 // the frames composed after the first.
 void HeadlessTipWait(benchmark::State& state) {
-    static host::Options options;
-    options = host::Options{};
-    options.headless = true;
-    char dir[] = "/tmp/vilo-bench-XXXXXX";
-    if (state.range(0)) {
-        if (!mkdtemp(dir)) return state.SkipWithError("no temporary folder");
-        options.recordPath = std::string(dir) + "/tip.gif";
-    }
-    std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
-    std::string error;
-    if (!runner->openFiles(error)) return state.SkipWithError(error.c_str());
     constexpr int waitRetraces = 100000;
-    host::TapeEvent wait;
-    wait.kind = host::TapeEvent::Kind::Wait;
-    wait.retraces = waitRetraces;
-    host::Tape tape;
-    for (int i = 0; i < 100; ++i) tape.steps.push_back({i + 1, {wait}});
-    runner->setTape(tape);
-    if (!pc98::powerOn(runner->machineConfig(), *runner, error))
-        return state.SkipWithError(error.c_str());
+    char dir[] = "/tmp/vilo-bench-XXXXXX";
+    std::unique_ptr<host::RunHost> runner =
+        switchOnWithWaits(state, state.range(0) ? dir : nullptr, waitRetraces, 100);
+    if (!runner) return;
     if (!startDrawing()) return state.SkipWithError("no LIO work area");
     pc98::outPort(0xA2, 0x0D);
     pc98::conWrite("\x1b[2J\x1b[>5h\x1b[>1h", 14);
