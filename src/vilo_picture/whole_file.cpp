@@ -46,11 +46,15 @@ bool writeWholeFile(const std::string& path, const uint8_t* bytes, size_t count,
         return false;
     }
     if (isDeviceOrPipe(path)) {
-        const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        // A FIFO without a reader fails at once (ENXIO) instead of waiting for one; the writes
+        // then block as usual.
+        const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) {
             error = failed(path, errno);
             return false;
         }
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0 && (flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         const bool ok = writeAll(fd, bytes, count);
         const int code = errno;
         if (close(fd) != 0 && ok) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -114,6 +116,17 @@ TEST_F(PictureExport, APictureFileThatIsAFifoOrAFolderIsRefusedWithoutWaiting) {
         EXPECT_FALSE(fs::exists(path("p.png"))) << c.name;
         fs::remove(file);
     }
+}
+
+TEST_F(PictureExport, AFifoWithoutAReaderIsAWriteErrorNotAWait) {
+    const std::string fifo = path("out.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // Nobody reads the FIFO: an open that waited for a reader would run into the timeout.
+    const test::ToolRun run =
+        test::runPictureTool("export '" + path("P") + "' '" + fifo + "'", path("err"), "", 10);
+    EXPECT_EQ(run.status, 1) << run.stderrText;
+    EXPECT_EQ(run.stderrText,
+              "vilo-picture: cannot write " + fifo + ": " + std::strerror(ENXIO) + "\n");
 }
 
 TEST_F(PictureExport, AReaderThatLeavesIsAWriteErrorNotAKill) {
