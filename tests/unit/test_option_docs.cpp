@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -74,6 +75,27 @@ TEST(OptionDocs, TheManualPageAndTheReadmeNameEveryOptionWithItsArgument) {
             << "data/vilo.6 has no line `.B[IR] " << term << "` for " << o.name;
         EXPECT_TRUE(readmeNames(readme, cell))
             << "README.md has no row `" << cell << "` for " << o.name;
+    }
+}
+
+// The other way round: every long option the manual page sets in bold is one of the table's, so
+// an option that went from the parser does not stay documented.
+TEST(OptionDocs, EveryOptionTheManualPageNamesIsInTheTable) {
+    std::vector<std::string> known;
+    for (const host::OptionSpec& o : host::optionTable()) known.push_back(o.name);
+    for (const std::string& line : sourceLines("data/vilo.6")) {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos ||
+            (line.rfind(".B ", 0) != 0 && line.rfind(".BI ", 0) != 0 && line.rfind(".BR ", 0) != 0))
+            continue;
+        // The option's name as the manual writes it ("\-\-save\-input"), up to a blank or quote.
+        std::string name;
+        for (size_t i = space + 1; i < line.size() && line[i] != ' ' && line[i] != '"'; ++i)
+            if (line[i] != '\\') name += line[i];
+        if (name.rfind("--", 0) != 0 || name == "--") continue; // not an option, or the end of them
+        if (name.back() == ',' || name.back() == '.') name.pop_back();
+        EXPECT_NE(std::find(known.begin(), known.end(), name), known.end())
+            << "data/vilo.6 names " << name << ", which the option table does not have: " << line;
     }
 }
 
