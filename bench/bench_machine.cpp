@@ -2,7 +2,6 @@
 // million-retrace wait, windowed as a share of one core in real time), composing a frame,
 // presenting one in the window, recording a growth of hairs to a GIF, and the program's growth
 // engine against a bare loop drawing the same lines.
-#include "app/mouse.h"
 #include "app/program_load.h"
 #include "console/menu_bar.h"
 #include "console/message_line.h"
@@ -23,6 +22,7 @@
 #include "platform/crt_line.h"
 #include "platform/display.h"
 #include "platform/lio.h"
+#include "platform/mouse_calls.h"
 
 #include <SDL.h>
 #include <algorithm>

@@ -6,12 +6,12 @@
 
 #include <cmath>
 
-#include "app/mouse.h"
 #include "console/menu_bar.h"
 #include "hair/growth_settings.h"
 #include "hair/hair_table.h"
 #include "platform/crt_line.h"
 #include "platform/lio.h"
+#include "platform/mouse_calls.h"
 
 namespace {
 

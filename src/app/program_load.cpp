@@ -6,13 +6,13 @@
 #include "app/break_guard.h"
 #include "app/editor.h"
 #include "app/key_table.h"
-#include "app/mouse.h"
 #include "app/quit.h"
 #include "hair/growth_settings.h"
 #include "hair/hair_table.h"
 #include "picture/palette.h"
 #include "platform/crt_line.h"
 #include "platform/lio.h"
+#include "platform/mouse_calls.h"
 
 void loadProgram() {
     placeKeyTables();

@@ -5,8 +5,8 @@
 #include "script/saving.h"
 
 #include "app/editor.h"
-#include "console/name_dialog.h"
 #include "console/sjis_text.h"
+#include "dialogs/name_dialog.h"
 #include "hair/growth_settings.h"
 #include "hair/hair_table.h"
 #include "pc98/dos_crt.h"

@@ -5,8 +5,8 @@
 // without its NUL.
 #include "app/program_load.h"
 #include "console/cursor_query.h"
-#include "console/line_editor.h"
-#include "console/name_dialog.h"
+#include "dialogs/line_editor.h"
+#include "dialogs/name_dialog.h"
 #include "fake_host.h"
 #include "pc98/dos_crt.h"
 #include "pc98/machine.h"

@@ -1,6 +1,5 @@
 // A frame that looks like the one presented before it is found without composing it: planting's
 // rubber band, drawn and removed again at every poll, leaves each frame of a recording as the last.
-#include "app/mouse.h"
 #include "app/program_load.h"
 #include "fake_host.h"
 #include "host/headless_host.h"
@@ -9,6 +8,7 @@
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
 #include "platform/crt_line.h"
+#include "platform/mouse_calls.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 // removed again at every poll, shows the same frame at every retrace, so a wait that may last
 // sleeps until the phases change or input comes, as one on an unchanged screen does. Work that
 // shows something new, or a tape's wait, keeps one poll a retrace.
-#include "app/mouse.h"
 #include "app/program_load.h"
 #include "fake_host.h"
 #include "pc98/dos_crt.h"
@@ -11,6 +10,7 @@
 #include "pc98/timing.h"
 #include "pc98/video.h"
 #include "platform/crt_line.h"
+#include "platform/mouse_calls.h"
 
 #include <gtest/gtest.h>
 

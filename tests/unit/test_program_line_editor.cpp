@@ -6,8 +6,8 @@
 
 #include "app/editor.h"
 #include "console/cursor_query.h"
-#include "console/line_editor.h"
 #include "console/text_chars.h"
+#include "dialogs/line_editor.h"
 #include "pc98/dos_crt.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The program's calls of the mouse driver: the function number in AX, its arguments in BX, CX and
 // DX, and for the poll the buttons in AX and BX and the position in CX and DX.
-#include "app/mouse.h"
+#include "platform/mouse_calls.h"
 
 #include "pc98/pc98.h"
 

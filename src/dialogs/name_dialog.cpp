@@ -1,15 +1,15 @@
 // The name dialog: the prompt, the field found from the cursor's position after it, the line
 // editor offered again after every name that did not work, silently.
-#include "console/name_dialog.h"
+#include "dialogs/name_dialog.h"
 
 #include <cstdint>
 
 #include "console/cursor_query.h"
 #include "console/escape_sequences.h"
 #include "console/key_codes.h"
-#include "console/line_editor.h"
 #include "console/menu_bar.h"
 #include "console/message_line.h"
+#include "dialogs/line_editor.h"
 #include "pc98/dos_crt.h"
 
 namespace {

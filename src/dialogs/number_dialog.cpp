@@ -1,7 +1,7 @@
 // The number dialog: the prompt, the value's column found from where the console's cursor stands
 // after it (the first of the two spaces in the brackets), the value written with "%2d" before
 // every key.
-#include "console/number_dialog.h"
+#include "dialogs/number_dialog.h"
 
 #include "console/cursor_query.h"
 #include "console/escape_sequences.h"

@@ -2,7 +2,7 @@
 // cursor counted in characters from 1, insert or overwrite mode, and the keys of the program's key
 // table. A double-byte character never splits: the redraw drops one that would cross the field's
 // end whole, and a lead byte typed takes the next key as its trail.
-#include "console/line_editor.h"
+#include "dialogs/line_editor.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // entry's colour, x 104 to 119) under columns 14 and 15, the labels 赤: 緑: 青: at columns 19,
 // 29 and 39 in their colours, level k at column 10k + 24, and the blinking brackets of field f
 // (0 the entry number, 1 to 3 the levels) at columns 10f + 12 and 10f + 16.
-#include "console/palette_editor.h"
+#include "dialogs/palette_editor.h"
 
 #include "console/escape_sequences.h"
 #include "console/key_codes.h"
