@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the CP932 (Shift-JIS) double-byte tables that src/pc98/sjis.cpp includes.
+"""Writes the CP932 (Shift-JIS) double-byte tables that src/common/sjis.cpp includes.
 
 Run once by a developer; the build only includes the result:
 
