@@ -90,6 +90,9 @@ constexpr OptionSpec kOptions[] = {
      .extension = ".gif",
      .help = "record the screen as shown to an animated GIF",
      .store = [](Options& o, const OptionArg& a) { o.recordPath = a.text; }},
+    {.name = "--loop",
+     .help = "make the --record GIF play over and over",
+     .store = [](Options& o, const OptionArg&) { o.loop = true; }},
     {.name = "--console-log",
      .argument = "FILE",
      .value = OptionValue::Output,
@@ -128,6 +131,9 @@ constexpr OptionSpec kOptions[] = {
          [](Options& o, const OptionArg& a) {
              o.machine.driveFree.push_back({a.drive, a.number});
          }},
+    {.name = "--scene-folder",
+     .help = "find what a script names beside it first, whatever its drive",
+     .store = [](Options& o, const OptionArg&) { o.machine.findBesideTextFiles = true; }},
     {.name = "--scale",
      .argument = "N",
      .value = OptionValue::Number,
