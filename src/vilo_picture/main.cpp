@@ -48,8 +48,7 @@ const char* const usageText =
     "BASE that names a folder, or a picture file that is a folder, a FIFO or a device).\n";
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "vilo-picture: %s\nTry 'vilo-picture --help' for more information.\n",
-                 message.c_str());
+    std::fprintf(stderr, "vilo-picture: %s (try --help)\n", message.c_str());
     return 2;
 }
 

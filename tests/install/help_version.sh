@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vilo and vilo-picture: -h and -V are --help and --version, exit 0, and print to standard output;
 # the version printed is VERSION. vilo's help says in English what the editor's keys do. A bad
-# option or argument is one line and a pointer to --help on standard error, status 2. Without a
+# option or value of vilo's is one line and a pointer to --help on standard error, status 2
+# (vilo-picture's usage errors are one line of their own, tested with the tool). Without a
 # display (none named, or one that does not answer) vilo's message is the only line.
 # Usage: help_version.sh VILO VILO_PICTURE VERSION
 set -u
@@ -62,8 +63,6 @@ usage_error "$vilo" 'vilo: unknown option --bogus' --bogus
 usage_error "$vilo" 'vilo: unknown option -x' -x demo.hai
 usage_error "$vilo" 'vilo: option --seed needs a value' --seed
 usage_error "$vilo" 'vilo: --scale needs a whole number from 1 to 16: 0' --scale 0
-usage_error "$picture" 'vilo-picture: unknown command --bogus: import or export' --bogus
-usage_error "$picture" 'vilo-picture: import needs IMAGE and BASE' import
 
 # No display: none named, and one named that nothing answers (no X server on it, no Wayland
 # socket). Only vilo's own line is printed, no display library's.
