@@ -55,23 +55,24 @@ build: configure
 # what vilo needs is installed. vilo ends with status 1 when the program ends; any other status
 # fails the target.
 DEMO_SCRIPTS = $(sort $(wildcard samples/demo*.hai))
+DEMO_VILO = $(if $(filter /%,$(BUILD)),,./)$(BUILD)/vilo
 demo: demo-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVILO_WERROR=ON -DVILO_TESTS=OFF -DVILO_PICTURE=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target vilo
 	@status=2; : > $(BUILD)/demo-stderr.txt; \
 	if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  ./$(BUILD)/vilo --drive A=assets/samples $(DEMO_SCRIPTS) 2>$(BUILD)/demo-stderr.txt; status=$$?; \
+	  $(DEMO_VILO) --drive A=assets/samples $(DEMO_SCRIPTS) 2>$(BUILD)/demo-stderr.txt; status=$$?; \
 	  cat $(BUILD)/demo-stderr.txt >&2; \
 	fi; \
 	if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ] || \
 	   { [ $$status = 2 ] && grep -q '^vilo: no display available' $(BUILD)/demo-stderr.txt; }; then \
 	  echo "No display: playing the demo headless."; \
-	  ./$(BUILD)/vilo --headless --drive A=assets/samples --screenshot demo.png $(DEMO_SCRIPTS); status=$$?; \
+	  $(DEMO_VILO) --headless --drive A=assets/samples --screenshot demo.png $(DEMO_SCRIPTS); status=$$?; \
 	  [ $$status = 1 ] && echo "The grown picture is in $(CURDIR)/demo.png."; \
 	fi; \
 	if [ $$status != 1 ]; then echo "The demo failed: vilo exited with status $$status." >&2; exit 1; fi; \
-	echo "To start the editor: ./$(BUILD)/vilo --drive A=assets/samples"; \
-	echo "(F7, then A:HEAD and RETURN, loads the sample face; ./$(BUILD)/vilo --help lists the keys.)"
+	echo "To start the editor: $(DEMO_VILO) --drive A=assets/samples"; \
+	echo "(F7, then A:HEAD and RETURN, loads the sample face; $(DEMO_VILO) --help lists the keys.)"
 
 # The real-window test runs on its own: it waits for frames of a real clock. The package is made
 # and tried out here too (and by `make package`), not in the sanitizer build.
