@@ -65,13 +65,14 @@ usage_error "$vilo" 'vilo: option --seed needs a value' --seed
 usage_error "$vilo" 'vilo: --scale needs a whole number from 1 to 16: 0' --scale 0
 
 # No display: none named, and one named that nothing answers (no X server on it, no Wayland
-# socket). Only vilo's own line is printed, no display library's.
+# socket). Only vilo's own line is printed, no display library's. (Under the address sanitizer the
+# display libraries' lasting allocations are not reported as leaks, as in the window tests.)
 dead=:$((900 + RANDOM % 90))
 while [ -e "/tmp/.X11-unix/X${dead#:}" ]; do dead=:$((900 + RANDOM % 90)); done
 for display in none "$dead"; do
     if [ "$display" = none ]; then set -- -u DISPLAY; else set -- DISPLAY="$display"; fi
-    err=$(cd "$tmp" && timeout 20 env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER \
-        "$@" "$vilo" 2>&1 >/dev/null </dev/null); status=$?
+    err=$(cd "$tmp" && timeout 20 env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "$@" \
+        ASAN_OPTIONS=detect_leaks=0 "$vilo" 2>&1 >/dev/null </dev/null); status=$?
     [ $status -eq 2 ] || fail "vilo with display $display exited $status, not 2"
     [ "$(wc -l <<<"$err")" = 1 ] && grep -q '^vilo: ' <<<"$err" ||
         fail "vilo with display $display printed more than its own line:"$'\n'"$err"
