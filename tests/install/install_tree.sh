@@ -109,4 +109,18 @@ for case in "face/with drive.hai:face/HEAD" "named/bare.hai:named/FACE" \
             fail "${case%%:*}: the picture shown is not $expected (plane $plane differs)"
     done
 done
+
+# The entry's action "Play the demo" plays the installed demo to its completion prompt.
+grep -qx 'Name=Play the demo' "$entry" || fail "desktop entry: no action \"Play the demo\""
+read -r -a demo_words <<<"$(sed -n '/^\[Desktop Action demo\]/,/^\[/s/^Exec=//p' "$entry")"
+[ "${demo_words[0]:-}" = vilo ] || fail "desktop entry: the demo action does not start vilo"
+command=("$root/usr/bin/vilo" --headless --input "$out/answer.tape")
+for word in "${demo_words[@]:1}"; do command+=("${word//\/usr\//$root/usr/}"); done
+(cd "$out" && timeout 120 "${command[@]}" >"$out/action.stdout" 2>"$out/action.stderr")
+status=$?
+[ $status -eq 1 ] || { cat "$out/action.stderr"; fail "the demo action exited $status, not 1"; }
+[ -s "$out/action.stderr" ] && { cat "$out/action.stderr"; fail "the demo action reported errors"; }
+[ "$(grep -c 'demo[1-4].hai' <<<"${demo_words[*]}")" = 1 ] &&
+    [ "$(grep -o 'demo[1-4]\.hai' <<<"${demo_words[*]}" | wc -l)" = 4 ] ||
+    fail "the demo action does not play the four demo scripts: ${demo_words[*]}"
 echo ok
