@@ -185,9 +185,9 @@ void useUtf8CharacterType() {
 }
 
 // Standard error caught in a temporary file for a while: the display libraries write their
-// complaints there (libwayland's "XDG_RUNTIME_DIR is invalid", Xlib's "cannot open display")
-// while SDL looks for a display. When none is found, vilo's own message says so and they are
-// dropped; when one is, what they wrote is passed on.
+// complaints there while SDL looks for a display (libwayland-client's "XDG_RUNTIME_DIR is invalid
+// or not set in the environment" as SDL tries for a Wayland display first). When none is found,
+// vilo's own message says so and they are dropped; when one is, what they wrote is passed on.
 class StderrCatch {
   public:
     StderrCatch() {
