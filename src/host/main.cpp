@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     host::Options options;
     std::string error;
     if (!host::parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "vilo: %s\n%s", error.c_str(), host::usage().c_str());
+        std::fprintf(stderr, "vilo: %s\nTry 'vilo --help' for more information.\n", error.c_str());
         return 2;
     }
     if (options.help) {

@@ -22,9 +22,11 @@ struct Options {
     std::string screenshotPath; // --screenshot
     std::string savePlanesBase; // --save-planes: the shown page as BASE.B1 .. BASE.ALG
     std::string recordPath;     // --record: an animated GIF of the run
+    bool loop = false;          // --loop: the GIF plays over and over
     std::string tracePath;      // --trace
     std::string consoleLogPath; // --console-log
-    pc98::Config machine;       // --pace, --no-mouse, --drive, --drive-free, --seed, --near-heap
+    pc98::Config machine;       // --pace, --no-mouse, --drive, --drive-free, --seed, --near-heap,
+                                // --scene-folder
     int scale = 0;              // --scale; 0: 2, or the largest that fits the desktop
     Aspect aspect = Aspect::Square;
     Filter filter = Filter::Sharp; // --filter

@@ -35,7 +35,7 @@ RunOutputs::~RunOutputs() = default;
 bool RunOutputs::open(std::string& error) {
     if (!options_.recordPath.empty()) {
         recorder_ = std::make_unique<GifRecorder>();
-        if (!recorder_->open(options_.recordPath, error)) return false;
+        if (!recorder_->open(options_.recordPath, error, options_.loop)) return false;
     }
     if (!options_.saveInputPath.empty()) {
         saver_ = std::make_unique<TapeWriter>();

@@ -184,6 +184,44 @@ void useUtf8CharacterType() {
         if (std::setlocale(LC_CTYPE, name)) return;
 }
 
+// Standard error caught in a temporary file for a while: the display libraries write their
+// complaints there while SDL looks for a display (libwayland-client's "XDG_RUNTIME_DIR is invalid
+// or not set in the environment" as SDL tries for a Wayland display first). When none is found,
+// vilo's own message says so and they are dropped; when one is, what they wrote is passed on.
+class StderrCatch {
+  public:
+    StderrCatch() {
+        std::fflush(stderr);
+        file_ = std::tmpfile();
+        saved_ = file_ ? ::dup(STDERR_FILENO) : -1;
+        if (saved_ >= 0) ::dup2(::fileno(file_), STDERR_FILENO);
+    }
+    StderrCatch(const StderrCatch&) = delete;
+    StderrCatch& operator=(const StderrCatch&) = delete;
+    // Standard error back; with `passOn`, what was caught is written to it.
+    void end(bool passOn) {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+            if (passOn) {
+                std::rewind(file_);
+                char buffer[512];
+                for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
+                    std::fwrite(buffer, 1, n, stderr);
+            }
+        }
+        if (file_) std::fclose(file_);
+        file_ = nullptr;
+    }
+    ~StderrCatch() { end(false); }
+
+  private:
+    std::FILE* file_ = nullptr;
+    int saved_ = -1;
+};
+
 // Whether SDL can show a window here. Without a display server named in the environment SDL
 // would fall back to a driver that draws nowhere, and the program would run unseen; a driver
 // chosen with SDL_VIDEODRIVER is taken as asked.
@@ -195,6 +233,7 @@ bool displayReachable() {
     useUtf8CharacterType();
     // main catches SIGINT, SIGTERM and SIGHUP itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    StderrCatch complaints;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
@@ -202,6 +241,7 @@ bool displayReachable() {
         SDL_Quit();
         return false;
     }
+    complaints.end(true);
     return true;
 }
 
