@@ -19,6 +19,10 @@ add_custom_command(OUTPUT ${ICON_FILES}
 add_custom_target(icons ALL DEPENDS ${ICON_FILES})
 
 install(TARGETS vilo vilo-picture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window module, where vilo looks for it relative to its own folder.
+if(VILO_WINDOW)
+    install(TARGETS vilo-window LIBRARY DESTINATION ${VILO_MODULE_DESTINATION})
+endif()
 install(FILES data/vilo.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES data/vilo-picture.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES data/vilo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` into a throw-away DESTDIR: every file in its place, the desktop entry and the
-# AppStream metainfo valid, the manual pages without a warning, the icons PNGs of their sizes, and
-# the installed vilo playing the installed demo to its end.
+# AppStream metainfo valid, the manual pages without a warning, the icons PNGs of their sizes, the
+# window module where the installed vilo finds it, and the installed vilo playing the installed
+# demo to its end.
 # Usage: install_tree.sh BUILD_DIR OUT_DIR
 set -u
 build=$1 out=$2
@@ -38,6 +39,11 @@ for page in "$share/man/man6/vilo.6" "$share/man/man1/vilo-picture.1"; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 timeout 30 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man -l $page: $warnings"
 done
+
+# The installed vilo finds its window module and loads it: with no display, the module says so.
+said=$(timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$root/usr/bin/vilo" 2>&1)
+[ "$said" = "vilo: no display available; run with --headless to work without a window" ] ||
+    fail "the installed vilo does not open its window module: $said"
 
 # The installed vilo plays the installed demo; the tape answers the completion prompt.
 printf 'key RETURN\nkey RETURN\n' >"$out/answer.tape"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package: CPack makes it from the build, its control names the libraries' packages, and
-# unpacked into a throw-away root with dpkg -x its vilo plays its demo to the completion prompt,
-# which the tape's key answers: status 1 and the closing message of a finished run.
+# The Debian package: CPack makes it from the build, its control names the libraries' packages
+# (SDL's for the window module), and unpacked into a throw-away root with dpkg -x its vilo finds its
+# window module and plays its demo to the completion prompt, which the tape's key answers: status 1
+# and the closing message of a finished run.
 # Usage: package.sh BUILD_DIR OUT_DIR
 set -u
 build=$1 out=$2
@@ -26,6 +27,11 @@ share=$root/usr/share/vilo
 version=$(dpkg-deb -f "$deb" Version)
 [ "$("$root/usr/bin/vilo" --version)" = "vilo $version" ] ||
     fail "the package's version $version is not vilo's: $("$root/usr/bin/vilo" --version)"
+# The packaged vilo finds its window module and loads it: with no display, the module says so.
+said=$(timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$root/usr/bin/vilo" 2>&1)
+[ "$said" = "vilo: no display available; run with --headless to work without a window" ] ||
+    fail "the packaged vilo does not open its window module: $said"
+
 # Ended by the tape without an answer, a run says another goodbye: the key is what finishes it.
 printf 'key RETURN\n' >"$out/answer.tape"
 (cd "$out" && timeout 120 "$root/usr/bin/vilo" --headless --input answer.tape \
