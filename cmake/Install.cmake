@@ -38,6 +38,10 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${MAN_FILES})
 
 install(TARGETS vilo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window module, where vilo looks for it relative to its own folder.
+if(VILO_WINDOW)
+    install(TARGETS vilo-window LIBRARY DESTINATION ${VILO_MODULE_DESTINATION})
+endif()
 install(FILES ${CMAKE_BINARY_DIR}/man/vilo.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 if(VILO_PICTURE)
     install(TARGETS vilo-picture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

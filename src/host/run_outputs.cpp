@@ -71,9 +71,13 @@ void RunOutputs::failed(const std::string& message) {
     failed_ = true;
 }
 
+// Each picture is kept only for the output that shows it: a run without them (the program
+// switches the display off as it starts) composes nothing here.
 void RunOutputs::displaySwitchedOff() {
-    if (!switchOffImage_) switchOffImage_ = std::make_unique<pc98::ScreenImage>();
-    pc98::composeScreen(*switchOffImage_, pc98::ComposeOptions{});
+    if (screenshot_) {
+        if (!switchOffImage_) switchOffImage_ = std::make_unique<pc98::ScreenImage>();
+        pc98::composeScreen(*switchOffImage_, pc98::ComposeOptions{});
+    }
     if (recorder_) {
         // The GIF's last picture: the same moment with the phases of its retrace.
         if (!switchOffFrame_) switchOffFrame_ = std::make_unique<pc98::ScreenImage>();

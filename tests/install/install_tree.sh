@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # `cmake --install` into a throw-away DESTDIR: every file in its place, the desktop entry and the
 # AppStream metainfo valid, the manual pages without a warning, the icons PNGs of their sizes, the
-# type of hair scripts known to shared-mime-info, the installed vilo playing the installed demo to
-# its end, and a scene opened through the desktop entry's command line finding the picture that
-# lies beside it.
-# Usage: install_tree.sh BUILD_DIR OUT_DIR
+# type of hair scripts known to shared-mime-info, the window module where the installed vilo
+# finds it, the installed vilo playing the installed demo to its end, and a scene opened through
+# the desktop entry's command line finding the picture that lies beside it.
+# Usage: install_tree.sh BUILD_DIR OUT_DIR WINDOW (1 when vilo is built with its window, else 0)
 set -u
-build=$1 out=$2
+build=$1 out=$2 window=$3
 fail() { echo "FAIL: $*"; exit 1; }
 rm -rf "$out" && mkdir -p "$out" || exit 1
 root=$out/root
@@ -52,6 +52,13 @@ for page in "$share/man/man6/vilo.6.gz" "$share/man/man1/vilo-picture.1.gz"; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 timeout 30 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man -l $page: $warnings"
 done
+
+# The installed vilo finds its window module and loads it: with no display, the module says so.
+# A vilo built without its window says that instead.
+said=$(timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$root/usr/bin/vilo" 2>&1)
+expected="vilo: no display available; run with --headless to work without a window"
+[ "$window" = 1 ] || expected="vilo: this vilo is built without a window; run with --headless"
+[ "$said" = "$expected" ] || fail "the installed vilo: $said, not: $expected"
 
 # The installed vilo plays the installed demo; the tape answers the completion prompt.
 printf 'key RETURN\nkey RETURN\n' >"$out/answer.tape"

@@ -2,7 +2,7 @@
 # The Debian package: CPack makes it from the build, its control names the libraries' packages,
 # lintian finds no error in it (its warnings are printed), it holds the machine-readable copyright,
 # the compressed changelog and manual pages, its version and maintainer are the project's, and
-# unpacked into a throw-away root with dpkg -x its vilo plays its demo to the completion prompt,
+# unpacked into a throw-away root with dpkg -x its vilo finds its window module and plays its demo to the completion prompt,
 # which the tape's key answers: status 1 and the closing message of a finished run.
 # Usage: package.sh BUILD_DIR OUT_DIR
 set -u
@@ -48,6 +48,12 @@ timeout 250 lintian --fail-on error "$deb" >"$out/lintian.txt" 2>&1
 lintian_status=$?
 grep -v 'running with root privileges' "$out/lintian.txt"
 [ $lintian_status -eq 0 ] || fail "lintian found errors (status $lintian_status)"
+
+# The packaged vilo finds its window module and loads it: with no display, the module says so.
+said=$(timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$root/usr/bin/vilo" 2>&1)
+[ "$said" = "vilo: no display available; run with --headless to work without a window" ] ||
+    fail "the packaged vilo does not open its window module: $said"
+
 # Ended by the tape without an answer, a run says another goodbye: the key is what finishes it.
 printf 'key RETURN\n' >"$out/answer.tape"
 (cd "$out" && timeout 120 "$root/usr/bin/vilo" --headless --input answer.tape \
