@@ -13,7 +13,7 @@ CMAKE_FLAGS ?=
 
 PACKAGES = build-essential cmake pkg-config clang clang-format libclang-rt-14-dev libsdl2-dev libpng-dev libgif-dev \
            libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils \
-           libimagequant-dev libvips-dev desktop-file-utils appstream groff-base man-db file dpkg-dev xfonts-shinonome
+           libimagequant-dev libvips-dev desktop-file-utils appstream groff-base man-db file dpkg-dev xfonts-shinonome xfonts-unifont
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -13,9 +13,10 @@ asm(".section .rodata\n"
     ".global vilo_messages_start\n"
     ".type vilo_messages_start, @object\n"
     "vilo_messages_start:\n"
-    ".incbin " VILO_QUOTE(VILO_MESSAGES_FILE) "\n"
-    ".global vilo_messages_end\n"
-    ".type vilo_messages_end, @object\n"
-    "vilo_messages_end:\n"
-    ".size vilo_messages_start, vilo_messages_end - vilo_messages_start\n"
-    ".previous\n");
+    ".incbin " VILO_QUOTE(
+        VILO_MESSAGES_FILE) "\n"
+                            ".global vilo_messages_end\n"
+                            ".type vilo_messages_end, @object\n"
+                            "vilo_messages_end:\n"
+                            ".size vilo_messages_start, vilo_messages_end - vilo_messages_start\n"
+                            ".previous\n");

@@ -33,7 +33,8 @@ grep -qx 'Exec=vilo' "$share/applications/vilo.desktop" || fail "desktop entry: 
 grep -qx 'Icon=vilo' "$share/applications/vilo.desktop" || fail "desktop entry: no Icon=vilo"
 timeout 60 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 for page in "$share/man/man6/vilo.6" "$share/man/man1/vilo-picture.1"; do
-    warnings=$(LC_ALL=C.UTF-8 timeout 30 groff -man -ww -z "$page" 2>&1) || fail "groff $page"
+    # The terminal's device: the manual quotes the program's Japanese messages.
+    warnings=$(LC_ALL=C.UTF-8 timeout 30 groff -Tutf8 -man -ww -z "$page" 2>&1) || fail "groff $page"
     [ -z "$warnings" ] || fail "groff $page: $warnings"
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 timeout 30 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man -l $page: $warnings"
