@@ -310,6 +310,7 @@ std::string usage() {
                   "  STOP                                   Pause\n"
                   "  CTRL+letter                            Ctrl+letter (Ctrl+C is the break key)\n"
                   "  F12 saves a screenshot in the pictures folder; Alt+Enter toggles fullscreen.\n"
+                  "  F11 hides and shows the English legend under the screen.\n"
                   "\n"
                   "Exit status:\n"
                   "  1    the program ended (it always ends with 1)\n"
