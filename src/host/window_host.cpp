@@ -291,13 +291,14 @@ bool WindowHost::open(std::string& error) {
         shutdown();
         return false;
     }
-    // On a HiDPI desktop a point is more than a pixel: the default scale is counted in pixels.
+    // On a HiDPI desktop a point is more than a pixel: the default scale is counted in pixels (a
+    // scale asked for stays in points, as the window was made).
     if (!fullscreen_) {
         const WindowGeometry g = geometry();
         const double pixelsPerPoint = g.windowW > 0 && g.drawableW > g.windowW
                                           ? static_cast<double>(g.drawableW) / g.windowW
                                           : 1.0;
-        if (pixelsPerPoint > 1.0) {
+        if (pixelsPerPoint > 1.0 && options_.scale <= 0) {
             scale = startScale(options_, legendHeightShown(), pixelsPerPoint);
             windowSizeFor(scale, options_.aspect, legendHeightShown(), pixelsPerPoint, startW,
                           startH);
