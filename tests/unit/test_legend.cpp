@@ -293,4 +293,32 @@ TEST(Legend, IsDrawnInItsOwnFont) {
     EXPECT_GT(inked, 20);
 }
 
+// The legend's default and the reports' language: Japanese when the first of LC_ALL, LC_MESSAGES
+// and LANG that is set and not empty begins with "ja".
+TEST(Legend, TheUsersLanguageIsTakenFromTheLocaleVariablesInTheirOrder) {
+    const struct {
+        const char *all, *messages, *lang;
+        bool japanese;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, false},
+        {nullptr, nullptr, "ja_JP.UTF-8", true},
+        {nullptr, nullptr, "C.UTF-8", false},
+        {nullptr, "en_GB.UTF-8", "ja_JP.UTF-8", false},
+        {nullptr, "ja_JP.eucJP", "en_GB.UTF-8", true},
+        {"ja", "en_GB.UTF-8", "en_GB.UTF-8", true},
+        {"", "", "ja_JP.UTF-8", true}, // empty ones do not count
+        {"C", nullptr, "ja_JP.UTF-8", false},
+    };
+    for (const auto& c : cases) {
+        const std::pair<const char*, const char*> vars[] = {
+            {"LC_ALL", c.all}, {"LC_MESSAGES", c.messages}, {"LANG", c.lang}};
+        for (auto [name, value] : vars) value ? ::setenv(name, value, 1) : ::unsetenv(name);
+        EXPECT_EQ(host::japaneseLocale(), c.japanese)
+            << "LC_ALL=" << (c.all ? c.all : "(unset)")
+            << " LC_MESSAGES=" << (c.messages ? c.messages : "(unset)")
+            << " LANG=" << (c.lang ? c.lang : "(unset)");
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
+}
+
 } // namespace
