@@ -12,7 +12,6 @@
 #include <dirent.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 
 namespace {
@@ -28,10 +27,40 @@ std::string joined(const host::Legend& legend) {
     return out;
 }
 
+// The string literals of a C++ source that are followed by _sj, their escapes \n as blanks;
+// comments and character literals skipped.
+std::vector<std::string> sjLiterals(const std::string& source) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < source.size(); ++i) {
+        if (source.compare(i, 2, "//") == 0) {
+            i = source.find('\n', i);
+            if (i == std::string::npos) break;
+        } else if (source.compare(i, 2, "/*") == 0) {
+            i = source.find("*/", i + 2);
+            if (i == std::string::npos) break;
+            ++i;
+        } else if (source[i] == '\'' || source[i] == '"') {
+            const char quote = source[i];
+            std::string text;
+            size_t j = i + 1;
+            for (; j < source.size() && source[j] != quote; ++j) {
+                if (source[j] == '\\' && j + 1 < source.size()) {
+                    text += source[j + 1] == 'n' ? ' ' : source[j + 1];
+                    ++j;
+                } else {
+                    text += source[j];
+                }
+            }
+            if (quote == '"' && source.compare(j + 1, 3, "_sj") == 0) out.push_back(text);
+            i = j;
+        }
+    }
+    return out;
+}
+
 // The texts "…"_sj of the program's sources (UTF-8, as written there), with their files.
 std::vector<std::pair<std::string, std::string>> programTexts() {
     std::vector<std::pair<std::string, std::string>> texts;
-    const std::regex literal(R"re("((?:[^"\\]|\\.)*)"_sj)re");
     for (const char* folder :
          {"app", "hair", "script", "picture", "console", "dialogs", "platform"}) {
         const std::string dir = std::string(VILO_SOURCE_DIR) + "/src/" + folder;
@@ -45,14 +74,8 @@ std::vector<std::pair<std::string, std::string>> programTexts() {
             if (name.size() < 3 ||
                 (name.substr(name.size() - 2) != ".h" && name.substr(name.size() - 4) != ".cpp"))
                 continue;
-            const std::string source = readFile(dir + "/" + name);
-            for (std::sregex_iterator m(source.begin(), source.end(), literal), end; m != end;
-                 ++m) {
-                std::string text = (*m)[1];
-                for (size_t at; (at = text.find("\\n")) != std::string::npos;)
-                    text.replace(at, 2, " ");
+            for (const std::string& text : sjLiterals(readFile(dir + "/" + name)))
                 texts.push_back({std::string(folder) + "/" + name, text});
-            }
         }
         ::closedir(d);
     }
