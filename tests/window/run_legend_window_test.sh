@@ -2,7 +2,8 @@
 # The English legend in a real window on a 1920 x 1080 virtual X server: the window opens at the
 # largest scale whose window, legend included, fits (2: 1280 x 896); the legend's line for the
 # first run (the menu bar and the tip), read back from the window's pixels against a golden
-# image and from the host's trace of each legend shown; the tip gone once a key is typed; the
+# image and from the host's trace of each legend shown; the tip gone once a key is typed (HELP,
+# which changes nothing on the screen); the
 # legend of each dialog and prompt as the keys open them; F11 hides the legend and the window
 # shrinks to the picture, F11 shows it again; `--screenshot` is the PC-9801's screen alone, the
 # same as a headless run's with the same keys. Then the same first-run legend through a renderer.
@@ -47,8 +48,9 @@ legend_shown() {
 
 menu="F1 Grow · F2 Density · F3 Curl · F4 Speed · F5 Colour · F6 Erase all · | F7 Load picture · F8 Save scene · F9 Palette · F10 Quit   Hairs: 000"
 first_run="$menu | Tip: F5 then ← picks a visible hair colour; F7 and A:HEAD load the sample face"
-keys=(F2 Escape F3 Escape F4 Escape F5 Escape F6 Escape F7 Escape F8 Escape F9 Escape F1 Escape)
+keys=(End F2 Escape F3 Escape F4 Escape F5 Escape F6 Escape F7 Escape F8 Escape F9 Escape F1 Escape)
 legends=(
+    "$menu" # HELP only rings the bell, yet the tip goes
     "Density: ↑ ↓ change, ESC or RETURN done" "$menu"
     "Curl: ↑ ↓ change, ESC or RETURN done" "$menu"
     "Speed (retraces between steps): ↑ ↓ change, ESC or RETURN done" "$menu"
@@ -82,7 +84,7 @@ wait_ended "the program did not end after F10 and RETURN"
 # The same keys headless: the same screenshot, the PC-9801's screen alone.
 {
     for k in "${keys[@]}"; do
-        case $k in Escape) echo "key ESC" ;; *) echo "key $k" ;; esac
+        case $k in Escape) echo "key ESC" ;; End) echo "key HELP" ;; *) echo "key $k" ;; esac
     done
     printf 'key F10\nkey RETURN\n'
 } >"$out/keys.tape"
