@@ -6,7 +6,8 @@
 # which changes nothing on the screen); the
 # legend of each dialog and prompt as the keys open them; F11 hides the legend and the window
 # shrinks to the picture, F11 shows it again; `--screenshot` is the PC-9801's screen alone, the
-# same as a headless run's with the same keys. Then the same first-run legend through a renderer.
+# same as a headless run's with the same keys. Then the same first-run legend through a renderer,
+# and a window made larger: the picture and the legend by whole steps, or filling it with --fill.
 #
 # Usage: run_legend_window_test.sh VILO PNG_DIFF GOLDEN OUT_DIR
 set -u
@@ -104,5 +105,25 @@ poll 40 0.25 legend_shown || fail "with a renderer the legend's pixels differ fr
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 
-echo "run_legend_window_test: the legend of the first run, of ${#keys[@]} keys' dialogs and prompts, F11 and --screenshot as expected"
+# A window made 1500 x 950: by whole steps the picture and its legend stay at scale 2 (up to
+# x 1390, y 923), with --fill they fill it (the legend's band to x 1428, y 949).
+pixel_is() {
+    import -window "$window" "png:$out/resized.png" 2>/dev/null &&
+        [ "$(convert "$out/resized.png" -format "%[hex:p{$1,$2}]" info: 2>/dev/null)" = "$3" ]
+}
+for fill in "" --fill; do
+    env -u LC_ALL -u LC_MESSAGES -u LANG "$vilo" --seed 1 $fill >/dev/null 2>&1 &
+    pid=$!
+    find_window "${fill:-without --fill}"
+    xdotool windowsize "$window" 1500 950
+    poll 40 0.25 geometry_is 1500x950 || fail "the window is $geometry, not 1500x950"
+    expected=000000
+    [ -n "$fill" ] && expected=202020
+    poll 40 0.25 pixel_is 1420 940 "$expected" ||
+        fail "${fill:-without --fill}: the window at 1420,940 is not $expected (see $out/resized.png)"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+done
+
+echo "run_legend_window_test: the legend of the first run, of ${#keys[@]} keys' dialogs and prompts, F11, --screenshot and --fill as expected"
 exit 0
