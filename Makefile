@@ -16,7 +16,8 @@ CMAKE_FLAGS ?=
 DEMO_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev
 TEST_PACKAGES = clang clang-format libclang-rt-14-dev libgtest-dev libbenchmark-dev xvfb xauth \
            xdotool imagemagick x11-utils libimagequant-dev libvips-dev desktop-file-utils appstream \
-           groff-base man-db file dpkg-dev lintian shared-mime-info xfonts-shinonome
+           groff-base man-db file dpkg-dev lintian shared-mime-info xfonts-shinonome \
+           xfonts-unifont
 PACKAGES = $(DEMO_PACKAGES) $(TEST_PACKAGES)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -140,7 +140,7 @@ constexpr OptionSpec kOptions[] = {
      .min = 1,
      .max = 16,
      .needs = "a whole number",
-     .help = "integer window scale (default 2, or what fits)",
+     .help = "integer window scale (default: the largest that fits)",
      .store = [](Options& o, const OptionArg& a) { o.scale = static_cast<int>(a.number); }},
     {.name = "--aspect",
      .argument = "square|4:3",
@@ -163,8 +163,13 @@ constexpr OptionSpec kOptions[] = {
      .help = "start in fullscreen (Alt+Enter toggles)",
      .store = [](Options& o, const OptionArg&) { o.fullscreen = true; }},
     {.name = "--fill",
-     .help = "fill the screen in fullscreen, not by whole numbers",
+     .help = "fill the window or the screen, not by whole numbers",
      .store = [](Options& o, const OptionArg&) { o.fill = true; }},
+    {.name = "--legend",
+     .argument = "on|off",
+     .value = OptionValue::Choice,
+     .help = "the English legend under the screen (F11 toggles)",
+     .store = [](Options& o, const OptionArg& a) { o.legend = a.number == 0 ? 1 : 0; }},
     {.name = "--help",
      .shortName = 'h',
      .help = "show this help and exit",
@@ -328,6 +333,7 @@ std::string usage() {
                   "  STOP                                   Pause\n"
                   "  CTRL+letter                            Ctrl+letter (Ctrl+C is the break key)\n"
                   "  F12 saves a screenshot in the pictures folder; Alt+Enter toggles fullscreen.\n"
+                  "  F11 hides and shows the English legend under the screen.\n"
                   "\n"
                   "Exit status:\n"
                   "  1    the program ended (it always ends with 1)\n"

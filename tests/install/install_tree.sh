@@ -47,7 +47,8 @@ grep -qx 'text/x-vilo-hair-script:text-x-vilo-hair-script' "$mime/icons" ||
     fail "the database names no icon of the type"
 timeout 60 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 for page in "$share/man/man6/vilo.6.gz" "$share/man/man1/vilo-picture.1.gz"; do
-    warnings=$(zcat "$page" | LC_ALL=C.UTF-8 timeout 30 groff -man -ww -z 2>&1) || fail "groff $page"
+    # The terminal's device: the manual quotes the program's Japanese messages.
+    warnings=$(zcat "$page" | LC_ALL=C.UTF-8 timeout 30 groff -Tutf8 -man -ww -z 2>&1) || fail "groff $page"
     [ -z "$warnings" ] || fail "groff $page: $warnings"
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 timeout 30 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man -l $page: $warnings"
