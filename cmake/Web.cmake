@@ -1,0 +1,58 @@
+# The WebAssembly build (configured with cmake/wasm32-wasi.cmake, by `make web`): the same
+# machine, program and hosts as the native vilo, with the few native parts that WebAssembly has
+# no means for replaced by their own sources — the font embedded in the assembler's WebAssembly
+# dialect, PNGs written without libpng, no GIF recording (no giflib) — and the POSIX calls
+# wasi-libc lacks given by src/wasi. Included by CMakeLists.txt once vilo is defined.
+
+# A native source the WebAssembly build does without.
+function(vilo_web_drop target native)
+    get_target_property(sources ${target} SOURCES)
+    list(FIND sources ${native} at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${target} has no source ${native} to leave out")
+    endif()
+    list(REMOVE_AT sources ${at})
+    set_property(TARGET ${target} PROPERTY SOURCES ${sources})
+endfunction()
+
+# The native source replaced in a target by the WebAssembly build's own.
+function(vilo_web_replace target native replacement)
+    get_target_property(sources ${target} SOURCES)
+    list(FIND sources ${native} at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${target} has no source ${native} to replace")
+    endif()
+    list(REMOVE_AT sources ${at})
+    list(APPEND sources ${replacement})
+    set_property(TARGET ${target} PROPERTY SOURCES ${sources})
+endfunction()
+
+file(SIZE ${PROJECT_SOURCE_DIR}/assets/font16.bin VILO_FONT_SIZE)
+vilo_web_replace(vilo_pc98 src/pc98/bios/font_data.cpp src/pc98/bios/font_data_wasm.cpp)
+target_compile_definitions(vilo_pc98 PRIVATE VILO_FONT_SIZE=${VILO_FONT_SIZE})
+set_source_files_properties(src/pc98/bios/font_data_wasm.cpp PROPERTIES
+    OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/assets/font16.bin)
+vilo_web_replace(vilo_host_headless src/host/image.cpp src/host/png_stored.cpp)
+vilo_web_replace(vilo_host_headless src/host/gif_recorder.cpp src/host/gif_recorder_absent.cpp)
+# The pictures folder is the SDL window's, for its F12 screenshots.
+vilo_web_drop(vilo_host_headless src/host/pictures_dir.cpp)
+
+# realpath, file owners and modes, sigaction: given to every source of the build.
+add_library(vilo_wasi_compat STATIC src/wasi/wasi_compat.cpp)
+set(VILO_WASI_COMPAT_FLAGS -include ${SRC}/wasi/wasi_compat.h -D_WASI_EMULATED_SIGNAL
+    -D_WASI_EMULATED_GETPID)
+foreach(target vilo_common vilo_pc98 vilo_program vilo_host_headless vilo vilo_wasi_compat)
+    target_compile_options(${target} PRIVATE ${VILO_WASI_COMPAT_FLAGS})
+endforeach()
+# The program keeps large arrays on its stack (a page's planes): a stack of 8 MiB, as a native
+# thread has.
+set_target_properties(vilo PROPERTIES SUFFIX .wasm)
+target_link_libraries(vilo PRIVATE vilo_wasi_compat wasi-emulated-signal wasi-emulated-getpid
+    -Wl,-z,stack-size=8388608)
+
+# The page's host: the WebAssembly build's window (main picks it without --headless).
+add_library(vilo_host_web STATIC src/host/web_host.cpp)
+target_link_libraries(vilo_host_web PUBLIC vilo_host_headless)
+target_compile_options(vilo_host_web PRIVATE ${VILO_WASI_COMPAT_FLAGS})
+target_compile_definitions(vilo_host_web PUBLIC VILO_WINDOW=1)
+target_link_libraries(vilo PRIVATE vilo_host_web)
