@@ -46,7 +46,6 @@ foreach(target vilo_common vilo_pc98 vilo_program vilo_host_headless vilo vilo_w
 endforeach()
 # The program keeps large arrays on its stack (a page's planes): a stack of 8 MiB, as a native
 # thread has.
-set_target_properties(vilo PROPERTIES SUFFIX .wasm)
 target_link_libraries(vilo PRIVATE vilo_wasi_compat wasi-emulated-signal wasi-emulated-getpid
     -Wl,-z,stack-size=8388608)
 
@@ -56,3 +55,21 @@ target_link_libraries(vilo_host_web PUBLIC vilo_host_headless)
 target_compile_options(vilo_host_web PRIVATE ${VILO_WASI_COMPAT_FLAGS})
 target_compile_definitions(vilo_host_web PUBLIC VILO_WINDOW=1)
 target_link_libraries(vilo PRIVATE vilo_host_web)
+
+# The site (build-web/site/): the page, its scripts, the .wasm optimised for size with the debug
+# sections left out, the sample pictures (drive A:) and the demo's hair scripts.
+set(VILO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+find_program(WASM_OPT wasm-opt REQUIRED)
+add_custom_command(OUTPUT ${VILO_SITE_DIR}/vilo.wasm
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VILO_SITE_DIR}
+    COMMAND ${WASM_OPT} -Oz --strip-debug --strip-producers $<TARGET_FILE:vilo>
+        -o ${VILO_SITE_DIR}/vilo.wasm
+    DEPENDS vilo VERBATIM)
+add_custom_target(vilo_site ALL DEPENDS ${VILO_SITE_DIR}/vilo.wasm)
+
+# The web tests compare with a native build of the same tree (make web-check gives it).
+set(VILO_NATIVE_BUILD "" CACHE PATH "A native build of this tree, for the web tests")
+if(VILO_NATIVE_BUILD)
+    enable_testing()
+    add_subdirectory(tests/web)
+endif()

@@ -1,6 +1,8 @@
 # Cross-compiling vilo to WebAssembly (wasm32-wasi) with Debian's clang, wasm-ld, wasi-libc and
 # libc++ for wasm32: `make web` configures build-web/ with this file.
 set(CMAKE_SYSTEM_NAME WASI)
+# The platform's file, cmake/Platform/WASI.cmake.
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(CMAKE_SYSTEM_VERSION 1)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 

@@ -85,6 +85,35 @@ extern "C" char* realpath(const char* __restrict path, char* __restrict resolved
     return resolved;
 }
 
+namespace {
+
+// The permission bits WASI leaves out: read and write as access() finds them, and search for a
+// folder.
+int withPermissions(const char* path, struct stat* st, int result) {
+    if (result != 0) return result;
+    const int saved = errno;
+    mode_t bits = 0;
+    if (::access(path, R_OK) == 0) bits |= S_IRUSR | S_IRGRP | S_IROTH;
+    if (::access(path, W_OK) == 0) bits |= S_IWUSR | S_IWGRP | S_IWOTH;
+    if (S_ISDIR(st->st_mode)) bits |= S_IXUSR | S_IXGRP | S_IXOTH;
+    st->st_mode |= bits;
+    errno = saved;
+    return 0;
+}
+
+} // namespace
+
+// wasi-libc's own, which the macros of wasi_compat.h hide.
+#undef stat
+#undef lstat
+extern "C" int vilo_wasi_stat(const char* __restrict path, struct stat* __restrict st) {
+    return withPermissions(path, st, ::stat(path, st));
+}
+
+extern "C" int vilo_wasi_lstat(const char* __restrict path, struct stat* __restrict st) {
+    return withPermissions(path, st, ::lstat(path, st));
+}
+
 extern "C" int fchown(int, uid_t, gid_t) {
     return 0;
 }

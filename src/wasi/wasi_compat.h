@@ -1,8 +1,9 @@
 // What the POSIX calls vilo's native code makes need on wasm32-wasi and wasi-libc leaves out,
 // given by the web build to every source it compiles (-include), so that the native code stays as
 // it is: realpath (wasi-libc has none), file owners and modes (WASI has neither: taking the
-// earlier file's succeeds and changes nothing) and sigaction (nothing sends a WASI program a
-// signal: catching one installs nothing).
+// earlier file's succeeds and changes nothing; stat and lstat report the permission bits that
+// access() finds, where WASI's report none and every file would look read-only) and sigaction
+// (nothing sends a WASI program a signal: catching one installs nothing).
 #pragma once
 
 #include <signal.h>
@@ -20,6 +21,11 @@ extern "C" {
 char* realpath(const char* __restrict path, char* __restrict resolved);
 int fchown(int fd, uid_t owner, gid_t group);
 int fchmod(int fd, mode_t mode);
+
+int vilo_wasi_stat(const char* __restrict path, struct stat* __restrict st);
+int vilo_wasi_lstat(const char* __restrict path, struct stat* __restrict st);
+#define stat(path, st) vilo_wasi_stat(path, st)
+#define lstat(path, st) vilo_wasi_lstat(path, st)
 
 struct sigaction {
     void (*sa_handler)(int);
