@@ -65,7 +65,15 @@ add_custom_command(OUTPUT ${VILO_SITE_DIR}/vilo.wasm
     COMMAND ${WASM_OPT} -Oz --strip-debug --strip-producers $<TARGET_FILE:vilo>
         -o ${VILO_SITE_DIR}/vilo.wasm
     DEPENDS vilo VERBATIM)
-add_custom_target(vilo_site ALL DEPENDS ${VILO_SITE_DIR}/vilo.wasm)
+file(GLOB VILO_PAGE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/site/*)
+file(GLOB VILO_DEMO_SCRIPTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/demo*.hai)
+add_custom_command(OUTPUT ${VILO_SITE_DIR}/files.json
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DSITE_DIR=${VILO_SITE_DIR}
+        -P ${PROJECT_SOURCE_DIR}/cmake/WebSite.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/WebSite.cmake ${VILO_PAGE_FILES} ${VILO_DEMO_SCRIPTS}
+        ${PROJECT_SOURCE_DIR}/web/package-lock.json
+    VERBATIM)
+add_custom_target(vilo_site ALL DEPENDS ${VILO_SITE_DIR}/vilo.wasm ${VILO_SITE_DIR}/files.json)
 
 # The web tests compare with a native build of the same tree (make web-check gives it).
 set(VILO_NATIVE_BUILD "" CACHE PATH "A native build of this tree, for the web tests")

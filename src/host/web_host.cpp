@@ -7,8 +7,11 @@
 //   wait(deadline: f64)     sleeps until now() reaches deadline or input comes, whichever first
 //   input(buf, cap) -> i32  copies up to cap bytes of input into buf: whole lines of the input
 //                           tape's language (`key F1`, `text あ`, `move X Y`, `press left`,
-//                           `release right`, `ctrl C`, `close`), each ending in '\n'
+//                           `release right`, `key CTRL+C`, `close`), each ending in '\n';
+//                           `shot NAME.png` asks for a screenshot (the name is not used)
 //   present(pixels)         a new frame: 640 x 400 pixels of 0x00RRGGBB, row by row
+//   shot(pixels)            the screenshot asked for: the screen as --screenshot saves it
+//                           (blinking text and the cursor lit), 640 x 400 of 0x00RRGGBB
 //   bell()                  a BEL reached the console
 //   state(s)                1 the program runs, 2 it waits for input and nothing is pending
 //   pointer(hidden)         1 while the program's pointer stands for the page's (it uses the
@@ -31,6 +34,7 @@ VILO_PAGE_IMPORT(now) double vilo_page_now();
 VILO_PAGE_IMPORT(wait) void vilo_page_wait(double deadlineMs);
 VILO_PAGE_IMPORT(input) int vilo_page_input(char* buffer, int capacity);
 VILO_PAGE_IMPORT(present) void vilo_page_present(const uint32_t* pixels);
+VILO_PAGE_IMPORT(shot) void vilo_page_shot(const uint32_t* pixels);
 VILO_PAGE_IMPORT(bell) void vilo_page_bell();
 VILO_PAGE_IMPORT(state) void vilo_page_state(int state);
 VILO_PAGE_IMPORT(pointer) void vilo_page_pointer(int hidden);
@@ -41,6 +45,8 @@ namespace {
 
 constexpr double nsPerMs = 1e6;
 enum PageState { Running = 1, Waiting = 2 };
+// What a line of the page's input did.
+enum class Took { Nothing, Input, Button };
 
 class WebHost : public RunHost {
   public:
@@ -64,7 +70,7 @@ class WebHost : public RunHost {
 
   private:
     bool takeInput();
-    bool deliverLine(const std::string& line);
+    Took deliverLine(const std::string& line);
     void setState(PageState state) {
         if (state == state_) return;
         state_ = state;
@@ -77,6 +83,7 @@ class WebHost : public RunHost {
     std::string pending_; // input bytes from the page not yet delivered: whole lines
     std::unique_ptr<pc98::ScreenImage> screen_ = std::make_unique<pc98::ScreenImage>();
     std::unique_ptr<pc98::ScreenImage> shown_ = std::make_unique<pc98::ScreenImage>();
+    std::unique_ptr<pc98::ScreenImage> shot_ = std::make_unique<pc98::ScreenImage>();
 };
 
 void WebHost::waitUntil(uint64_t deadline) {
@@ -113,24 +120,26 @@ bool WebHost::takeInput() {
     while ((end = pending_.find('\n')) != std::string::npos) {
         const std::string line = pending_.substr(0, end);
         pending_.erase(0, end + 1);
-        const bool button = deliverLine(line);
-        delivered = true;
-        if (button) break;
+        const Took took = deliverLine(line);
+        delivered = delivered || took != Took::Nothing;
+        if (took == Took::Button) break;
     }
     endInputBatch();
     if (delivered) setState(Running);
     return delivered;
 }
 
-// One line of input; true when it pressed or released a button. A line the tape's language
-// does not read is left out.
-bool WebHost::deliverLine(const std::string& line) {
+// One line of input. A line the tape's language does not read is left out.
+Took WebHost::deliverLine(const std::string& line) {
     Tape tape;
     std::string error;
-    if (!parseTape(line, tape, error)) return false;
-    bool button = false;
+    if (!parseTape(line, tape, error)) return Took::Nothing;
+    Took took = Took::Nothing;
     for (const TapeStep& step : tape.steps) {
         for (const TapeEvent& e : step.events) {
+            if (e.kind != TapeEvent::Kind::Wait && e.kind != TapeEvent::Kind::Shot &&
+                took == Took::Nothing)
+                took = Took::Input;
             switch (e.kind) {
             case TapeEvent::Kind::Key: deliverKey(e.key); break;
             case TapeEvent::Kind::Ctrl: deliverCtrl(e.letter); break;
@@ -142,15 +151,19 @@ bool WebHost::deliverLine(const std::string& line) {
                 // A release of a button the machine does not have down is not the program's.
                 if (e.kind == TapeEvent::Kind::Press || buttonDown(e.button))
                     deliverButton(e.button, e.kind == TapeEvent::Kind::Press);
-                button = true;
+                took = Took::Button;
                 break;
             case TapeEvent::Kind::Close: deliverClose(); break;
-            case TapeEvent::Kind::Wait:
-            case TapeEvent::Kind::Shot: break;
+            case TapeEvent::Kind::Shot: {
+                pc98::composeScreen(*shot_, pc98::ComposeOptions{});
+                vilo_page_shot(shot_->pixels);
+                break;
+            }
+            case TapeEvent::Kind::Wait: break;
             }
         }
     }
-    return button;
+    return took;
 }
 
 } // namespace
