@@ -56,7 +56,7 @@ target_compile_options(vilo_host_web PRIVATE ${VILO_WASI_COMPAT_FLAGS})
 target_compile_definitions(vilo_host_web PUBLIC VILO_WINDOW=1)
 target_link_libraries(vilo PRIVATE vilo_host_web)
 
-# The site (build-web/site/): the page, its scripts, the .wasm optimised for size with the debug
+# The site (build-web/site/): the page, its scripts, the .wasm (and vilo-async.wasm) optimised for size with the debug
 # sections left out, the sample pictures (drive A:) and the demo's hair scripts.
 set(VILO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 find_program(WASM_OPT wasm-opt REQUIRED)
@@ -64,6 +64,12 @@ add_custom_command(OUTPUT ${VILO_SITE_DIR}/vilo.wasm
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VILO_SITE_DIR}
     COMMAND ${WASM_OPT} -Oz --strip-debug --strip-producers $<TARGET_FILE:vilo>
         -o ${VILO_SITE_DIR}/vilo.wasm
+    DEPENDS vilo VERBATIM)
+# The single-thread build's: the same module made resumable at the page's wait (asyncify).
+add_custom_command(OUTPUT ${VILO_SITE_DIR}/vilo-async.wasm
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VILO_SITE_DIR}
+    COMMAND ${WASM_OPT} -Oz --asyncify --pass-arg=asyncify-imports@vilo_page.wait
+        --strip-debug --strip-producers $<TARGET_FILE:vilo> -o ${VILO_SITE_DIR}/vilo-async.wasm
     DEPENDS vilo VERBATIM)
 file(GLOB VILO_PAGE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/site/*)
 file(GLOB VILO_DEMO_SCRIPTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/demo*.hai)
@@ -73,7 +79,8 @@ add_custom_command(OUTPUT ${VILO_SITE_DIR}/files.json
     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/WebSite.cmake ${VILO_PAGE_FILES} ${VILO_DEMO_SCRIPTS}
         ${PROJECT_SOURCE_DIR}/web/package-lock.json
     VERBATIM)
-add_custom_target(vilo_site ALL DEPENDS ${VILO_SITE_DIR}/vilo.wasm ${VILO_SITE_DIR}/files.json)
+add_custom_target(vilo_site ALL DEPENDS ${VILO_SITE_DIR}/vilo.wasm ${VILO_SITE_DIR}/vilo-async.wasm
+    ${VILO_SITE_DIR}/files.json)
 
 # The web tests compare with a native build of the same tree (make web-check gives it).
 set(VILO_NATIVE_BUILD "" CACHE PATH "A native build of this tree, for the web tests")

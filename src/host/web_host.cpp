@@ -14,9 +14,16 @@
 //                           (blinking text and the cursor lit), 640 x 400 of 0x00RRGGBB
 //   bell()                  a BEL reached the console
 //   state(s)                1 the program runs, 2 it waits for input and nothing is pending
+//   resumable(buffer, size) where an asyncified wait may keep the stack it unwinds
 //   pointer(hidden)         1 while the program's pointer stands for the page's (it uses the
 //                           mouse driver), 0 when the page's own pointer shows
 // The clock is real time, so the machine keeps the PC-9801's pace as in the window.
+//
+// A page without a thread of its own for the program (no cross-origin isolation, so no
+// Atomics.wait) runs vilo-async.wasm, this module made resumable by binaryen's asyncify: its wait
+// unwinds the stack into a buffer of the host's, which the host names to the page when it starts
+// (resumable(buffer, size)), and the page resumes the run when the sleep is over. (A command
+// module's other exports would run the constructors again: the buffer is given by an import.)
 #include "host/window_host.h"
 
 #include "host/tape.h"
@@ -38,19 +45,25 @@ VILO_PAGE_IMPORT(shot) void vilo_page_shot(const uint32_t* pixels);
 VILO_PAGE_IMPORT(bell) void vilo_page_bell();
 VILO_PAGE_IMPORT(state) void vilo_page_state(int state);
 VILO_PAGE_IMPORT(pointer) void vilo_page_pointer(int hidden);
+VILO_PAGE_IMPORT(resumable) void vilo_page_resumable(unsigned char* buffer, int size);
 }
 
 namespace host {
 namespace {
 
 constexpr double nsPerMs = 1e6;
+
+// Where an asyncified wait keeps the stack it unwinds: the calls from main down to the wait.
+alignas(16) unsigned char asyncBuffer[1 << 20];
 enum PageState { Running = 1, Waiting = 2 };
 // What a line of the page's input did.
 enum class Took { Nothing, Input, Button };
 
 class WebHost : public RunHost {
   public:
-    explicit WebHost(const Options& options) : RunHost(options), start_(vilo_page_now()) {}
+    explicit WebHost(const Options& options) : RunHost(options), start_(vilo_page_now()) {
+        vilo_page_resumable(asyncBuffer, sizeof asyncBuffer);
+    }
 
     uint64_t now() override {
         const double ms = vilo_page_now() - start_;

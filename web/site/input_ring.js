@@ -13,6 +13,7 @@ export class InputRing {
         this.buffer = buffer;
         this.ctl = new Int32Array(buffer, 0, HEADER / 4);
         this.bytes = new Uint8Array(buffer, HEADER, RING_BYTES);
+        this.shared = typeof SharedArrayBuffer !== 'undefined' && buffer instanceof SharedArrayBuffer;
     }
 
     static make(shared) {
@@ -29,7 +30,7 @@ export class InputRing {
         for (let i = 0; i < data.length; ++i) this.bytes[(head + i) % RING_BYTES] = data[i];
         Atomics.store(this.ctl, HEAD, head + data.length);
         Atomics.add(this.ctl, SEQ, 1);
-        if (this.buffer instanceof SharedArrayBuffer) Atomics.notify(this.ctl, SEQ);
+        if (this.shared) Atomics.notify(this.ctl, SEQ);
         return true;
     }
 

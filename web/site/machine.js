@@ -49,8 +49,9 @@ export async function fetchFiles(base) {
 }
 
 // The WASI and the page's imports for one run. `ring` is the input; `sleep(ms)` how the run
-// waits (Atomics.wait in the worker; a yield in the single-thread build).
-export function makeImports({ args, folders, ring, report, sleep }) {
+// waits (Atomics.wait in the worker; a yield in the single-thread build); `resumable(buffer,
+// size)` is told where the single-thread build may unwind the stack.
+export function makeImports({ args, folders, ring, report, sleep, resumable }) {
     const decoder = () => {
         const d = new TextDecoder('utf-8');
         return (bytes) => d.decode(bytes, { stream: true });
@@ -82,6 +83,7 @@ export function makeImports({ args, folders, ring, report, sleep }) {
         bell: () => report({ type: 'bell' }),
         state: (state) => report({ type: 'state', state: state === 2 ? 'waiting' : 'running' }),
         pointer: (hidden) => report({ type: 'pointer', hidden: hidden !== 0 }),
+        resumable: (buffer, size) => resumable?.(buffer, size),
     };
     return {
         wasi,
