@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The page in headless chromium plays the demo's hair scripts to the same screen as the native
+# vilo: the canvas's screenshot when the program first waits for input (the completion message)
+# equals, pixel for pixel, the native headless run's at the same moment (a tape's first shot).
+#   page_demo.sh VILO PNG_DIFF SOURCE_DIR SITE_DIR OUT_DIR isolated|plain [VILO OPTIONS...]
+# isolated: the server sends the cross-origin isolation headers and the page must run the
+# worker build; plain: it does not, and the page must run the single-thread build. The options
+# (--pace off) go to both runs, to the page as its query.
+set -u
+vilo=$1 png_diff=$2 source=$3 site=$4 out=$5 mode=$6
+shift 6
+. "$source/tests/support/poll.sh"
+rm -rf "$out"; mkdir -p "$out"
+
+query="seed=1"
+options=()
+while [ $# -gt 0 ]; do
+  query="$query&${1#--}=$2"; options+=("$1" "$2"); shift 2
+done
+echo "shot $out/native.png" > "$out/first_wait.tape"
+"$vilo" --headless --seed 1 "${options[@]}" --drive "A=$source/assets/samples" \
+    --input "$out/first_wait.tape" "$source"/samples/demo*.hai > "$out/native.stdout.txt" 2>&1
+
+isolation=()
+[ "$mode" = plain ] && isolation=(--no-isolation)
+node "$source/web/tools/serve.mjs" --port 0 "${isolation[@]}" "$site" > "$out/serve.txt" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null' EXIT
+serving() { grep -q '^serving ' "$out/serve.txt"; }
+poll 100 0.1 serving || { echo "the server did not start:"; cat "$out/serve.txt"; exit 1; }
+url=$(sed -n 's/^serving //p' "$out/serve.txt")
+
+node "$source/web/tools/page_shot.mjs" "$url?$query" "$out/page.png" --until waiting \
+    --timeout 90 > "$out/page.json" 2> "$out/page.stderr.txt" ||
+  { echo "the page did not reach its first wait:"; cat "$out/page.stderr.txt"; exit 1; }
+cat "$out/page.json"
+want=worker
+[ "$mode" = plain ] && want=single
+grep -q "\"build\":\"$want\"" "$out/page.json" ||
+  { echo "the page did not run the $want build"; exit 1; }
+"$png_diff" "$out/native.png" "$out/page.png" ||
+  { echo "the page's screen differs from the native run's (both in $out)"; exit 1; }
