@@ -9,7 +9,9 @@
 // (the program waits for input and nothing is pending) or 'ended'; vilo.screenshot() resolves to
 // the screen as a PNG data URL, the pixels --screenshot writes (blinking text lit: the program
 // composes it; once it has ended, the canvas as last shown); vilo.send(line) hands the program a
-// line of the input tape's language; vilo.status is the exit status once ended.
+// line of the input tape's language; vilo.status is the exit status once ended; vilo.build is
+// 'worker' or 'single'; vilo.firstFrame() and vilo.firstTimes (each state's first moment) are
+// milliseconds since the page's start.
 import { keyLine, keyText } from './keys.js';
 import { InputRing } from './input_ring.js';
 
@@ -20,7 +22,12 @@ const context = canvas.getContext('2d', { alpha: false });
 const statusLine = document.getElementById('status');
 const root = document.documentElement;
 
-const setState = (state) => { root.dataset.viloState = state; };
+// Each state's first moment (performance.now()), for measuring.
+const firstTimes = {};
+const setState = (state) => {
+    root.dataset.viloState = state;
+    firstTimes[state] ??= performance.now();
+};
 
 // The command line the query gives.
 async function commandLine(query) {
@@ -158,6 +165,7 @@ const vilo = {
     status: null,
     build: null,
     firstFrame: () => firstFrameAt,
+    firstTimes,
 };
 window.vilo = vilo;
 start();

@@ -38,6 +38,7 @@ try {
     const measured = await page.evaluate(() => ({
         build: window.vilo.build, status: window.vilo.status,
         firstFrameMs: window.vilo.firstFrame(), isolated: self.crossOriginIsolated,
+        runMs: window.vilo.firstTimes.waiting - window.vilo.firstTimes.running,
     }));
     process.stdout.write(JSON.stringify({ ...measured, wallSeconds: wall }) + '\n');
 } catch (e) {
