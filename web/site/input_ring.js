@@ -21,7 +21,8 @@ export class InputRing {
         return new InputRing(shared ? new SharedArrayBuffer(size) : new ArrayBuffer(size));
     }
 
-    // The page: one line; false when the ring is full (the program is not taking input).
+    // The page: one line; false when the ring is full (the program is not taking input). Wakes
+    // the worker's sleep, or calls onWrite (the single-thread build's sleep).
     write(line) {
         const data = new TextEncoder().encode(line + '\n');
         const head = Atomics.load(this.ctl, HEAD);
@@ -31,6 +32,7 @@ export class InputRing {
         Atomics.store(this.ctl, HEAD, head + data.length);
         Atomics.add(this.ctl, SEQ, 1);
         if (this.shared) Atomics.notify(this.ctl, SEQ);
+        else this.onWrite?.();
         return true;
     }
 

@@ -11,7 +11,7 @@
 // composes it; once it has ended, the canvas as last shown); vilo.send(line) hands the program a
 // line of the input tape's language; vilo.status is the exit status once ended; vilo.build is
 // 'worker' or 'single'; vilo.firstFrame() and vilo.firstTimes (each state's first moment) are
-// milliseconds since the page's start.
+// milliseconds since the page's start; vilo.waits counts the times the program began to wait.
 import { keyLine, keyText } from './keys.js';
 import { InputRing } from './input_ring.js';
 
@@ -25,6 +25,7 @@ const root = document.documentElement;
 // Each state's first moment (performance.now()), for measuring.
 const firstTimes = {};
 const setState = (state) => {
+    if (state === 'waiting' && root.dataset.viloState !== 'waiting') vilo.waits += 1;
     root.dataset.viloState = state;
     firstTimes[state] ??= performance.now();
 };
@@ -166,6 +167,7 @@ const vilo = {
     build: null,
     firstFrame: () => firstFrameAt,
     firstTimes,
+    waits: 0,
 };
 window.vilo = vilo;
 start();

@@ -18,16 +18,33 @@ const yieldOnce = () => new Promise((resolve) => {
     channel.port2.postMessage(0);
 });
 
+// Sleeps until `deadline` or until the page writes input into the ring.
 async function sleepUntil(deadline, ring) {
-    for (;;) {
-        if (ring.pending()) return;
-        const left = deadline - performance.now();
-        if (left <= 0) return;
-        if (left > TIMER_SLACK_MS) {
-            await new Promise((resolve) => setTimeout(resolve, left - TIMER_SLACK_MS));
-        } else {
-            await yieldOnce();
+    let woken = false;
+    let wake = () => {};
+    ring.onWrite = () => {
+        woken = true;
+        wake();
+    };
+    try {
+        for (;;) {
+            if (woken || ring.pending()) return;
+            const left = deadline - performance.now();
+            if (left <= 0) return;
+            if (left > TIMER_SLACK_MS) {
+                await new Promise((resolve) => {
+                    const timer = setTimeout(resolve, left - TIMER_SLACK_MS);
+                    wake = () => {
+                        clearTimeout(timer);
+                        resolve();
+                    };
+                });
+            } else {
+                await yieldOnce();
+            }
         }
+    } finally {
+        ring.onWrite = null;
     }
 }
 
