@@ -88,16 +88,14 @@ headless: deps
 check: test headless sanitize web-check
 
 # vilo in WebAssembly and the page (build-web/site/): the machine, the program and the hosts of
-# the native vilo cross-compiled with the wasm32-wasi toolchain.
-web: web-deps web/node_modules/.package-lock.json
+# the native vilo cross-compiled with the wasm32-wasi toolchain; the page's packages from npm as
+# the committed lock file names them.
+web: web-deps
+	@[ web/node_modules/.package-lock.json -nt web/package-lock.json ] || (cd web && npm ci --no-audit --no-fund)
 	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake \
 	    -DVILO_WASM_CLANG_VERSION=$(WEB_LLVM) -DCMAKE_BUILD_TYPE=MinSizeRel -DVILO_WERROR=ON \
 	    -DVILO_NATIVE_BUILD=$(CURDIR)/$(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(WEB_BUILD) -j $(JOBS)
-
-# The page's packages from npm, as the committed lock file names them.
-web/node_modules/.package-lock.json: web/package-lock.json web/package.json
-	cd web && npm ci --no-audit --no-fund
 
 # The page on http://localhost:8098/ with the cross-origin isolation headers (the worker build).
 WEB_PORT ?= 8098

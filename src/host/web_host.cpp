@@ -72,7 +72,9 @@ class WebHost : public RunHost {
     void waitUntil(uint64_t deadline) override;
     void presentFrame() override;
     void bell() override { vilo_page_bell(); }
+    // Waiting is reported only when the page has no input pending either.
     bool inputIdle() override {
+        if (takeInput()) return true;
         const bool delivered = RunHost::inputIdle();
         setState(delivered ? Running : Waiting);
         return delivered;
