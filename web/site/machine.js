@@ -2,26 +2,13 @@
 // WASI of JavaScript (browser_wasi_shim) with an in-memory file system — drive A: the sample
 // pictures in /A, the demo's hair scripts in /demo — and the page's imports (vilo_page, which
 // src/host/web_host.cpp describes). `report` takes the messages for the page: {type: 'frame',
-// pixels} (640 x 400 RGBA), 'state', 'bell', 'pointer', 'stdout', 'stderr', 'exit'.
+// screen} and {type: 'shot', screen} (640 x 400 words 0x00RRGGBB, an ArrayBuffer: screen.js
+// makes them ImageData's bytes), 'state', 'bell', 'pointer', 'stdout', 'stderr', 'exit'.
 import { ConsoleStdout, Directory, File, OpenFile, PreopenDirectory, WASI, WASIProcExit }
     from './wasi_shim/index.js';
+import { HEIGHT, WIDTH } from './screen.js';
 
-const WIDTH = 640;
-const HEIGHT = 400;
 const ALL_RIGHTS = (1n << 29n) - 1n;
-
-// The program's 640 x 400 pixels of 0x00RRGGBB at `pointer`, as the bytes R, G, B, 255 of
-// ImageData (little-endian words 0xFFBBGGRR).
-function rgbaOf(memory, pointer) {
-    const source = new Uint32Array(memory.buffer, pointer, WIDTH * HEIGHT);
-    const rgba = new Uint8ClampedArray(WIDTH * HEIGHT * 4);
-    const words = new Uint32Array(rgba.buffer);
-    for (let i = 0; i < source.length; ++i) {
-        const p = source[i];
-        words[i] = 0xFF000000 | (p & 0xFF) << 16 | (p & 0xFF00) | (p >>> 16 & 0xFF);
-    }
-    return rgba;
-}
 
 // A folder whose files the program may read and write: wasi-libc's access() looks at the rights
 // the folder hands on, which the shim leaves empty.
@@ -73,12 +60,12 @@ export function makeImports({ args, folders, ring, report, sleep, resumable }) {
         input: (pointer, capacity) =>
             ring.read(new Uint8Array(memory.buffer, pointer, capacity)),
         present: (pointer) => {
-            const pixels = rgbaOf(memory, pointer);
-            report({ type: 'frame', pixels }, [pixels.buffer]);
+            const screen = memory.buffer.slice(pointer, pointer + WIDTH * HEIGHT * 4);
+            report({ type: 'frame', screen }, [screen]);
         },
         shot: (pointer) => {
-            const pixels = rgbaOf(memory, pointer);
-            report({ type: 'shot', pixels }, [pixels.buffer]);
+            const screen = memory.buffer.slice(pointer, pointer + WIDTH * HEIGHT * 4);
+            report({ type: 'shot', screen }, [screen]);
         },
         bell: () => report({ type: 'bell' }),
         state: (state) => report({ type: 'state', state: state === 2 ? 'waiting' : 'running' }),

@@ -14,9 +14,8 @@
 // milliseconds since the page's start; vilo.waits counts the times the program began to wait.
 import { keyLine, keyText } from './keys.js';
 import { InputRing } from './input_ring.js';
+import { HEIGHT, WIDTH, rgbaOf } from './screen.js';
 
-const WIDTH = 640;
-const HEIGHT = 400;
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
 const statusLine = document.getElementById('status');
@@ -69,14 +68,14 @@ let firstFrameAt = null;
 function onReport(message) {
     switch (message.type) {
     case 'frame':
-        context.putImageData(new ImageData(message.pixels, WIDTH, HEIGHT), 0, 0);
+        context.putImageData(new ImageData(rgbaOf(message.screen), WIDTH, HEIGHT), 0, 0);
         if (firstFrameAt === null) firstFrameAt = performance.now();
         break;
     case 'shot': {
         const shot = document.createElement('canvas');
         shot.width = WIDTH;
         shot.height = HEIGHT;
-        shot.getContext('2d').putImageData(new ImageData(message.pixels, WIDTH, HEIGHT), 0, 0);
+        shot.getContext('2d').putImageData(new ImageData(rgbaOf(message.screen), WIDTH, HEIGHT), 0, 0);
         const url = shot.toDataURL('image/png');
         for (const resolve of shotsAwaited.splice(0)) resolve(url);
         break;
