@@ -52,6 +52,14 @@ function fitScreen() {
     canvas.style.height = `${HEIGHT * scale}px`;
 }
 
+// The program's last frame not yet drawn.
+let latestScreen = null;
+function drawLatest() {
+    context.putImageData(new ImageData(rgbaOf(latestScreen), WIDTH, HEIGHT), 0, 0);
+    latestScreen = null;
+    if (firstFrameAt === null) firstFrameAt = performance.now();
+}
+
 // Screenshots asked of the program and not yet answered.
 const shotsAwaited = [];
 function screenshot() {
@@ -68,8 +76,9 @@ let firstFrameAt = null;
 function onReport(message) {
     switch (message.type) {
     case 'frame':
-        context.putImageData(new ImageData(rgbaOf(message.screen), WIDTH, HEIGHT), 0, 0);
-        if (firstFrameAt === null) firstFrameAt = performance.now();
+        // Drawn at the display's next frame, the latest only.
+        if (latestScreen === null) requestAnimationFrame(drawLatest);
+        latestScreen = message.screen;
         break;
     case 'shot': {
         const shot = document.createElement('canvas');
