@@ -125,7 +125,10 @@ function listen() {
         event.preventDefault();
         send(line ?? `text ${text}`);
     });
-    canvas.addEventListener('mousemove', (event) => {
+    // Over the canvas, and anywhere while a button is down (off the screen the machine's pointer
+    // stays at the nearest edge).
+    window.addEventListener('mousemove', (event) => {
+        if (event.target !== canvas && buttonsDown.size === 0) return;
         const { x, y } = screenPoint(event);
         send(`move ${x} ${y}`);
     });
