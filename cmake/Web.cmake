@@ -37,7 +37,8 @@ vilo_web_replace(vilo_host_headless src/host/gif_recorder.cpp src/host/gif_recor
 # The pictures folder is the SDL window's, for its F12 screenshots.
 vilo_web_drop(vilo_host_headless src/host/pictures_dir.cpp)
 
-# realpath, file owners and modes, sigaction: given to every source of the build.
+# realpath, file owners and modes, stat's permission bits, sigaction: given to every source of
+# the build.
 add_library(vilo_wasi_compat STATIC src/wasi/wasi_compat.cpp)
 set(VILO_WASI_COMPAT_FLAGS -include ${SRC}/wasi/wasi_compat.h -D_WASI_EMULATED_SIGNAL
     -D_WASI_EMULATED_GETPID)
@@ -56,8 +57,8 @@ target_compile_options(vilo_host_web PRIVATE ${VILO_WASI_COMPAT_FLAGS})
 target_compile_definitions(vilo_host_web PUBLIC VILO_WINDOW=1)
 target_link_libraries(vilo PRIVATE vilo_host_web)
 
-# The site (build-web/site/): the page, its scripts, the .wasm (and vilo-async.wasm) optimised for size with the debug
-# sections left out, the sample pictures (drive A:) and the demo's hair scripts.
+# The site (build-web/site/): the page, its scripts, vilo.wasm and vilo-async.wasm optimised for
+# size with the debug sections left out, the sample pictures (drive A:) and the demo's scripts.
 set(VILO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 find_program(WASM_OPT wasm-opt REQUIRED)
 add_custom_command(OUTPUT ${VILO_SITE_DIR}/vilo.wasm
