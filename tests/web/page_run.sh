@@ -31,7 +31,9 @@ else
   grep -v '^#' "$what" > "$out/native.tape"
 fi
 echo "shot $out/native.png" >> "$out/native.tape"
-"$vilo" --headless --seed 1 "${options[@]}" --drive "A=$source/assets/samples" \
+# Drive A: is a copy of the samples, as on the page, where the program may save onto it.
+mkdir -p "$out/A" && cp "$source"/assets/samples/* "$out/A/"
+"$vilo" --headless --seed 1 "${options[@]}" --drive "A=$out/A" \
     --input "$out/native.tape" "${scripts[@]}" > "$out/native.stdout.txt" 2>&1
 
 isolation=()

@@ -2,7 +2,7 @@
 // Opens a page in Debian's chromium, headless, through puppeteer-core; waits until the program
 // ends (dataset.viloState 'ended') or waits for input ('waiting'); with --actions, then plays
 // the lines of FILE (the input tape's `move X Y`, `press left|right`, `release left|right`,
-// `key NAME`) as a user would, with the mouse on the canvas and the keyboard, each when the
+// `key NAME`, `text TEXT`) as a user would, with the mouse on the canvas and the keyboard, each when the
 // program waits again; saves vilo.screenshot() to a PNG and prints what the page measured as JSON.
 //   page_shot.mjs URL OUT.png [--until ended|waiting] [--actions FILE] [--window WINDOW.png]
 //                 [--timeout SECONDS]
@@ -52,6 +52,8 @@ async function play(page, line) {
         } else {
             await page.keyboard.press(fn ? fn[2] : browserKeys[name] ?? name);
         }
+    } else if (verb === 'text') {
+        await page.keyboard.type(line.trim().slice(5));
     } else {
         throw new Error(`an action page_shot cannot play: ${line}`);
     }
