@@ -8,6 +8,7 @@ BUILD     ?= build
 SAN_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
 HEADLESS_BUILD ?= build-headless
+WEB_BUILD ?= build-web
 JOBS      ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -20,11 +21,20 @@ TEST_PACKAGES = clang clang-format libclang-rt-14-dev libgtest-dev libbenchmark-
            xfonts-unifont
 PACKAGES = $(DEMO_PACKAGES) $(TEST_PACKAGES)
 
+# The WebAssembly build's toolchain (`make web`): clang, wasm-ld and the C and C++ libraries for
+# wasm32-wasi of one LLVM version, binaryen's wasm-opt, node and npm for the page's packages and
+# tests, chromium for the page's tests. npm is asked for only where node came without it.
+WEB_LLVM ?= 14
+WEB_PACKAGES = clang-$(WEB_LLVM) lld-$(WEB_LLVM) wasi-libc libc++-$(WEB_LLVM)-dev-wasm32 \
+               libc++abi-$(WEB_LLVM)-dev-wasm32 libclang-rt-$(WEB_LLVM)-dev-wasm32 binaryen nodejs chromium \
+               $(shell command -v npm >/dev/null 2>&1 || echo npm)
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps demo-deps configure build demo check test sanitize headless fuzz bench format clean install package
+.PHONY: all deps demo-deps configure build demo check test sanitize headless fuzz bench format clean install \
+        package web-deps web web-serve web-check
 
 all: build
 
@@ -43,6 +53,14 @@ deps:
 
 demo-deps:
 	$(call install_missing,$(DEMO_PACKAGES))
+
+web-deps:
+	@missing=$$(for p in $(WEB_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVILO_WERROR=ON -DVILO_TESTS=ON -DVILO_PICTURE=ON $(CMAKE_FLAGS)
@@ -92,7 +110,27 @@ headless: deps
 	cmake --build $(HEADLESS_BUILD) -j $(JOBS)
 	cd $(HEADLESS_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'window|package'
 
-check: test headless sanitize
+check: test headless sanitize web-check
+
+# vilo in WebAssembly and the page (build-web/site/): the machine, the program and the hosts of
+# the native vilo cross-compiled with the wasm32-wasi toolchain; the page's packages from npm as
+# the committed lock file names them.
+web: web-deps
+	@[ web/node_modules/.package-lock.json -nt web/package-lock.json ] || (cd web && npm ci --no-audit --no-fund)
+	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake \
+	    -DVILO_WASM_CLANG_VERSION=$(WEB_LLVM) -DCMAKE_BUILD_TYPE=MinSizeRel -DVILO_WERROR=ON \
+	    -DVILO_NATIVE_BUILD=$(abspath $(BUILD)) $(CMAKE_FLAGS)
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page on http://localhost:8098/ with the cross-origin isolation headers (the worker build).
+WEB_PORT ?= 8098
+web-serve: web
+	node web/tools/serve.mjs --port $(WEB_PORT) $(WEB_BUILD)/site
+
+# The web tests: the program's goldens through the wasm build under node, the page in chromium.
+# They compare with the native build's vilo and png_diff.
+web-check: build web
+	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS) -L web
 
 # The fuzzers, each for FUZZ_SECONDS, over its seed corpus; what they find is kept in the
 # sanitizer build's fuzz-corpus folder.
@@ -123,4 +161,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(HEADLESS_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(HEADLESS_BUILD) $(WEB_BUILD)

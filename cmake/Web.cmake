@@ -1,0 +1,107 @@
+# The WebAssembly build (configured with cmake/wasm32-wasi.cmake, by `make web`): the same
+# machine, program and hosts as the native vilo, with the few native parts that WebAssembly has
+# no means for replaced by their own sources — the fonts and the message table embedded in the
+# assembler's WebAssembly dialect, PNGs written without libpng, no GIF recording (no giflib) — and
+# the POSIX calls wasi-libc lacks given by src/wasi. Included by CMakeLists.txt once vilo is defined.
+
+# A native source the WebAssembly build does without.
+function(vilo_web_drop target native)
+    get_target_property(sources ${target} SOURCES)
+    list(FIND sources ${native} at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${target} has no source ${native} to leave out")
+    endif()
+    list(REMOVE_AT sources ${at})
+    set_property(TARGET ${target} PROPERTY SOURCES ${sources})
+endfunction()
+
+# The native source replaced in a target by the WebAssembly build's own.
+function(vilo_web_replace target native replacement)
+    get_target_property(sources ${target} SOURCES)
+    list(FIND sources ${native} at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${target} has no source ${native} to replace")
+    endif()
+    list(REMOVE_AT sources ${at})
+    list(APPEND sources ${replacement})
+    set_property(TARGET ${target} PROPERTY SOURCES ${sources})
+endfunction()
+
+# A file the native build embeds with an ELF .incbin source, embedded in the WebAssembly
+# dialect instead: one object of src/wasi/embedded_file.cpp for each, in place of the native source.
+function(vilo_web_embed target native name file)
+    vilo_web_drop(${target} ${native})
+    file(SIZE ${file} size)
+    add_library(${name}_embedded OBJECT src/wasi/embedded_file.cpp)
+    target_compile_definitions(${name}_embedded PRIVATE VILO_EMBED_NAME=${name}
+        VILO_EMBED_FILE="${file}" VILO_EMBED_SIZE=${size})
+    # Any embedded file changed remakes the objects; a new size configures again.
+    set_property(SOURCE src/wasi/embedded_file.cpp APPEND PROPERTY OBJECT_DEPENDS ${file})
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${name}_embedded>)
+endfunction()
+
+vilo_web_embed(vilo_pc98 src/pc98/bios/font_data.cpp vilo_font16
+    ${PROJECT_SOURCE_DIR}/assets/font16.bin)
+vilo_web_embed(vilo_host_headless src/host/messages_data.cpp vilo_messages
+    ${PROJECT_SOURCE_DIR}/data/messages.tsv)
+vilo_web_embed(vilo_window_support src/host/legend_font_data.cpp vilo_legend_font
+    ${PROJECT_SOURCE_DIR}/assets/legend_font.bin)
+vilo_web_replace(vilo_host_headless src/host/image.cpp src/host/png_stored.cpp)
+vilo_web_replace(vilo_host_headless src/host/gif_recorder.cpp src/host/gif_recorder_absent.cpp)
+# The pictures folder is the SDL window's, for its F12 screenshots.
+vilo_web_drop(vilo_window_support src/host/pictures_dir.cpp)
+
+# realpath, file owners and modes, stat's permission bits, sigaction: given to every source of
+# the build.
+add_library(vilo_wasi_compat STATIC src/wasi/wasi_compat.cpp)
+set(VILO_WASI_COMPAT_FLAGS -include ${SRC}/wasi/wasi_compat.h -D_WASI_EMULATED_SIGNAL
+    -D_WASI_EMULATED_GETPID)
+foreach(target vilo_common vilo_pc98 vilo_program vilo_host_headless vilo_window_support vilo
+        vilo_wasi_compat)
+    target_compile_options(${target} PRIVATE ${VILO_WASI_COMPAT_FLAGS})
+endforeach()
+# The program keeps large arrays on its stack (a page's planes): a stack of 8 MiB, as a native
+# thread has.
+target_link_libraries(vilo PRIVATE vilo_wasi_compat wasi-emulated-signal wasi-emulated-getpid
+    -Wl,-z,stack-size=8388608)
+
+# The page's host: the WebAssembly build's window (main picks it without --headless).
+add_library(vilo_host_web STATIC src/host/web_host.cpp)
+target_link_libraries(vilo_host_web PUBLIC vilo_host_headless)
+target_compile_options(vilo_host_web PRIVATE ${VILO_WASI_COMPAT_FLAGS})
+target_compile_definitions(vilo_host_web PUBLIC VILO_WINDOW=1)
+target_link_libraries(vilo PRIVATE vilo_host_web)
+
+# The site (build-web/site/): the page, its scripts, vilo.wasm and vilo-async.wasm optimised for
+# size with the debug sections left out, the sample pictures (drive A:) and the demo's scripts.
+set(VILO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+find_program(WASM_OPT wasm-opt REQUIRED)
+add_custom_command(OUTPUT ${VILO_SITE_DIR}/vilo.wasm
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VILO_SITE_DIR}
+    COMMAND ${WASM_OPT} -Oz --strip-debug --strip-producers $<TARGET_FILE:vilo>
+        -o ${VILO_SITE_DIR}/vilo.wasm
+    DEPENDS vilo VERBATIM)
+# The single-thread build's: the same module made resumable at the page's wait (asyncify).
+add_custom_command(OUTPUT ${VILO_SITE_DIR}/vilo-async.wasm
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VILO_SITE_DIR}
+    COMMAND ${WASM_OPT} -Oz --asyncify --pass-arg=asyncify-imports@vilo_page.wait
+        --strip-debug --strip-producers $<TARGET_FILE:vilo> -o ${VILO_SITE_DIR}/vilo-async.wasm
+    DEPENDS vilo VERBATIM)
+file(GLOB VILO_PAGE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/site/*)
+file(GLOB VILO_DEMO_SCRIPTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/demo*.hai)
+add_custom_command(OUTPUT ${VILO_SITE_DIR}/files.json
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DSITE_DIR=${VILO_SITE_DIR}
+        -P ${PROJECT_SOURCE_DIR}/cmake/WebSite.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/WebSite.cmake ${VILO_PAGE_FILES} ${VILO_DEMO_SCRIPTS}
+        ${PROJECT_SOURCE_DIR}/web/package-lock.json
+    VERBATIM)
+add_custom_target(vilo_site ALL DEPENDS ${VILO_SITE_DIR}/vilo.wasm ${VILO_SITE_DIR}/vilo-async.wasm
+    ${VILO_SITE_DIR}/files.json)
+
+# The web tests compare with a native build of the same tree (make web-check gives it).
+set(VILO_NATIVE_BUILD "" CACHE PATH "A native build of this tree, for the web tests")
+if(VILO_NATIVE_BUILD)
+    enable_testing()
+    add_subdirectory(tests/web)
+endif()

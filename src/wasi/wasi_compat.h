@@ -1,0 +1,41 @@
+// What the POSIX calls vilo's native code makes need on wasm32-wasi and wasi-libc leaves out,
+// given by the web build to every source it compiles (-include), so that the native code stays as
+// it is: realpath (wasi-libc has none), file owners and modes (WASI has neither: taking the
+// earlier file's succeeds and changes nothing; stat and lstat report the permission bits that
+// access() finds, where WASI's report none and every file would look read-only) and sigaction
+// (nothing sends a WASI program a signal: catching one installs nothing).
+#pragma once
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The absolute name of `path` with "." and ".." gone and symbolic links followed, into
+// `resolved` (PATH_MAX bytes); nullptr with errno when a part of it does not exist.
+char* realpath(const char* __restrict path, char* __restrict resolved);
+int fchown(int fd, uid_t owner, gid_t group);
+int fchmod(int fd, mode_t mode);
+
+int vilo_wasi_stat(const char* __restrict path, struct stat* __restrict st);
+int vilo_wasi_lstat(const char* __restrict path, struct stat* __restrict st);
+#define stat(path, st) vilo_wasi_stat(path, st)
+#define lstat(path, st) vilo_wasi_lstat(path, st)
+
+struct sigaction {
+    void (*sa_handler)(int);
+    sigset_t sa_mask;
+    int sa_flags;
+};
+int sigaction(int signal, const struct sigaction* __restrict action,
+              struct sigaction* __restrict previous);
+int sigemptyset(sigset_t* set);
+
+#ifdef __cplusplus
+}
+#endif

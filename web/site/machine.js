@@ -1,0 +1,90 @@
+// The program's run, shared by the worker build and the single-thread build: vilo.wasm under a
+// WASI of JavaScript (browser_wasi_shim) with an in-memory file system — drive A: the sample
+// pictures in /A, the demo's hair scripts in /demo — and the page's imports (vilo_page, which
+// src/host/web_host.cpp describes). `report` takes the messages for the page: {type: 'frame',
+// screen} and {type: 'shot', screen} (640 x 400 words 0x00RRGGBB, an ArrayBuffer: screen.js
+// makes them ImageData's bytes), 'state', 'bell', 'pointer', 'stdout', 'stderr', 'exit'.
+import { ConsoleStdout, Directory, File, OpenFile, PreopenDirectory, WASI, WASIProcExit }
+    from './wasi_shim/index.js';
+import { HEIGHT, WIDTH } from './screen.js';
+
+const ALL_RIGHTS = (1n << 29n) - 1n;
+
+// A folder whose files the program may read and write: wasi-libc's access() looks at the rights
+// the folder hands on, which the shim leaves empty.
+class Drive extends PreopenDirectory {
+    fd_fdstat_get() {
+        const answer = super.fd_fdstat_get();
+        answer.fdstat.fs_rights_base = ALL_RIGHTS;
+        answer.fdstat.fs_rights_inherited = ALL_RIGHTS;
+        return answer;
+    }
+}
+
+// The site's files (files.json lists them by folder) fetched into folders of the file system.
+export async function fetchFiles(base) {
+    const list = await (await fetch(new URL('files.json', base))).json();
+    const folders = new Map();
+    await Promise.all(Object.entries(list).map(async ([folder, names]) => {
+        const entries = await Promise.all(names.map(async (name) => {
+            const response = await fetch(new URL(`${folder}/${name}`, base));
+            return [name, new File(new Uint8Array(await response.arrayBuffer()))];
+        }));
+        folders.set(folder, new Directory(entries));
+    }));
+    return folders;
+}
+
+// The WASI and the page's imports for one run. `ring` is the input; `sleep(ms)` how the run
+// waits (Atomics.wait in the worker; a yield in the single-thread build); `resumable(buffer,
+// size)` is told where the single-thread build may unwind the stack.
+export function makeImports({ args, folders, ring, report, sleep, resumable }) {
+    const decoder = () => {
+        const d = new TextDecoder('utf-8');
+        return (bytes) => d.decode(bytes, { stream: true });
+    };
+    const out = decoder();
+    const err = decoder();
+    const root = new Drive('/', [...folders.entries()]);
+    const wasi = new WASI(['vilo', ...args], [], [
+        new OpenFile(new File([])),
+        new ConsoleStdout((bytes) => report({ type: 'stdout', text: out(bytes) })),
+        new ConsoleStdout((bytes) => report({ type: 'stderr', text: err(bytes) })),
+        root,
+    ], { debug: false });
+    let memory = null;
+    const page = {
+        attached: () => 1,
+        now: () => performance.now(),
+        wait: (deadline) => sleep(deadline - performance.now()),
+        input: (pointer, capacity) =>
+            ring.read(new Uint8Array(memory.buffer, pointer, capacity)),
+        present: (pointer) => {
+            const screen = memory.buffer.slice(pointer, pointer + WIDTH * HEIGHT * 4);
+            report({ type: 'frame', screen }, [screen]);
+        },
+        shot: (pointer) => {
+            const screen = memory.buffer.slice(pointer, pointer + WIDTH * HEIGHT * 4);
+            report({ type: 'shot', screen }, [screen]);
+        },
+        bell: () => report({ type: 'bell' }),
+        state: (state) => report({ type: 'state', state: state === 2 ? 'waiting' : 'running' }),
+        pointer: (hidden) => report({ type: 'pointer', hidden: hidden !== 0 }),
+        resumable: (buffer, size) => resumable?.(buffer, size),
+    };
+    return {
+        wasi,
+        imports: { wasi_snapshot_preview1: wasi.wasiImport, vilo_page: page },
+        bind(instance) { memory = instance.exports.memory; },
+    };
+}
+
+// Runs the program to its end; its exit status.
+export function runToEnd(wasi, instance) {
+    try {
+        return wasi.start(instance);
+    } catch (e) {
+        if (e instanceof WASIProcExit) return e.code;
+        throw e;
+    }
+}

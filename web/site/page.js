@@ -1,0 +1,184 @@
+// The page: the program's screen on the canvas, the keyboard and the mouse to the program, and
+// the hooks for automation. The program runs in a worker when the page is cross-origin isolated
+// (SharedArrayBuffer and Atomics.wait: worker.js), else on this thread (single.js).
+//
+// The query takes the command line's options: ?seed=N, ?pace=pc98|off; ?editor starts the editor
+// instead of playing the demo's hair scripts.
+//
+// For automation: document.documentElement.dataset.viloState is 'starting', 'running', 'waiting'
+// (the program waits for input and nothing is pending) or 'ended'; vilo.screenshot() resolves to
+// the screen as a PNG data URL, the pixels --screenshot writes (blinking text lit: the program
+// composes it; once it has ended, the canvas as last shown); vilo.send(line) hands the program a
+// line of the input tape's language; vilo.status is the exit status once ended; vilo.build is
+// 'worker' or 'single'; vilo.firstFrame() and vilo.firstTimes (each state's first moment) are
+// milliseconds since the page's start; vilo.waits counts the times the program began to wait.
+import { keyLine, keyText } from './keys.js';
+import { InputRing } from './input_ring.js';
+import { HEIGHT, WIDTH, rgbaOf } from './screen.js';
+
+const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d', { alpha: false });
+const statusLine = document.getElementById('status');
+const root = document.documentElement;
+
+// Each state's first moment (performance.now()), for measuring.
+const firstTimes = {};
+const setState = (state) => {
+    if (state === 'waiting' && root.dataset.viloState !== 'waiting') vilo.waits += 1;
+    root.dataset.viloState = state;
+    firstTimes[state] ??= performance.now();
+};
+
+// The command line the query gives.
+async function commandLine(query) {
+    const args = ['--drive', 'A=/A'];
+    for (const option of ['seed', 'pace']) {
+        const value = query.get(option);
+        if (value !== null) args.push(`--${option}`, value);
+    }
+    if (!query.has('editor')) {
+        const files = await (await fetch('files.json')).json();
+        for (const name of files.demo ?? []) args.push(`/demo/${name}`);
+    }
+    return args;
+}
+
+// The largest whole-number scale of the screen that fits the window (at least 1).
+function fitScreen() {
+    const room = statusLine.getBoundingClientRect().height + 8;
+    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth / WIDTH,
+        (window.innerHeight - room) / HEIGHT)));
+    canvas.style.width = `${WIDTH * scale}px`;
+    canvas.style.height = `${HEIGHT * scale}px`;
+}
+
+// The program's last frame not yet drawn.
+let latestScreen = null;
+function drawLatest() {
+    context.putImageData(new ImageData(rgbaOf(latestScreen), WIDTH, HEIGHT), 0, 0);
+    latestScreen = null;
+    if (firstFrameAt === null) firstFrameAt = performance.now();
+}
+
+// Screenshots asked of the program and not yet answered.
+const shotsAwaited = [];
+function screenshot() {
+    if (root.dataset.viloState === 'ended' || ring === null)
+        return Promise.resolve(canvas.toDataURL('image/png'));
+    return new Promise((resolve) => {
+        shotsAwaited.push(resolve);
+        send('shot screen.png');
+    });
+}
+
+// What the program reports.
+let firstFrameAt = null;
+function onReport(message) {
+    switch (message.type) {
+    case 'frame':
+        // Drawn at the display's next frame, the latest only.
+        if (latestScreen === null) requestAnimationFrame(drawLatest);
+        latestScreen = message.screen;
+        break;
+    case 'shot': {
+        const shot = document.createElement('canvas');
+        shot.width = WIDTH;
+        shot.height = HEIGHT;
+        shot.getContext('2d').putImageData(new ImageData(rgbaOf(message.screen), WIDTH, HEIGHT), 0, 0);
+        const url = shot.toDataURL('image/png');
+        for (const resolve of shotsAwaited.splice(0)) resolve(url);
+        break;
+    }
+    case 'state': setState(message.state); break;
+    case 'pointer': canvas.classList.toggle('program-pointer', message.hidden); break;
+    case 'bell': break;
+    case 'stdout': break;
+    case 'stderr': if (message.text) console.warn(message.text.trimEnd()); break;
+    case 'exit':
+        vilo.status = message.status;
+        setState('ended');
+        for (const resolve of shotsAwaited.splice(0)) resolve(canvas.toDataURL('image/png'));
+        statusLine.textContent = 'The program has ended.';
+        break;
+    }
+}
+
+// Input: lines of the input tape's language.
+let ring = null;
+const send = (line) => ring !== null && ring.write(line);
+
+function screenPoint(event) {
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor((event.clientX - box.left) * WIDTH / box.width);
+    const y = Math.floor((event.clientY - box.top) * HEIGHT / box.height);
+    return { x: Math.min(WIDTH - 1, Math.max(0, x)), y: Math.min(HEIGHT - 1, Math.max(0, y)) };
+}
+
+const buttonName = (button) => (button === 0 ? 'left' : button === 2 ? 'right' : null);
+const buttonsDown = new Set();
+
+function listen() {
+    document.addEventListener('keydown', (event) => {
+        const line = keyLine(event);
+        const text = line === null ? keyText(event) : null;
+        if (line === null && text === null) return;
+        event.preventDefault();
+        send(line ?? `text ${text}`);
+    });
+    // Over the canvas, and anywhere while a button is down (off the screen the machine's pointer
+    // stays at the nearest edge).
+    window.addEventListener('mousemove', (event) => {
+        if (event.target !== canvas && buttonsDown.size === 0) return;
+        const { x, y } = screenPoint(event);
+        send(`move ${x} ${y}`);
+    });
+    canvas.addEventListener('mousedown', (event) => {
+        const name = buttonName(event.button);
+        if (name === null) return;
+        event.preventDefault();
+        canvas.focus();
+        const { x, y } = screenPoint(event);
+        buttonsDown.add(name);
+        send(`move ${x} ${y}; press ${name}`);
+    });
+    // A release reaches the program wherever the pointer is, so that no button stays down.
+    window.addEventListener('mouseup', (event) => {
+        const name = buttonName(event.button);
+        if (name === null || !buttonsDown.delete(name)) return;
+        send(`release ${name}`);
+    });
+    canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+    window.addEventListener('resize', fitScreen);
+}
+
+async function start() {
+    setState('starting');
+    fitScreen();
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, WIDTH, HEIGHT);
+    const query = new URLSearchParams(window.location.search);
+    const args = await commandLine(query);
+    vilo.build = self.crossOriginIsolated ? 'worker' : 'single';
+    ring = InputRing.make(self.crossOriginIsolated);
+    listen();
+    if (vilo.build === 'worker') {
+        const worker = new Worker('worker.js', { type: 'module' });
+        worker.onmessage = ({ data }) => onReport(data);
+        worker.postMessage({ type: 'start', args, ring: ring.buffer });
+    } else {
+        const { runSingle } = await import('./single.js');
+        runSingle({ args, ring, report: onReport });
+    }
+}
+
+const vilo = {
+    screenshot,
+    send,
+    status: null,
+    build: null,
+    firstFrame: () => firstFrameAt,
+    firstTimes,
+    waits: 0,
+};
+window.vilo = vilo;
+start();

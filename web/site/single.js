@@ -1,0 +1,97 @@
+// The single-thread build, for a page that is not cross-origin isolated (no SharedArrayBuffer, so
+// no worker that can sleep): vilo-async.wasm, whose wait for the page unwinds its stack
+// (binaryen's asyncify) so that this thread can take input and draw; the sleep is over when its
+// time has come or input has arrived, and the run is resumed where it waited. Short sleeps yield
+// through a MessageChannel, which the browser does not clamp as it does nested timeouts.
+import { fetchFiles, makeImports, runToEnd } from './machine.js';
+
+const UNWINDING = 1;
+const REWINDING = 2;
+// Timeouts are late by some milliseconds: the last of a sleep is spent yielding.
+const TIMER_SLACK_MS = 6;
+
+const channel = new MessageChannel();
+const yielded = [];
+channel.port1.onmessage = () => yielded.shift()?.();
+const yieldOnce = () => new Promise((resolve) => {
+    yielded.push(resolve);
+    channel.port2.postMessage(0);
+});
+
+// Sleeps until `deadline` or until the page writes input into the ring.
+async function sleepUntil(deadline, ring) {
+    let woken = false;
+    let wake = () => {};
+    ring.onWrite = () => {
+        woken = true;
+        wake();
+    };
+    try {
+        for (;;) {
+            if (woken || ring.pending()) return;
+            const left = deadline - performance.now();
+            if (left <= 0) return;
+            if (left > TIMER_SLACK_MS) {
+                await new Promise((resolve) => {
+                    const timer = setTimeout(resolve, left - TIMER_SLACK_MS);
+                    wake = () => {
+                        clearTimeout(timer);
+                        resolve();
+                    };
+                });
+            } else {
+                await yieldOnce();
+            }
+        }
+    } finally {
+        ring.onWrite = null;
+    }
+}
+
+export async function runSingle({ args, ring, report }) {
+    try {
+        const base = new URL('./', import.meta.url);
+        const [module, folders] = await Promise.all([
+            WebAssembly.compileStreaming(fetch(new URL('vilo-async.wasm', base))),
+            fetchFiles(base),
+        ]);
+        let exports = null;
+        let buffer = 0;
+        let bufferSize = 0;
+        let wakeAt = null;
+        const sleep = (ms) => {
+            if (exports.asyncify_get_state() === REWINDING) {
+                exports.asyncify_stop_rewind();
+                return;
+            }
+            if (ms <= 0 || ring.pending()) return;
+            const view = new Int32Array(exports.memory.buffer, buffer, 2);
+            view[0] = buffer + 8;
+            view[1] = buffer + bufferSize;
+            wakeAt = performance.now() + ms;
+            exports.asyncify_start_unwind(buffer);
+        };
+        const resumable = (at, size) => {
+            buffer = at;
+            bufferSize = size;
+        };
+        const run = makeImports({ args, folders, ring, report, sleep, resumable });
+        const instance = await WebAssembly.instantiate(module, run.imports);
+        exports = instance.exports;
+        run.bind(instance);
+        report({ type: 'state', state: 'running' });
+        for (;;) {
+            const status = runToEnd(run.wasi, instance);
+            if (exports.asyncify_get_state() !== UNWINDING) {
+                report({ type: 'exit', status });
+                return;
+            }
+            exports.asyncify_stop_unwind();
+            await sleepUntil(wakeAt, ring);
+            exports.asyncify_start_rewind(buffer);
+        }
+    } catch (e) {
+        report({ type: "stderr", text: `vilo: ${e}\n${e.stack ?? ""}` });
+        report({ type: 'exit', status: -1 });
+    }
+}

@@ -1,0 +1,99 @@
+#!/usr/bin/env node
+// Opens a page in Debian's chromium, headless, through puppeteer-core; waits until the program
+// ends (dataset.viloState 'ended') or waits for input ('waiting'); with --actions, then plays
+// the lines of FILE (the input tape's `move X Y`, `press left|right`, `release left|right`,
+// `key NAME`, `text TEXT`) as a user would, with the mouse on the canvas and the keyboard, each when the
+// program waits again; saves vilo.screenshot() to a PNG and prints what the page measured as JSON.
+//   page_shot.mjs URL OUT.png [--until ended|waiting] [--actions FILE] [--window WINDOW.png]
+//                 [--timeout SECONDS]
+import { readFile, writeFile } from 'node:fs/promises';
+import process from 'node:process';
+import puppeteer from 'puppeteer-core';
+
+const [url, out, ...rest] = process.argv.slice(2);
+let until = 'ended';
+let windowShot = null;
+let timeout = 50;
+let actions = null;
+for (let i = 0; i < rest.length; ++i) {
+    if (rest[i] === '--until') until = rest[++i];
+    else if (rest[i] === '--window') windowShot = rest[++i];
+    else if (rest[i] === '--timeout') timeout = Number(rest[++i]);
+    else if (rest[i] === '--actions') actions = rest[++i];
+}
+
+// The browser's names of the keys an action may press.
+const browserKeys = {
+    ESC: 'Escape', RETURN: 'Enter', BS: 'Backspace', TAB: 'Tab', INS: 'Insert', DEL: 'Delete',
+    UP: 'ArrowUp', DOWN: 'ArrowDown', LEFT: 'ArrowLeft', RIGHT: 'ArrowRight', HOME: 'Home',
+    HELP: 'End', ROLLUP: 'PageDown', ROLLDOWN: 'PageUp', SPACE: ' ',
+};
+
+// Plays one action; the program's count of waits is awaited to grow after it.
+async function play(page, line) {
+    const [verb, ...words] = line.trim().split(/\s+/);
+    const before = await page.evaluate(() => window.vilo.waits);
+    if (verb === 'move') {
+        const box = await (await page.$('#screen')).boundingBox();
+        const [x, y] = words.map(Number);
+        await page.mouse.move(box.x + (x + 0.5) * box.width / 640,
+            box.y + (y + 0.5) * box.height / 400);
+    } else if (verb === 'press' || verb === 'release') {
+        const button = words[0] === 'right' ? 'right' : 'left';
+        if (verb === 'press') await page.mouse.down({ button });
+        else await page.mouse.up({ button });
+    } else if (verb === 'key') {
+        const name = words[0];
+        const fn = /^(SHIFT\+)?(F(?:[1-9]|10))$/.exec(name);
+        if (fn && fn[1]) {
+            await page.keyboard.down('Shift');
+            await page.keyboard.press(fn[2]);
+            await page.keyboard.up('Shift');
+        } else {
+            await page.keyboard.press(fn ? fn[2] : browserKeys[name] ?? name);
+        }
+    } else if (verb === 'text') {
+        await page.keyboard.type(line.trim().slice(5));
+    } else {
+        throw new Error(`an action page_shot cannot play: ${line}`);
+    }
+    await page.waitForFunction((n) => window.vilo.waits > n, { timeout: timeout * 1000, polling: 10 },
+        before);
+}
+const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
+});
+let status = 0;
+try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1400, height: 900 });
+    page.on('console', (m) => process.stderr.write(`page: ${m.text()}\n`));
+    page.on('pageerror', (e) => process.stderr.write(`page error: ${e}\n`));
+    const loaded = Date.now();
+    await page.goto(url);
+    await page.waitForFunction((state) => document.documentElement.dataset.viloState === state,
+        { timeout: timeout * 1000, polling: 50 }, until);
+    const wall = (Date.now() - loaded) / 1000;
+    if (actions !== null) {
+        const lines = (await readFile(actions, 'utf8')).split('\n')
+            .filter((l) => l.trim() !== '' && !l.startsWith('#'));
+        for (const line of lines) await play(page, line);
+    }
+    const shot = await page.evaluate(() => window.vilo.screenshot());
+    await writeFile(out, Buffer.from(shot.replace(/^data:image\/png;base64,/, ''), 'base64'));
+    if (windowShot) await page.screenshot({ path: windowShot });
+    const measured = await page.evaluate(() => ({
+        build: window.vilo.build, status: window.vilo.status,
+        firstFrameMs: window.vilo.firstFrame(), isolated: self.crossOriginIsolated,
+        runMs: window.vilo.firstTimes.waiting - window.vilo.firstTimes.running,
+    }));
+    process.stdout.write(JSON.stringify({ ...measured, wallSeconds: wall }) + '\n');
+} catch (e) {
+    process.stderr.write(`page_shot: ${e}\n`);
+    status = 1;
+} finally {
+    await browser.close();
+}
+process.exit(status);
