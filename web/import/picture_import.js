@@ -1,0 +1,108 @@
+// Importing a decoded image as a vilo picture in the page: picture_import.wasm (the framing,
+// resampling and quantising of vilo-picture import) driven from JavaScript. An ES module for the
+// browser and for node alike.
+//
+//   const importer = await loadPictureImporter(new URL("picture_import.wasm", import.meta.url));
+//   const files = importer.importImageData(imageData, { framing: "fill", gravity: "top" });
+//   // files: { B1, R1, G1, E1 } (32,000 bytes each) and ALG (96 bytes), all Uint8Arrays
+
+const gravities = ["center", "top", "bottom", "left", "right"];
+const planeNames = ["B1", "R1", "G1", "E1"];
+const planeBytes = 32000;
+const paletteBytes = 96;
+
+// The few WASI calls the module's C library links (its error output): nothing is written
+// anywhere, so each says the descriptor is bad.
+const badDescriptor = 8;
+const wasiStubs = {
+    fd_close: () => badDescriptor,
+    fd_seek: () => badDescriptor,
+    fd_write: () => badDescriptor,
+};
+
+async function instantiate(source, imports) {
+    if (source instanceof WebAssembly.Module) return WebAssembly.instantiate(source, imports);
+    if (source instanceof ArrayBuffer || ArrayBuffer.isView(source))
+        return (await WebAssembly.instantiate(source, imports)).instance;
+    const response = source instanceof Response ? source : await fetch(source);
+    if (!response.ok) throw new Error(`cannot load the picture importer: ${response.status}`);
+    if (WebAssembly.instantiateStreaming &&
+        (response.headers.get("Content-Type") || "").startsWith("application/wasm"))
+        return (await WebAssembly.instantiateStreaming(response, imports)).instance;
+    return (await WebAssembly.instantiate(await response.arrayBuffer(), imports)).instance;
+}
+
+// Options as vilo-picture import takes them: framing "fit" (default) or "fill"; gravity
+// "center" (default), "top", "bottom", "left" or "right"; aspect "square" (default) or "4:3";
+// keepBand true to keep rows 384 to 399 colour 0.
+function optionCodes(options = {}) {
+    const framing = options.framing ?? "fit";
+    if (framing !== "fit" && framing !== "fill") throw new Error(`no such framing: ${framing}`);
+    const gravity = gravities.indexOf(options.gravity === "centre" ? "center"
+                                                                   : options.gravity ?? "center");
+    if (gravity < 0) throw new Error(`no such gravity: ${options.gravity}`);
+    const aspect = options.aspect ?? "square";
+    if (aspect !== "square" && aspect !== "4:3") throw new Error(`no such aspect: ${aspect}`);
+    return [framing === "fill" ? 1 : 0, gravity, aspect === "4:3" ? 1 : 0, options.keepBand ? 1 : 0];
+}
+
+// `source`: the module's URL, a Response, its bytes or a compiled WebAssembly.Module.
+export async function loadPictureImporter(source) {
+    const instance = await instantiate(source, { wasi_snapshot_preview1: wasiStubs });
+    const e = instance.exports;
+    if (e._initialize) e._initialize();
+
+    function lastError() {
+        const text = new Uint8Array(e.memory.buffer, e.vilo_picture_error());
+        return new TextDecoder().decode(text.subarray(0, text.indexOf(0)));
+    }
+
+    // The picture files of `width` x `height` straight-alpha RGBA pixels (sRGB, top row first).
+    function importPixels(rgba, width, height, options) {
+        const codes = optionCodes(options);
+        if (!Number.isInteger(width) || !Number.isInteger(height))
+            throw new Error(`not a size: ${width} x ${height}`);
+        const at = e.vilo_picture_pixels(width, height);
+        if (!at) throw new Error(lastError());
+        const size = width * height * 4;
+        if (rgba.length !== size) {
+            e.vilo_picture_import(...codes); // lets the room go
+            throw new Error(`${rgba.length} bytes for ${width} x ${height} RGBA pixels`);
+        }
+        new Uint8Array(e.memory.buffer, at, size).set(rgba);
+        if (e.vilo_picture_import(...codes) !== 0) throw new Error(lastError());
+        // Copied out: the module's memory may grow (and move) on the next import.
+        const all = new Uint8Array(e.memory.buffer, e.vilo_picture_files(),
+                                   e.vilo_picture_files_size()).slice();
+        const files = {};
+        planeNames.forEach((name, p) => {
+            files[name] = all.subarray(p * planeBytes, (p + 1) * planeBytes);
+        });
+        files.ALG = all.subarray(4 * planeBytes, 4 * planeBytes + paletteBytes);
+        return files;
+    }
+
+    return {
+        importPixels,
+        importImageData: (imageData, options) =>
+            importPixels(imageData.data, imageData.width, imageData.height, options),
+    };
+}
+
+// In the browser: a file of any format it decodes, upright by its orientation, converted to sRGB
+// by its colour profile, as straight-alpha RGBA ImageData.
+export async function imageDataFromBlob(blob) {
+    const bitmap = await createImageBitmap(blob, {
+        imageOrientation: "from-image",
+        premultiplyAlpha: "none",
+        colorSpaceConversion: "default",
+    });
+    try {
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext("2d", { colorSpace: "srgb", willReadFrequently: true });
+        context.drawImage(bitmap, 0, 0);
+        return context.getImageData(0, 0, bitmap.width, bitmap.height, { colorSpace: "srgb" });
+    } finally {
+        bitmap.close();
+    }
+}
