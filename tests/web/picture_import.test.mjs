@@ -104,6 +104,11 @@ const cases = [
     ["fit_tiny", makeImage(3, 2, false, gradient), [], {}],
 ];
 
+// The cases for the same check in a browser (picture_import_browser.sh), beside their PNGs and
+// the native files.
+writeFileSync(join(out, "cases.json"),
+              JSON.stringify(cases.map(([name, , , options]) => ({ name, options }))));
+
 const names = ["B1", "R1", "G1", "E1", "ALG"];
 let failures = 0;
 for (const [name, image, args, options] of cases) {

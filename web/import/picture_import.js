@@ -89,8 +89,39 @@ export async function loadPictureImporter(source) {
     };
 }
 
+// The straight-alpha pixels of `bitmap` (made with premultiplyAlpha "none") through WebGL, which
+// hands them over as decoded; null when WebGL is missing or the image is larger than its textures.
+function pixelsThroughWebGL(bitmap) {
+    const canvas = new OffscreenCanvas(1, 1);
+    const gl = canvas.getContext("webgl", { premultipliedAlpha: false, antialias: false });
+    if (!gl) return null;
+    const limit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
+    if (bitmap.width > limit || bitmap.height > limit) return null;
+    const texture = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, texture);
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, false);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+    const framebuffer = gl.createFramebuffer();
+    gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+    gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+    let pixels = null;
+    if (gl.checkFramebufferStatus(gl.FRAMEBUFFER) === gl.FRAMEBUFFER_COMPLETE) {
+        pixels = new Uint8ClampedArray(bitmap.width * bitmap.height * 4);
+        // Row 0 of the texture is the image's top row, and readPixels starts at row 0.
+        gl.readPixels(0, 0, bitmap.width, bitmap.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+        if (gl.getError() !== gl.NO_ERROR) pixels = null;
+    }
+    gl.deleteFramebuffer(framebuffer);
+    gl.deleteTexture(texture);
+    gl.getExtension("WEBGL_lose_context")?.loseContext();
+    return pixels;
+}
+
 // In the browser: a file of any format it decodes, upright by its orientation, converted to sRGB
-// by its colour profile, as straight-alpha RGBA ImageData.
+// by its colour profile, as straight-alpha RGBA ImageData. A 2D canvas keeps its pixels
+// premultiplied by their alpha, which changes the colour of translucent pixels by rounding, so
+// the pixels come through WebGL where it serves, and through a canvas otherwise.
 export async function imageDataFromBlob(blob) {
     const bitmap = await createImageBitmap(blob, {
         imageOrientation: "from-image",
@@ -98,6 +129,8 @@ export async function imageDataFromBlob(blob) {
         colorSpaceConversion: "default",
     });
     try {
+        const pixels = pixelsThroughWebGL(bitmap);
+        if (pixels) return new ImageData(pixels, bitmap.width, bitmap.height);
         const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
         const context = canvas.getContext("2d", { colorSpace: "srgb", willReadFrequently: true });
         context.drawImage(bitmap, 0, 0);

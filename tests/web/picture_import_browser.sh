@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The browser's own decoding against vilo-picture import: the PNGs, options and native files that
+# web_picture_import left in CASES_DIR, decoded by headless chromium (imageDataFromBlob) and
+# imported by picture_import.wasm from WASM_DIR, must give the same bytes. Skipped (status 77)
+# without chromium or python3.
+# Usage: picture_import_browser.sh SOURCE_DIR WASM_DIR CASES_DIR OUT_DIR
+set -u
+source_dir=$1 wasm_dir=$2 cases=$3 out=$4
+browser=$(command -v chromium || command -v chromium-browser || true)
+if [ -z "$browser" ] || ! command -v python3 >/dev/null 2>&1; then
+    echo "SKIP: no chromium or no python3"
+    exit 77
+fi
+if [ ! -s "$cases/cases.json" ] || [ ! -s "$wasm_dir/picture_import.wasm" ]; then
+    echo "FAIL: no cases in $cases or no module in $wasm_dir (web_picture_import makes them)"
+    exit 1
+fi
+rm -rf "$out"
+mkdir -p "$out/site" "$out/profile"
+cp "$cases"/cases.json "$cases"/*.png "$out/site/"
+for name in $(python3 -c 'import json,sys; print(" ".join(c["name"] for c in json.load(open(sys.argv[1]))))' "$cases/cases.json"); do
+    for ext in B1 R1 G1 E1 ALG; do cp "$cases/$name.$ext" "$out/site/"; done
+done
+cp "$wasm_dir/picture_import.wasm" "$wasm_dir/picture_import.js" "$out/site/"
+cp "$source_dir/tests/web/picture_import_page.html" "$out/site/index.html"
+
+server_pid= browser_pid=
+finish() {
+    [ -n "$browser_pid" ] && kill "$browser_pid" 2>/dev/null
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+}
+trap finish EXIT
+python3 "$source_dir/tests/web/result_server.py" "$out/site" "$out/port" "$out/result.txt" &
+server_pid=$!
+. "$source_dir/tests/support/poll.sh"
+poll 100 0.1 test -s "$out/port" || { echo "FAIL: the server did not start"; exit 1; }
+"$browser" --headless --no-sandbox --disable-gpu --no-first-run --user-data-dir="$out/profile" \
+    --remote-debugging-port=0 "http://127.0.0.1:$(cat "$out/port")/index.html" \
+    >"$out/browser.log" 2>&1 &
+browser_pid=$!
+if ! poll 900 0.1 test -s "$out/result.txt"; then
+    echo "FAIL: the page gave no result; the browser said:"
+    tail -20 "$out/browser.log"
+    exit 1
+fi
+cat "$out/result.txt"
+if grep -q '^FAIL' "$out/result.txt" || ! grep -q '^ok' "$out/result.txt"; then exit 1; fi
+echo "the browser's decoding gives the same files as vilo-picture import"
