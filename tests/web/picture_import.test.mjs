@@ -80,10 +80,12 @@ const translucent = (x, y, w, h) => {
     return d < 0.6 ? [220, 120 + 80 * d, 40, 255]
                    : [40, 90, 200 - 60 * d, Math.max(0, 255 * (1.5 - d))];
 };
-// Four flat blocks of equal size and no grain: colours of equal popularity.
+// Four flat blocks of equal size and no grain, in colours of 4-bit levels whose luma is the same
+// in pairs: colours of equal popularity, which the quantiser sorts, and equal brightness, which
+// the picture's palette order keeps as they came.
 const blocks = (x, y, w, h) => {
-    const colours = [[255, 0, 0], [0, 160, 255], [255, 255, 255], [30, 200, 30]];
-    return [...colours[(x < w / 2 ? 0 : 1) + (y < h / 2 ? 0 : 2)], 255, 0];
+    const colours = [[0, 153, 0], [255, 0, 119], [0, 153, 68], [255, 0, 187]];
+    return [...colours[Math.min(3, Math.floor(x * 4 / w))], 255, 0];
 };
 
 const cases = [
@@ -100,7 +102,8 @@ const cases = [
      { framing: "fill", gravity: "left", aspect: "4:3" }],
     ["fit_bottom_wide_shrink", makeImage(2000, 300, false, gradient), ["--gravity", "bottom"],
      { gravity: "bottom" }],
-    ["fill_blocks", makeImage(64, 64, false, blocks), ["--fill"], { framing: "fill" }],
+    ["fill_blocks", makeImage(32, 16, false, blocks), ["--fill"], { framing: "fill" }],
+    ["fit_blocks", makeImage(40, 30, false, blocks), [], {}],
     ["fit_tiny", makeImage(3, 2, false, gradient), [], {}],
 ];
 

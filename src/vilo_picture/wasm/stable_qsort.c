@@ -1,6 +1,9 @@
-// qsort as a stable merge sort, as the native C library's is, so that the quantiser puts equal
-// entries (colours of the same popularity, points at the same distance) in the same order here as
-// in vilo-picture: the C library of wasm32-wasi sorts with smoothsort, which does not keep them.
+// qsort as the native C library's merge sort does it, so that the quantiser puts entries that
+// compare alike (colours of the same popularity, points at the same distance) in the same order
+// here as in vilo-picture: the C library of wasm32-wasi sorts with smoothsort, which does not.
+// The quantiser's popularity comparison never answers "equal", so not only stability but the
+// merge itself must be the same: the first half of n is n / 2 elements, and the left element goes
+// first unless the comparison puts it after the right one.
 #include <stdlib.h>
 #include <string.h>
 
