@@ -110,7 +110,8 @@ const cases = [
 // The cases for the same check in a browser (picture_import_browser.sh), beside their PNGs and
 // the native files.
 writeFileSync(join(out, "cases.json"),
-              JSON.stringify(cases.map(([name, , , options]) => ({ name, options }))));
+              JSON.stringify(cases.map(([name, , , options]) => ({ name, file: `${name}.png`,
+                                                                   options }))));
 
 const names = ["B1", "R1", "G1", "E1", "ALG"];
 let failures = 0;

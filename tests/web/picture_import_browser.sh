@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The browser's own decoding against vilo-picture import: the PNGs, options and native files that
-# web_picture_import left in CASES_DIR, decoded by headless chromium (imageDataFromBlob) and
-# imported by picture_import.wasm from WASM_DIR, must give the same bytes. Skipped (status 77)
-# without chromium or python3.
-# Usage: picture_import_browser.sh SOURCE_DIR WASM_DIR CASES_DIR OUT_DIR
+# web_picture_import left in CASES_DIR, and fixtures/turned.jpg (120 x 80 pixels saved by libvips
+# with EXIF orientation 6, so both turn it upright to 80 x 120), decoded by headless chromium
+# (imageDataFromBlob) and imported by picture_import.wasm from WASM_DIR, must give the same bytes.
+# Skipped (status 77) without chromium or python3.
+# Usage: picture_import_browser.sh SOURCE_DIR VILO_PICTURE WASM_DIR CASES_DIR OUT_DIR
 set -u
-source_dir=$1 wasm_dir=$2 cases=$3 out=$4
+source_dir=$1 tool=$2 wasm_dir=$3 cases=$4 out=$5
 browser=$(command -v chromium || command -v chromium-browser || true)
 if [ -z "$browser" ] || ! command -v python3 >/dev/null 2>&1; then
     echo "SKIP: no chromium or no python3"
@@ -17,10 +18,16 @@ if [ ! -s "$cases/cases.json" ] || [ ! -s "$wasm_dir/picture_import.wasm" ]; the
 fi
 rm -rf "$out"
 mkdir -p "$out/site" "$out/profile"
-cp "$cases"/cases.json "$cases"/*.png "$out/site/"
+cp "$cases"/*.png "$out/site/"
 for name in $(python3 -c 'import json,sys; print(" ".join(c["name"] for c in json.load(open(sys.argv[1]))))' "$cases/cases.json"); do
     for ext in B1 R1 G1 E1 ALG; do cp "$cases/$name.$ext" "$out/site/"; done
 done
+cp "$source_dir/tests/web/fixtures/turned.jpg" "$out/site/"
+"$tool" import "$out/site/turned.jpg" "$out/site/turned_jpeg" || { echo "FAIL: vilo-picture import"; exit 1; }
+python3 -c 'import json,sys
+cases = json.load(open(sys.argv[1]))
+cases.append({"name": "turned_jpeg", "file": "turned.jpg", "options": {}})
+json.dump(cases, open(sys.argv[2], "w"))' "$cases/cases.json" "$out/site/cases.json"
 cp "$wasm_dir/picture_import.wasm" "$wasm_dir/picture_import.js" "$out/site/"
 cp "$source_dir/tests/web/picture_import_page.html" "$out/site/index.html"
 
