@@ -4,6 +4,7 @@
 //
 //   const importer = await loadPictureImporter(new URL("picture_import.wasm", import.meta.url));
 //   const files = importer.importImageData(imageData, { framing: "fill", gravity: "top" });
+//   // or, in the browser, straight from a file: await importer.importBlob(file, options)
 //   // files: { B1, R1, G1, E1 } (32,000 bytes each) and ALG (96 bytes), all Uint8Arrays
 
 const gravities = ["center", "top", "bottom", "left", "right"];
@@ -20,16 +21,16 @@ const wasiStubs = {
     fd_write: () => badDescriptor,
 };
 
-async function instantiate(source, imports) {
-    if (source instanceof WebAssembly.Module) return WebAssembly.instantiate(source, imports);
+async function compile(source) {
+    if (source instanceof WebAssembly.Module) return source;
     if (source instanceof ArrayBuffer || ArrayBuffer.isView(source))
-        return (await WebAssembly.instantiate(source, imports)).instance;
+        return WebAssembly.compile(source);
     const response = source instanceof Response ? source : await fetch(source);
     if (!response.ok) throw new Error(`cannot load the picture importer: ${response.status}`);
-    if (WebAssembly.instantiateStreaming &&
+    if (WebAssembly.compileStreaming &&
         (response.headers.get("Content-Type") || "").startsWith("application/wasm"))
-        return (await WebAssembly.instantiateStreaming(response, imports)).instance;
-    return (await WebAssembly.instantiate(await response.arrayBuffer(), imports)).instance;
+        return WebAssembly.compileStreaming(response);
+    return WebAssembly.compile(await response.arrayBuffer());
 }
 
 // Options as vilo-picture import takes them: framing "fit" (default) or "fill"; gravity
@@ -46,32 +47,30 @@ function optionCodes(options = {}) {
     return [framing === "fill" ? 1 : 0, gravity, aspect === "4:3" ? 1 : 0, options.keepBand ? 1 : 0];
 }
 
-// `source`: the module's URL, a Response, its bytes or a compiled WebAssembly.Module.
+// `source`: the module's URL, a Response, its bytes or a compiled WebAssembly.Module. Each
+// import runs in an instance of its own, so that the memory a large image took goes with it.
 export async function loadPictureImporter(source) {
-    const instance = await instantiate(source, { wasi_snapshot_preview1: wasiStubs });
-    const e = instance.exports;
-    if (e._initialize) e._initialize();
-
-    function lastError() {
-        const text = new Uint8Array(e.memory.buffer, e.vilo_picture_error());
-        return new TextDecoder().decode(text.subarray(0, text.indexOf(0)));
-    }
+    const module = await compile(source);
 
     // The picture files of `width` x `height` straight-alpha RGBA pixels (sRGB, top row first).
     function importPixels(rgba, width, height, options) {
         const codes = optionCodes(options);
         if (!Number.isInteger(width) || !Number.isInteger(height))
             throw new Error(`not a size: ${width} x ${height}`);
+        const size = width * height * 4;
+        const e = new WebAssembly.Instance(module, { wasi_snapshot_preview1: wasiStubs }).exports;
+        if (e._initialize) e._initialize();
+        const lastError = () => {
+            const text = new Uint8Array(e.memory.buffer, e.vilo_picture_error());
+            return new TextDecoder().decode(text.subarray(0, text.indexOf(0)));
+        };
         const at = e.vilo_picture_pixels(width, height);
         if (!at) throw new Error(lastError());
-        const size = width * height * 4;
-        if (rgba.length !== size) {
-            e.vilo_picture_import(...codes); // lets the room go
+        if (rgba.length !== size)
             throw new Error(`${rgba.length} bytes for ${width} x ${height} RGBA pixels`);
-        }
         new Uint8Array(e.memory.buffer, at, size).set(rgba);
         if (e.vilo_picture_import(...codes) !== 0) throw new Error(lastError());
-        // Copied out: the module's memory may grow (and move) on the next import.
+        // Copied out of the instance's memory, which goes with it.
         const all = new Uint8Array(e.memory.buffer, e.vilo_picture_files(),
                                    e.vilo_picture_files_size()).slice();
         const files = {};
@@ -82,10 +81,13 @@ export async function loadPictureImporter(source) {
         return files;
     }
 
+    const importImageData = (imageData, options) =>
+        importPixels(imageData.data, imageData.width, imageData.height, options);
     return {
         importPixels,
-        importImageData: (imageData, options) =>
-            importPixels(imageData.data, imageData.width, imageData.height, options),
+        importImageData,
+        // In the browser: a file of any format it decodes (see imageDataFromBlob).
+        importBlob: async (blob, options) => importImageData(await imageDataFromBlob(blob), options),
     };
 }
 
