@@ -5,10 +5,11 @@
 # It needs Debian's clang with the wasm32-wasi packages (wasi-libc, libc++-N-dev-wasm32,
 # libc++abi-N-dev-wasm32, libclang-rt-N-dev-wasm32, lld) and dpkg-dev; wasm-opt (binaryen) shrinks
 # the module when it is there. libimagequant is built from its Debian source package of the same
-# version as the installed libimagequant-dev, fetched once into OUT/source with apt-get source
-# through a private apt configuration (deb-src entries for the system's Debian mirrors), so the
-# system's own sources are left as they are. IMAGEQUANT_SOURCE=DIR takes an unpacked source
-# instead. Exit status 0 built, 1 failed, 77 the toolchain is missing.
+# version as the installed libimagequant-dev (so that it quantises as vilo-picture does on this
+# machine), fetched once into OUT/source with apt-get source through a private apt configuration
+# (deb-src entries for the system's Debian mirrors), so the system's own sources are left as they
+# are. IMAGEQUANT_SOURCE=DIR takes an unpacked (and, on amd64, patched) source instead.
+# Exit status 0 built, 1 failed, 77 the toolchain is missing.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,8 +34,9 @@ if ! printf '#include <string>\nint main() { return std::string("x").size() - 1;
 fi
 rm -f "$out/.toolchain-check.wasm" "$out/.toolchain-check.log"
 
-# libimagequant's source, patched to sum colour differences in the order the SSE build of the
-# native library does.
+# libimagequant's source. Debian builds it with SSE on amd64 and x32 only, and its SSE code sums a
+# colour difference's channels in another order than its plain C: there the source is patched to
+# sum them as the native library does, so that both round alike.
 source_dir=${IMAGEQUANT_SOURCE:-}
 if [ -z "$source_dir" ]; then
     version=$(dpkg-query -W -f='${source:Version}' libimagequant-dev 2>/dev/null || true)
@@ -67,7 +69,12 @@ if [ -z "$source_dir" ]; then
         (cd "$out/source" && apt-get "$@" source --download-only "libimagequant=$version" &&
             dpkg-source -x --no-check "libimagequant_${version#*:}.dsc" "libimagequant-$upstream" \
                 >/dev/null)
-        patch -d "$source_dir" -p1 --quiet <"$root/src/vilo_picture/wasm/imagequant-sse-order.patch"
+        case $(dpkg --print-architecture) in
+        amd64 | x32)
+            patch -d "$source_dir" -p1 --quiet \
+                <"$root/src/vilo_picture/wasm/imagequant-sse-order.patch"
+            ;;
+        esac
         touch "$source_dir/.patched"
     fi
 fi
