@@ -18,10 +18,12 @@ if [ ! -s "$cases/cases.json" ] || [ ! -s "$wasm_dir/picture_import.wasm" ]; the
 fi
 rm -rf "$out"
 mkdir -p "$out/site" "$out/profile"
-cp "$cases"/*.png "$out/site/"
-for name in $(python3 -c 'import json,sys; print(" ".join(c["name"] for c in json.load(open(sys.argv[1]))))' "$cases/cases.json"); do
-    for ext in B1 R1 G1 E1 ALG; do cp "$cases/$name.$ext" "$out/site/"; done
-done
+python3 -c 'import json,sys
+for c in json.load(open(sys.argv[1])): print(c["name"], c["file"])' "$cases/cases.json" |
+    while read -r name file; do
+        cp "$cases/$file" "$out/site/"
+        for ext in B1 R1 G1 E1 ALG; do cp "$cases/$name.$ext" "$out/site/"; done
+    done
 cp "$source_dir/tests/web/fixtures/turned.jpg" "$out/site/"
 "$tool" import "$out/site/turned.jpg" "$out/site/turned_jpeg" || { echo "FAIL: vilo-picture import"; exit 1; }
 python3 -c 'import json,sys
