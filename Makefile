@@ -27,6 +27,7 @@ PACKAGES = $(DEMO_PACKAGES) $(TEST_PACKAGES)
 WEB_LLVM ?= 14
 WEB_PACKAGES = clang-$(WEB_LLVM) lld-$(WEB_LLVM) wasi-libc libc++-$(WEB_LLVM)-dev-wasm32 \
                libc++abi-$(WEB_LLVM)-dev-wasm32 libclang-rt-$(WEB_LLVM)-dev-wasm32 binaryen nodejs chromium \
+               libimagequant-dev dpkg-dev \
                $(shell command -v npm >/dev/null 2>&1 || echo npm)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
