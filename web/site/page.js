@@ -12,9 +12,9 @@
 // line of the input tape's language; vilo.status is the exit status once ended; vilo.build is
 // 'worker' or 'single'; vilo.firstFrame() and vilo.firstTimes (each state's first moment) are
 // milliseconds since the page's start; vilo.waits counts the times the program began to wait.
-import { keyLine, keyText } from './keys.js';
 import { InputRing } from './input_ring.js';
 import { HEIGHT, WIDTH, rgbaOf } from './screen.js';
+import { startUi } from './ui.js';
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
@@ -41,15 +41,6 @@ async function commandLine(query) {
         for (const name of files.demo ?? []) args.push(`/demo/${name}`);
     }
     return args;
-}
-
-// The largest whole-number scale of the screen that fits the window (at least 1).
-function fitScreen() {
-    const room = statusLine.getBoundingClientRect().height + 8;
-    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth / WIDTH,
-        (window.innerHeight - room) / HEIGHT)));
-    canvas.style.width = `${WIDTH * scale}px`;
-    canvas.style.height = `${HEIGHT * scale}px`;
 }
 
 // The program's last frame not yet drawn.
@@ -91,7 +82,8 @@ function onReport(message) {
     }
     case 'state': setState(message.state); break;
     case 'pointer': canvas.classList.toggle('program-pointer', message.hidden); break;
-    case 'bell': break;
+    case 'bell': ui.bell(); break;
+    case 'legend': ui.legend(message.lines, message.takesName); break;
     case 'stdout': break;
     case 'stderr': if (message.text) console.warn(message.text.trimEnd()); break;
     case 'exit':
@@ -105,6 +97,7 @@ function onReport(message) {
 
 // Input: lines of the input tape's language.
 let ring = null;
+let ui = null;
 const send = (line) => ring !== null && ring.write(line);
 
 function screenPoint(event) {
@@ -118,13 +111,6 @@ const buttonName = (button) => (button === 0 ? 'left' : button === 2 ? 'right' :
 const buttonsDown = new Set();
 
 function listen() {
-    document.addEventListener('keydown', (event) => {
-        const line = keyLine(event);
-        const text = line === null ? keyText(event) : null;
-        if (line === null && text === null) return;
-        event.preventDefault();
-        send(line ?? `text ${text}`);
-    });
     // Over the canvas, and anywhere while a button is down (off the screen the machine's pointer
     // stays at the nearest edge).
     window.addEventListener('mousemove', (event) => {
@@ -148,15 +134,16 @@ function listen() {
         send(`release ${name}`);
     });
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
-    window.addEventListener('resize', fitScreen);
 }
 
 async function start() {
     setState('starting');
-    fitScreen();
+    const query = new URLSearchParams(window.location.search);
+    // The keyboard, the key bar, touch, the beep, the text field, the layout and the legend;
+    // what they send goes through vilo.send.
+    ui = startUi({ canvas, send: (line) => vilo.send(line), screenshot, point: screenPoint, query });
     context.fillStyle = '#000';
     context.fillRect(0, 0, WIDTH, HEIGHT);
-    const query = new URLSearchParams(window.location.search);
     const args = await commandLine(query);
     vilo.build = self.crossOriginIsolated ? 'worker' : 'single';
     ring = InputRing.make(self.crossOriginIsolated);

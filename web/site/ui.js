@@ -1,0 +1,106 @@
+// The page's controls around the screen: the keyboard (keyboard.js), the key bar (fkeys.js),
+// touch (touch.js), the beep (beep.js), the line editor's text field (text_input.js), the
+// screen's size (layout.js), fullscreen (fullscreen.js) and the legend (legend.js).
+//
+// The query takes the window's options: ?aspect=4:3 (or square), ?fill, ?legend=off.
+import { Beeper } from './beep.js';
+import { makeKeyBar } from './fkeys.js';
+import { toggleFullscreen, watchFullscreen } from './fullscreen.js';
+import { listenKeys } from './keyboard.js';
+import { Layout } from './layout.js';
+import { Legend } from './legend.js';
+import { TextInput } from './text_input.js';
+import { listenTouch } from './touch.js';
+
+// Resolves when the program next begins to wait for input (the page's state becomes 'waiting'
+// after being something else), or after at most `ms`.
+function programSettled(ms = 250) {
+    const root = document.documentElement;
+    return new Promise((resolve) => {
+        let left = root.dataset.viloState !== 'waiting';
+        const observer = new MutationObserver(() => {
+            if (root.dataset.viloState !== 'waiting') left = true;
+            else if (left) done();
+        });
+        const timer = setTimeout(() => done(), ms);
+        function done() {
+            observer.disconnect();
+            clearTimeout(timer);
+            resolve();
+        }
+        observer.observe(root, { attributes: true, attributeFilter: ['data-vilo-state'] });
+    });
+}
+
+// `canvas` the screen; `send(line)` the input; `screenshot()` a PNG data URL of the screen;
+// `point(event)` the screen pixel under a mouse event or a touch; `query` the page's query.
+export function startUi({ canvas, send, screenshot, point, query }) {
+    const bar = document.getElementById('keybar');
+    const field = document.getElementById('text-input');
+    const legendLine = document.getElementById('legend');
+    const status = document.getElementById('status');
+    const flag = (name) => query.has(name) && !['off', '0', 'no'].includes(query.get(name));
+
+    const layout = new Layout(canvas, [legendLine, field, bar, status], {
+        aspect: query.get('aspect') === '4:3' ? '4:3' : 'square',
+        fill: flag('fill'),
+    });
+    const legend = new Legend(legendLine, { shown: query.get('legend') !== 'off',
+        onChange: () => layout.fit() });
+    const beeper = new Beeper();
+    const text = new TextInput(field, { send, canvas, onChange: () => layout.fit() });
+
+    const saveScreenshot = async () => {
+        const link = document.createElement('a');
+        link.href = await screenshot();
+        const stamp = new Date().toISOString().replace(/\..*$/, '').replace(/[-:]/g, '')
+            .replace('T', '-');
+        link.download = `vilo-${stamp}.png`;
+        link.click();
+    };
+    const commands = {
+        fullscreen: toggleFullscreen,
+        legend: () => legend.toggle(),
+        screenshot: saveScreenshot,
+    };
+    const pressedState = (b, on) => b.setAttribute('aria-pressed', String(on));
+    makeKeyBar(bar, {
+        send,
+        // F7 and F8 open the line editor: the text field takes the focus in the tap itself,
+        // which is when a phone lets a page bring up its keyboard.
+        onKey: (key) => { if (key === 'F7' || key === 'F8') text.editing(true); },
+        controls: [
+            { id: 'type', label: '⌨', title: 'type text (the on-screen keyboard)',
+                action: () => text.editing(true) },
+            { id: 'aspect', label: '4:3', title: 'pixel shape 4:3 (or square)',
+                toggle: layout.aspect === '4:3', action: (b) => {
+                    layout.set({ aspect: layout.aspect === '4:3' ? 'square' : '4:3' });
+                    pressedState(b, layout.aspect === '4:3');
+                } },
+            { id: 'fill', label: 'fill', title: 'fill the page, not by whole numbers',
+                toggle: layout.fill, action: (b) => {
+                    layout.set({ fill: !layout.fill });
+                    pressedState(b, layout.fill);
+                } },
+            { id: 'legend', label: 'EN', title: 'the English legend (F11)', toggle: legend.shown,
+                action: (b) => { legend.toggle(); pressedState(b, legend.shown); } },
+            { id: 'fullscreen', label: '⛶', title: 'fullscreen (Alt+Enter)',
+                action: toggleFullscreen },
+        ],
+    });
+    listenKeys({ send, commands, textField: field });
+    listenTouch(canvas, { point, send, settled: programSettled });
+    watchFullscreen(() => layout.fit());
+    layout.fit();
+
+    return {
+        bell: () => beeper.beep(),
+        beeper,
+        layout,
+        legend: (lines, takesName) => {
+            legend.show(lines);
+            text.editing(takesName);
+        },
+        fit: () => layout.fit(),
+    };
+}
