@@ -11,7 +11,8 @@
 // composes it; once it has ended, the canvas as last shown); vilo.send(line) hands the program a
 // line of the input tape's language; vilo.status is the exit status once ended; vilo.build is
 // 'worker' or 'single'; vilo.firstFrame() and vilo.firstTimes (each state's first moment) are
-// milliseconds since the page's start; vilo.waits counts the times the program began to wait.
+// milliseconds since the page's start; vilo.waits counts the times the program began to wait;
+// vilo.beeps() the beeps sounded.
 import { InputRing } from './input_ring.js';
 import { HEIGHT, WIDTH, rgbaOf } from './screen.js';
 import { startUi } from './ui.js';
@@ -166,6 +167,7 @@ const vilo = {
     firstFrame: () => firstFrameAt,
     firstTimes,
     waits: 0,
+    beeps: () => ui?.beeper.sounded ?? 0,
 };
 window.vilo = vilo;
 start();

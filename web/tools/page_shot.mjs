@@ -42,6 +42,10 @@ const browserKeys = {
     HELP: 'End', ROLLUP: 'PageDown', ROLLDOWN: 'PageUp', SPACE: ' ',
 };
 
+// The keys the page's key bar has.
+const barKeys = ['ESC', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'HELP', 'LEFT',
+    'UP', 'DOWN', 'RIGHT', 'BS', 'RETURN'];
+
 // A page point on a screen pixel: the first whole CSS pixel in it (the browser gives mouse
 // events whole CSS pixels), where the screen is shown at least as large as its pixels.
 async function pagePoint(page, x, y) {
@@ -74,8 +78,11 @@ async function playLine(page, line) {
     } else if (verb === 'key') {
         const name = words[0];
         const fn = /^(SHIFT\+)?(F(?:[1-9]|10))$/.exec(name);
-        const onBar = (playing === 'bar' || playing === 'ime') && await page.$(`#keybar button[data-key="${fn ? fn[2] : name}"]`);
+        const barKey = fn ? fn[2] : name;
+        const onBar = (playing === 'bar' || playing === 'ime') && barKeys.includes(barKey);
         if (onBar) {
+            if (!await page.$(`#keybar button[data-key="${barKey}"]`))
+                throw new Error(`the key bar has no ${barKey}`);
             if (fn && fn[1]) await page.click('#keybar button[data-key="SHIFT"]');
             await page.click(`#keybar button[data-key="${fn ? fn[2] : name}"]`);
         } else if (fn && fn[1]) {

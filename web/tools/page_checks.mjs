@@ -1,0 +1,223 @@
+#!/usr/bin/env node
+// The page's controls in headless chromium (puppeteer-core), each check a table of cases: the
+// screen's size in viewports of a desktop, a phone upright and on its side, at 4:3 and filled;
+// the keyboard's lines and the browser's defaults held back; the key bar's lines; the right
+// button without the context menu; the system pointer hidden over the screen while the program
+// uses the mouse; the beep after a gesture; the line editor's text field with an input method.
+// Prints each failure (what was wanted, what came) and exits 1 if there was any.
+//   page_checks.mjs URL [--only NAME]
+import process from 'node:process';
+import puppeteer from 'puppeteer-core';
+
+const [base, ...rest] = process.argv.slice(2);
+const only = rest[0] === '--only' ? rest[1] : null;
+const failures = [];
+const fail = (check, what) => failures.push(`${check}: ${what}`);
+
+const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
+});
+
+// A page of the editor (the query's other options added) waiting for input, its lines to the
+// program recorded in window.sent.
+async function editorPage(query = '', viewport = { width: 1400, height: 900 }) {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    page.on('pageerror', (e) => fail('page', String(e)));
+    await page.goto(`${base}?editor&seed=1${query}`);
+    await page.waitForFunction(() => document.documentElement.dataset.viloState === 'waiting',
+        { timeout: 30000, polling: 20 });
+    await page.evaluate(() => {
+        window.sent = [];
+        const send = window.vilo.send;
+        window.vilo.send = (line) => { window.sent.push(line); return send(line); };
+        window.prevented = [];
+        window.addEventListener('keydown', (e) => window.prevented.push(e.defaultPrevented));
+        window.addEventListener('contextmenu', (e) => window.prevented.push(e.defaultPrevented));
+    });
+    return page;
+}
+const takeSent = (page) => page.evaluate(() => window.sent.splice(0));
+const takePrevented = (page) => page.evaluate(() => window.prevented.splice(0));
+// Until the program has waited again (or a second has passed).
+async function settle(page) {
+    await page.waitForFunction((n) => window.vilo.waits > n, { timeout: 1000, polling: 10 },
+        await page.evaluate(() => window.vilo.waits)).catch(() => {});
+}
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+const inside = (box, w, h) => box.x >= -0.5 && box.y >= -0.5 && box.x + box.width <= w + 0.5 &&
+    box.y + box.height <= h + 0.5;
+
+const checks = {
+    // The screen and the key bar inside the viewport; the picture's shape; whole-number scales
+    // where scale 1 fits and fill is not asked for; the backing store the machine's.
+    async layout() {
+        const cases = [
+            { viewport: [1400, 900], query: '', shape: 400 / 640, whole: 2 },
+            { viewport: [1400, 900], query: '&aspect=4:3', shape: 480 / 640, whole: 1 },
+            { viewport: [1400, 1200], query: '&aspect=4:3', shape: 480 / 640, whole: 2 },
+            { viewport: [1400, 900], query: '&fill', shape: 400 / 640, larger: 1280 },
+            { viewport: [390, 844], query: '', shape: 400 / 640, phone: true },
+            { viewport: [844, 390], query: '', shape: 400 / 640, phone: true },
+            { viewport: [390, 844], query: '&aspect=4:3', shape: 480 / 640, phone: true },
+            { viewport: [1024, 768], query: '', shape: 400 / 640, whole: 1 },
+        ];
+        for (const c of cases) {
+            const [width, height] = c.viewport;
+            const name = `${width}x${height}${c.query}`;
+            const page = await editorPage(c.query,
+                { width, height, hasTouch: !!c.phone, isMobile: !!c.phone });
+            const screen = await (await page.$('#screen')).boundingBox();
+            const bar = await (await page.$('#keybar')).boundingBox();
+            const store = await page.$eval('#screen', (s) => [s.width, s.height]);
+            if (!inside(screen, width, height)) fail('layout', `${name}: the screen ${JSON.stringify(screen)} is not inside the viewport`);
+            if (!inside(bar, width, height)) fail('layout', `${name}: the key bar ${JSON.stringify(bar)} is not inside the viewport`);
+            if (screen.y + screen.height > bar.y + 0.5) fail('layout', `${name}: the key bar overlaps the screen`);
+            if (Math.abs(screen.height / screen.width - c.shape) > 0.01) fail('layout', `${name}: the screen's shape is ${screen.width}x${screen.height}`);
+            if (c.whole && screen.width !== 640 * c.whole) fail('layout', `${name}: the screen is ${screen.width} wide, not ${640 * c.whole}`);
+            if (c.larger && !(screen.width > c.larger)) fail('layout', `${name}: the filled screen is ${screen.width} wide, not more than ${c.larger}`);
+            if (c.phone && !(screen.width > width * 0.9 || screen.height > height * 0.5)) fail('layout', `${name}: the screen ${screen.width}x${screen.height} does not use the room`);
+            if (!same(store, [640, 400])) fail('layout', `${name}: the backing store is ${store}`);
+            await page.close();
+        }
+    },
+
+    // Keys as the window's: the line each gives (null: none) and the browser's default held back.
+    async keys() {
+        const page = await editorPage();
+        await page.focus('#screen');
+        const cases = [
+            [['F1'], 'key F1'], [['Escape'], 'key ESC'], [['Shift', 'F3'], 'key SHIFT+F3'],
+            [['Escape'], 'key ESC'], [['F5'], 'key F5'], [['Escape'], 'key ESC'],
+            [['F6'], 'key F6'], [['Escape'], 'key ESC'], [['Tab'], 'key TAB'],
+            [['Backspace'], 'key BS'], [['End'], 'key HELP'], [['PageDown'], 'key ROLLUP'],
+            [['PageUp'], 'key ROLLDOWN'], [['Shift', 'Home'], 'key SHIFT+HOME'],
+            [['Control', 'KeyW'], 'key CTRL+W'], [['Control', 'KeyN'], 'key CTRL+N'],
+            [['Control', 'KeyT'], 'key CTRL+T'], [['Control', 'KeyR'], 'key CTRL+R'],
+            [['KeyA'], 'text a'], [['F11'], null], [['F11'], null], [['F12'], null],
+            [['F10'], 'key F10'], [['Escape'], 'key ESC'],
+        ];
+        for (const [keys, line] of cases) {
+            for (const k of keys) await page.keyboard.down(k);
+            for (const k of [...keys].reverse()) await page.keyboard.up(k);
+            await settle(page);
+            const sent = await takeSent(page);
+            const prevented = (await takePrevented(page)).filter((p, i) => i === keys.length - 1);
+            const want = line === null ? [] : [line];
+            if (!same(sent, want)) fail('keys', `${keys.join('+')}: sent ${JSON.stringify(sent)}, not ${JSON.stringify(want)}`);
+            if (!same(prevented, [true])) fail('keys', `${keys.join('+')}: the browser's default was not held back`);
+        }
+        // F11 hides the legend and shows it again, as in the window.
+        await page.keyboard.press('F11');
+        if (!await page.$eval('#legend', (l) => l.hidden)) fail('keys', 'F11 did not hide the legend');
+        await page.keyboard.press('F11');
+        if (await page.$eval('#legend', (l) => l.hidden)) fail('keys', 'F11 again did not show the legend');
+        // Alt+Enter: fullscreen.
+        await page.keyboard.down('Alt');
+        await page.keyboard.press('Enter');
+        await page.keyboard.up('Alt');
+        await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 2000 })
+            .catch(() => fail('keys', 'Alt+Enter did not enter fullscreen'));
+        if (!same(await takeSent(page), [])) fail('keys', 'Alt+Enter went to the program');
+        await page.close();
+    },
+
+    // The key bar: each button's line, SHIFT for the next function key only; the screen keeps
+    // the focus.
+    async bar() {
+        const page = await editorPage();
+        await page.focus('#screen');
+        const names = await page.$$eval('#keybar button[data-key]', (bs) => bs.map((b) => b.dataset.key));
+        const want = ['SHIFT', 'ESC', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10',
+            'HELP', 'LEFT', 'UP', 'DOWN', 'RIGHT', 'BS', 'RETURN'];
+        if (!same(names, want)) fail('bar', `the bar's keys are ${names}, not ${want}`);
+        const press = async (name) => {
+            await page.click(`#keybar button[data-key="${name}"]`);
+            await settle(page);
+        };
+        // Each followed by what takes the program back to its menu bar.
+        const cases = [
+            [['F1'], ['key F1']], [['ESC'], ['key ESC']], [['F3'], ['key F3']],
+            [['UP'], ['key UP']], [['DOWN'], ['key DOWN']], [['RETURN'], ['key RETURN']],
+            [['F5'], ['key F5']], [['LEFT'], ['key LEFT']], [['RIGHT'], ['key RIGHT']],
+            [['ESC'], ['key ESC']], [['SHIFT', 'F2'], ['key SHIFT+F2']], [['F2'], ['key F2']],
+            [['ESC'], ['key ESC']], [['HELP'], ['key HELP']], [['BS'], ['key BS']],
+            [['F4'], ['key F4']], [['ESC'], ['key ESC']], [['F6'], ['key F6']],
+            [['ESC'], ['key ESC']], [['F9'], ['key F9']], [['ESC'], ['key ESC']],
+            [['F10'], ['key F10']], [['ESC'], ['key ESC']],
+        ];
+        for (const [buttons, lines] of cases) {
+            for (const b of buttons) await press(b);
+            const sent = await takeSent(page);
+            if (!same(sent, lines)) fail('bar', `${buttons.join(' ')}: sent ${JSON.stringify(sent)}, not ${JSON.stringify(lines)}`);
+            const focused = await page.evaluate(() => document.activeElement?.id);
+            if (focused !== 'screen') fail('bar', `${buttons.join(' ')}: the focus went to ${focused}`);
+        }
+        await page.close();
+    },
+
+    // The mouse on the screen: the right button gives no context menu; the system pointer is
+    // hidden over the screen while the program uses the mouse driver.
+    async mouse() {
+        const page = await editorPage();
+        const box = await (await page.$('#screen')).boundingBox();
+        await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, { button: 'right' });
+        await settle(page);
+        if (!same(await takePrevented(page), [true])) fail('mouse', 'the right button opened the context menu');
+        const cursor = await page.$eval('#screen', (s) => getComputedStyle(s).cursor);
+        if (cursor !== 'none') fail('mouse', `the system pointer over the screen is "${cursor}", not hidden`);
+        await page.close();
+    },
+
+    // HELP only rings: the beep sounds once a gesture has let the page start audio.
+    async beep() {
+        const page = await editorPage();
+        await page.focus('#screen');
+        await page.keyboard.press('End');
+        await page.waitForFunction(() => window.vilo.beeps() > 0, { timeout: 3000, polling: 20 })
+            .catch(() => {});
+        const beeps = await page.evaluate(() => window.vilo.beeps());
+        if (beeps !== 1) fail('beep', `HELP sounded ${beeps} beeps, not 1`);
+        await page.close();
+    },
+
+    // The line editor's text field: F8 on the bar (a tap, when a phone lets a page bring up its
+    // keyboard) gives it the focus; what an input method composes goes as text lines a
+    // character a line, once committed; the keys the line editor uses go as keys.
+    async text() {
+        const page = await editorPage();
+        await page.click('#keybar button[data-key="F8"]');
+        await settle(page);
+        const focused = await page.evaluate(() => document.activeElement?.id);
+        if (focused !== 'text-input') fail('text', `after F8 on the bar the focus is on ${focused}`);
+        const field = await (await page.$('#text-input')).boundingBox();
+        if (!field || field.width < 50) fail('text', 'the text field does not show');
+        await takeSent(page);
+        const cdp = await page.createCDPSession();
+        await cdp.send('Input.imeSetComposition', { text: 'か', selectionStart: 1, selectionEnd: 1 });
+        await cdp.send('Input.imeSetComposition', { text: '毛', selectionStart: 1, selectionEnd: 1 });
+        if (!same(await takeSent(page), [])) fail('text', 'text went before the composition ended');
+        await cdp.send('Input.insertText', { text: '毛A' });
+        await page.keyboard.type('b.');
+        await page.keyboard.press('Backspace');
+        await page.keyboard.press('Escape');
+        await settle(page);
+        const sent = await takeSent(page);
+        const want = ['text 毛', 'text A', 'text b', 'text .', 'key BS', 'key ESC'];
+        if (!same(sent, want)) fail('text', `sent ${JSON.stringify(sent)}, not ${JSON.stringify(want)}`);
+        await page.close();
+    },
+};
+
+try {
+    for (const [name, check] of Object.entries(checks)) {
+        if (only !== null && name !== only) continue;
+        await check().catch((e) => fail(name, String(e)));
+    }
+} finally {
+    await browser.close();
+}
+for (const f of failures) process.stderr.write(`${f}\n`);
+process.exit(failures.length === 0 ? 0 : 1);
