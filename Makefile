@@ -12,9 +12,14 @@ WEB_BUILD ?= build-web
 JOBS      ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-PACKAGES = build-essential cmake pkg-config clang clang-format libclang-rt-14-dev libsdl2-dev libpng-dev libgif-dev \
-           libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils \
-           libimagequant-dev libvips-dev desktop-file-utils appstream groff-base man-db file dpkg-dev xfonts-shinonome
+# What building and running vilo needs (`make demo`), and what the tests, the sanitizer build, the
+# benchmarks and the package's checks need on top (every other target).
+DEMO_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev
+TEST_PACKAGES = clang clang-format libclang-rt-14-dev libgtest-dev libbenchmark-dev xvfb xauth \
+           xdotool imagemagick x11-utils libimagequant-dev libvips-dev desktop-file-utils appstream \
+           groff-base man-db file dpkg-dev lintian shared-mime-info xfonts-shinonome \
+           xfonts-unifont
+PACKAGES = $(DEMO_PACKAGES) $(TEST_PACKAGES)
 
 # The WebAssembly build's toolchain (`make web`): clang, wasm-ld and the C and C++ libraries for
 # wasm32-wasi of one LLVM version, binaryen's wasm-opt, node and npm for the page's packages and
@@ -22,24 +27,33 @@ PACKAGES = build-essential cmake pkg-config clang clang-format libclang-rt-14-de
 WEB_LLVM ?= 14
 WEB_PACKAGES = clang-$(WEB_LLVM) lld-$(WEB_LLVM) wasi-libc libc++-$(WEB_LLVM)-dev-wasm32 \
                libc++abi-$(WEB_LLVM)-dev-wasm32 libclang-rt-$(WEB_LLVM)-dev-wasm32 binaryen nodejs chromium \
+               libimagequant-dev dpkg-dev \
                $(shell command -v npm >/dev/null 2>&1 || echo npm)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build demo check test sanitize headless fuzz bench format clean install package \
-        web-deps web web-serve web-check
+.PHONY: all deps demo-deps configure build demo check test sanitize headless fuzz bench format clean install \
+        package web-deps web web-serve web-check
 
 all: build
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+# Installs those of the packages named that are missing.
+define install_missing
+	@missing=$$(for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
 	  $(SUDO) apt-get update -qq && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+demo-deps:
+	$(call install_missing,$(DEMO_PACKAGES))
 
 web-deps:
 	@missing=$$(for p in $(WEB_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -50,23 +64,35 @@ web-deps:
 	fi
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVILO_WERROR=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVILO_WERROR=ON -DVILO_TESTS=ON -DVILO_PICTURE=ON $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The main job: the demo scripts (remade by tools/make_demo.py) grow hair on the sample head in a
-# window; with no display they play headless and the picture goes to demo.png. Only vilo is built.
+# window; where no window can open (no display, or one that does not answer) they play headless and
+# the picture goes to demo.png. Only vilo is built, without the tests and vilo-picture, so only
+# what vilo needs is installed. vilo ends with status 1 when the program ends; any other status
+# fails the target.
 DEMO_SCRIPTS = $(sort $(wildcard samples/demo*.hai))
-demo: configure
+DEMO_VILO = $(if $(filter /%,$(BUILD)),,./)$(BUILD)/vilo
+demo: demo-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVILO_WERROR=ON -DVILO_TESTS=OFF -DVILO_PICTURE=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target vilo
-	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  ./$(BUILD)/vilo --drive A=assets/samples $(DEMO_SCRIPTS); \
-	else \
+	@status=2; : > $(BUILD)/demo-stderr.txt; \
+	if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(DEMO_VILO) --drive A=assets/samples $(DEMO_SCRIPTS) 2>$(BUILD)/demo-stderr.txt; status=$$?; \
+	  cat $(BUILD)/demo-stderr.txt >&2; \
+	fi; \
+	if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ] || \
+	   { [ $$status = 2 ] && grep -q '^vilo: no display available' $(BUILD)/demo-stderr.txt; }; then \
 	  echo "No display: playing the demo headless."; \
-	  ./$(BUILD)/vilo --headless --drive A=assets/samples --screenshot demo.png $(DEMO_SCRIPTS); \
-	  echo "The grown picture is in $(CURDIR)/demo.png."; \
-	fi; true
+	  $(DEMO_VILO) --headless --drive A=assets/samples --screenshot demo.png $(DEMO_SCRIPTS); status=$$?; \
+	  [ $$status = 1 ] && echo "The grown picture is in $(CURDIR)/demo.png."; \
+	fi; \
+	if [ $$status != 1 ]; then echo "The demo failed: vilo exited with status $$status." >&2; exit 1; fi; \
+	echo "To start the editor: $(DEMO_VILO) --drive A=assets/samples"; \
+	echo "(F7, then A:HEAD and RETURN, loads the sample face; $(DEMO_VILO) --help lists the keys.)"
 
 # The real-window test runs on its own: it waits for frames of a real clock. The package is made
 # and tried out here too (and by `make package`), not in the sanitizer build.
@@ -75,13 +101,13 @@ test: build
 
 # The same tests built with clang under the address and undefined-behaviour sanitizers.
 sanitize: deps
-	CXX=clang++ cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVILO_WERROR=ON -DVILO_SANITIZE=ON -DVILO_FUZZ=ON $(CMAKE_FLAGS)
+	CXX=clang++ cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVILO_WERROR=ON -DVILO_SANITIZE=ON -DVILO_FUZZ=ON -DVILO_TESTS=ON -DVILO_PICTURE=ON $(CMAKE_FLAGS)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'window|package' && ctest --output-on-failure -L window
 
 # vilo built without the window host (no SDL), and every test that needs no window run on it.
 headless: deps
-	cmake -S . -B $(HEADLESS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVILO_WERROR=ON -DVILO_WINDOW=OFF $(CMAKE_FLAGS)
+	cmake -S . -B $(HEADLESS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVILO_WERROR=ON -DVILO_WINDOW=OFF -DVILO_TESTS=ON -DVILO_PICTURE=ON $(CMAKE_FLAGS)
 	cmake --build $(HEADLESS_BUILD) -j $(JOBS)
 	cd $(HEADLESS_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'window|package'
 
@@ -94,7 +120,7 @@ web: web-deps
 	@[ web/node_modules/.package-lock.json -nt web/package-lock.json ] || (cd web && npm ci --no-audit --no-fund)
 	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake \
 	    -DVILO_WASM_CLANG_VERSION=$(WEB_LLVM) -DCMAKE_BUILD_TYPE=MinSizeRel -DVILO_WERROR=ON \
-	    -DVILO_NATIVE_BUILD=$(CURDIR)/$(BUILD) $(CMAKE_FLAGS)
+	    -DVILO_NATIVE_BUILD=$(abspath $(BUILD)) $(CMAKE_FLAGS)
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The page on http://localhost:8098/ with the cross-origin isolation headers (the worker build).
@@ -119,7 +145,7 @@ fuzz: sanitize
 	done
 
 bench: deps
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVILO_BENCH=ON -DVILO_TESTS=OFF
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVILO_BENCH=ON -DVILO_TESTS=OFF -DVILO_PICTURE=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	./bench/run_benchmarks.sh $(BENCH_BUILD)
 

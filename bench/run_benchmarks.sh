@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs the benchmarks; the window's under a virtual X server when no display is set.
+# Runs the benchmarks: vilo's start-up first, on its own, then the others, the window's under a
+# virtual X server when no display is set.
 set -euo pipefail
 build=${1:-build-bench}
+"$build/bench/vilo_startup_bench"
 if [ -n "${DISPLAY:-}" ]; then
   "$build/bench/vilo_bench"
 else

@@ -1,8 +1,8 @@
 # The WebAssembly build (configured with cmake/wasm32-wasi.cmake, by `make web`): the same
 # machine, program and hosts as the native vilo, with the few native parts that WebAssembly has
-# no means for replaced by their own sources — the font embedded in the assembler's WebAssembly
-# dialect, PNGs written without libpng, no GIF recording (no giflib) — and the POSIX calls
-# wasi-libc lacks given by src/wasi. Included by CMakeLists.txt once vilo is defined.
+# no means for replaced by their own sources — the fonts and the message table embedded in the
+# assembler's WebAssembly dialect, PNGs written without libpng, no GIF recording (no giflib) — and
+# the POSIX calls wasi-libc lacks given by src/wasi. Included by CMakeLists.txt once vilo is defined.
 
 # A native source the WebAssembly build does without.
 function(vilo_web_drop target native)
@@ -27,22 +27,38 @@ function(vilo_web_replace target native replacement)
     set_property(TARGET ${target} PROPERTY SOURCES ${sources})
 endfunction()
 
-file(SIZE ${PROJECT_SOURCE_DIR}/assets/font16.bin VILO_FONT_SIZE)
-vilo_web_replace(vilo_pc98 src/pc98/bios/font_data.cpp src/pc98/bios/font_data_wasm.cpp)
-target_compile_definitions(vilo_pc98 PRIVATE VILO_FONT_SIZE=${VILO_FONT_SIZE})
-set_source_files_properties(src/pc98/bios/font_data_wasm.cpp PROPERTIES
-    OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/assets/font16.bin)
+# A file the native build embeds with an ELF .incbin source, embedded in the WebAssembly
+# dialect instead: one object of src/wasi/embedded_file.cpp for each, in place of the native source.
+function(vilo_web_embed target native name file)
+    vilo_web_drop(${target} ${native})
+    file(SIZE ${file} size)
+    add_library(${name}_embedded OBJECT src/wasi/embedded_file.cpp)
+    target_compile_definitions(${name}_embedded PRIVATE VILO_EMBED_NAME=${name}
+        VILO_EMBED_FILE="${file}" VILO_EMBED_SIZE=${size})
+    # Any embedded file changed remakes the objects; a new size configures again.
+    set_property(SOURCE src/wasi/embedded_file.cpp APPEND PROPERTY OBJECT_DEPENDS ${file})
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${name}_embedded>)
+endfunction()
+
+vilo_web_embed(vilo_pc98 src/pc98/bios/font_data.cpp vilo_font16
+    ${PROJECT_SOURCE_DIR}/assets/font16.bin)
+vilo_web_embed(vilo_host_headless src/host/messages_data.cpp vilo_messages
+    ${PROJECT_SOURCE_DIR}/data/messages.tsv)
+vilo_web_embed(vilo_window_support src/host/legend_font_data.cpp vilo_legend_font
+    ${PROJECT_SOURCE_DIR}/assets/legend_font.bin)
 vilo_web_replace(vilo_host_headless src/host/image.cpp src/host/png_stored.cpp)
 vilo_web_replace(vilo_host_headless src/host/gif_recorder.cpp src/host/gif_recorder_absent.cpp)
 # The pictures folder is the SDL window's, for its F12 screenshots.
-vilo_web_drop(vilo_host_headless src/host/pictures_dir.cpp)
+vilo_web_drop(vilo_window_support src/host/pictures_dir.cpp)
 
 # realpath, file owners and modes, stat's permission bits, sigaction: given to every source of
 # the build.
 add_library(vilo_wasi_compat STATIC src/wasi/wasi_compat.cpp)
 set(VILO_WASI_COMPAT_FLAGS -include ${SRC}/wasi/wasi_compat.h -D_WASI_EMULATED_SIGNAL
     -D_WASI_EMULATED_GETPID)
-foreach(target vilo_common vilo_pc98 vilo_program vilo_host_headless vilo vilo_wasi_compat)
+foreach(target vilo_common vilo_pc98 vilo_program vilo_host_headless vilo_window_support vilo
+        vilo_wasi_compat)
     target_compile_options(${target} PRIVATE ${VILO_WASI_COMPAT_FLAGS})
 endforeach()
 # The program keeps large arrays on its stack (a page's planes): a stack of 8 MiB, as a native
@@ -80,8 +96,22 @@ add_custom_command(OUTPUT ${VILO_SITE_DIR}/files.json
     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/WebSite.cmake ${VILO_PAGE_FILES} ${VILO_DEMO_SCRIPTS}
         ${PROJECT_SOURCE_DIR}/web/package-lock.json
     VERBATIM)
+# The page's picture importer: vilo-picture's framing, resampling and quantising with Debian's
+# libimagequant built from its source package (tools/build_picture_wasm.sh fetches it once).
+set(VILO_PICTURE_WASM_DIR ${CMAKE_BINARY_DIR}/picture)
+file(GLOB VILO_PICTURE_WASM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/vilo_picture/wasm/*
+    ${PROJECT_SOURCE_DIR}/web/import/*)
+add_custom_command(OUTPUT ${VILO_SITE_DIR}/picture_import.wasm ${VILO_SITE_DIR}/picture_import.js
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/build_picture_wasm.sh ${VILO_PICTURE_WASM_DIR}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VILO_SITE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy ${VILO_PICTURE_WASM_DIR}/picture_import.wasm
+        ${VILO_PICTURE_WASM_DIR}/picture_import.js ${VILO_SITE_DIR}
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/build_picture_wasm.sh ${VILO_PICTURE_WASM_SOURCES}
+        ${PROJECT_SOURCE_DIR}/src/vilo_picture/picture_core.cpp
+        ${PROJECT_SOURCE_DIR}/src/vilo_picture/geometry.cpp
+    VERBATIM)
 add_custom_target(vilo_site ALL DEPENDS ${VILO_SITE_DIR}/vilo.wasm ${VILO_SITE_DIR}/vilo-async.wasm
-    ${VILO_SITE_DIR}/files.json)
+    ${VILO_SITE_DIR}/files.json ${VILO_SITE_DIR}/picture_import.wasm)
 
 # The web tests compare with a native build of the same tree (make web-check gives it).
 set(VILO_NATIVE_BUILD "" CACHE PATH "A native build of this tree, for the web tests")

@@ -1,6 +1,7 @@
 // The icon is a few shapes in a unit square, each pixel covered by 4 × 4 samples so that the edges
 // are smooth at every size: a brown outline, the skin-coloured head inside it with a light patch
-// of shine, and three dark wavy strands rising from the crown.
+// of shine, and three dark wavy strands rising from the crown. The icon of a hair script is a sheet
+// of paper with a folded corner and that head on it.
 #include "common/icon.h"
 
 #include <algorithm>
@@ -63,9 +64,35 @@ bool sample(double x, double y, double pixel, Colour& colour) {
     return true;
 }
 
-} // namespace
+// The hair script's sheet: white paper with a grey edge and its top right corner folded over, and
+// the head on it, two thirds as large.
+constexpr double sheetLeft = 0.16, sheetRight = 0.84, sheetTop = 0.04, sheetBottom = 0.96;
+constexpr double fold = 0.2;
+constexpr Colour paper{0xfa, 0xfa, 0xf7}, paperEdge{0x8a, 0x8a, 0x86}, paperFold{0xd8, 0xd8, 0xd2};
 
-void drawIcon(int size, uint32_t* rgba) {
+bool sampleScene(double x, double y, double pixel, Colour& colour) {
+    if (x < sheetLeft || x > sheetRight || y < sheetTop || y > sheetBottom) return false;
+    // Beyond the fold's diagonal the corner is gone; inside it, the folded-over flap.
+    const double cornerX = sheetRight - fold, cornerY = sheetTop + fold;
+    const double edge = std::max(0.025, 1.1 * pixel);
+    if (x > cornerX && y < cornerY) {
+        const double beyond = (x - cornerX) - (y - sheetTop); // > 0 past the diagonal
+        if (beyond > 0) return false;
+        const bool onFoldEdge = beyond > -edge || y > cornerY - edge || x < cornerX + edge;
+        colour = onFoldEdge ? paperEdge : paperFold;
+        return true;
+    }
+    constexpr double scale = 0.66, left = 0.5 - scale / 2, top = 0.3;
+    if (sample((x - left) / scale, (y - top) / scale, pixel / scale, colour)) return true;
+    const bool onEdge = x < sheetLeft + edge || x > sheetRight - edge || y < sheetTop + edge ||
+                        y > sheetBottom - edge;
+    colour = onEdge ? paperEdge : paper;
+    return true;
+}
+
+using Sampler = bool (*)(double x, double y, double pixel, Colour& colour);
+
+void draw(int size, uint32_t* rgba, Sampler sampler) {
     size = std::clamp(size, iconMinSize, iconMaxSize);
     constexpr int samples = 4;
     const double pixel = 1.0 / size;
@@ -78,7 +105,7 @@ void drawIcon(int size, uint32_t* rgba) {
                     const double x = (px + (sx + 0.5) / samples) * pixel;
                     const double y = (py + (sy + 0.5) / samples) * pixel;
                     Colour c{};
-                    if (!sample(x, y, pixel, c)) continue;
+                    if (!sampler(x, y, pixel, c)) continue;
                     r += c.r;
                     g += c.g;
                     b += c.b;
@@ -97,6 +124,16 @@ void drawIcon(int size, uint32_t* rgba) {
             rgba[py * size + px] = value;
         }
     }
+}
+
+} // namespace
+
+void drawIcon(int size, uint32_t* rgba) {
+    draw(size, rgba, sample);
+}
+
+void drawSceneIcon(int size, uint32_t* rgba) {
+    draw(size, rgba, sampleScene);
 }
 
 } // namespace host

@@ -14,5 +14,7 @@ constexpr int iconMaxSize = 256;
 // premultiplied) alpha: SDL_PIXELFORMAT_ARGB8888. A size outside 16..256 is clamped into it, so
 // `rgba` must hold at least the clamped size squared.
 void drawIcon(int size, uint32_t* rgba);
+// The icon of a hair script (a scene), the same way: a sheet of paper with the head on it.
+void drawSceneIcon(int size, uint32_t* rgba);
 
 } // namespace host

@@ -124,9 +124,10 @@ void GifRecorder::abandon() {
     file_->discard();
 }
 
-bool GifRecorder::open(const std::string& path, std::string& error) {
+bool GifRecorder::open(const std::string& path, std::string& error, bool loop) {
     abandon();
     path_ = path;
+    loop_ = loop;
     if (!file_->open(path, error)) return false;
     int gifError = 0;
     gif_ = EGifOpen(file_.get(), writeGifBytes, &gifError);
@@ -263,8 +264,17 @@ void GifRecorder::writePicture(const pc98::ScreenImage& image, int64_t delay) {
 bool GifRecorder::writeScreen(const ColourTable& table) {
     EGifSetGifVersion(gif_, true);
     ColorMapObject* map = makeColourMap(table.colours, table.count);
-    const int result = EGifPutScreenDesc(gif_, width, height, 8, 0, map);
+    int result = EGifPutScreenDesc(gif_, width, height, 8, 0, map);
     GifFreeMapObject(map);
+    if (result != GIF_ERROR && loop_) {
+        // The NETSCAPE2.0 application extension: sub-block 1, a loop count of 0 (for ever).
+        static const GifByteType application[] = "NETSCAPE2.0";
+        static const GifByteType forever[] = {1, 0, 0};
+        result = EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE);
+        if (result != GIF_ERROR) result = EGifPutExtensionBlock(gif_, 11, application);
+        if (result != GIF_ERROR) result = EGifPutExtensionBlock(gif_, 3, forever);
+        if (result != GIF_ERROR) result = EGifPutExtensionTrailer(gif_);
+    }
     if (result == GIF_ERROR) {
         fail(GifErrorString(gif_->Error));
         return false;

@@ -46,8 +46,10 @@ class GifRecorder {
     GifRecorder(const GifRecorder&) = delete;
     GifRecorder& operator=(const GifRecorder&) = delete;
 
-    // Creates the temporary file beside `path`. False with a one-line message on failure.
-    bool open(const std::string& path, std::string& error);
+    // Creates the temporary file beside `path`. False with a one-line message on failure. With
+    // `loop` the GIF asks viewers to play it over and over (the NETSCAPE2.0 application
+    // extension, count 0); without, it plays once.
+    bool open(const std::string& path, std::string& error, bool loop = false);
     // The picture presented at retrace number `retrace` (numbers never go down). An identical
     // picture only lengthens the one before.
     void addFrame(const pc98::ScreenImage& image, uint64_t retrace);
@@ -90,6 +92,7 @@ class GifRecorder {
     uint64_t lastRetrace_ = 0;
     int64_t pendingStart_ = 0; // hundredths from the first retrace
     bool screenWritten_ = false;
+    bool loop_ = false; // the looping extension follows the screen descriptor
     ColourTable global_;
     int framesWritten_ = 0;
     std::vector<uint8_t> indices_; // the rectangle being encoded, row by row

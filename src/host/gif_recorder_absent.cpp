@@ -15,7 +15,7 @@ int64_t retraceHundredths(uint64_t retraces) {
 GifRecorder::GifRecorder() = default;
 GifRecorder::~GifRecorder() = default;
 
-bool GifRecorder::open(const std::string& path, std::string& error) {
+bool GifRecorder::open(const std::string& path, std::string& error, bool) {
     error = "cannot record " + path + ": this vilo is built without GIF recording";
     return false;
 }

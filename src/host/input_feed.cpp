@@ -3,6 +3,7 @@
 #include "host/input_feed.h"
 
 #include "common/sjis.h"
+#include "host/messages.h"
 #include "pc98/machine.h"
 
 #include <cstdint>
@@ -14,31 +15,19 @@
 namespace host {
 namespace {
 
-// What row 25, the message line, shows now, in UTF-8 without its trailing blanks.
-std::string messageLine() {
-    const std::vector<pc98::TextLine> lines = pc98::textScreenLines();
-    if (lines.size() < 25) return "";
-    const std::vector<uint8_t>& bytes = lines[24].bytes;
-    std::string out;
-    for (size_t i = 0; i < bytes.size();) {
-        size_t n = pc98::sjis::isLeadByte(bytes[i]) && i + 1 < bytes.size() ? 2 : 1;
-        out += pc98::sjis::toUtf8(bytes.data() + i, n);
-        i += n;
-    }
-    return out;
-}
-
-// The report of the prompt shown now: the message line and, while the program reads a text file
-// (a script), that file's name and the line it read last, as a compiler names a line. A prompt may
-// end by naming that file after a colon, which the prefix says already.
+// The report of the prompt shown now: the message line (in English from the message table, unless
+// the user reads Japanese) and, while the program reads a text file (a script), that file's name
+// and the line it read last, as a compiler names a line. A Japanese prompt may end by naming that
+// file after a colon, which the prefix says already.
 std::string promptReport() {
-    std::string message = messageLine();
+    const std::string shown = shownMessageLine();
+    std::string message = reportedMessage(shown);
     std::string dosName;
     unsigned line = 0;
     if (!pc98::textStreamPosition(dosName, line)) return message;
     const std::string name = pc98::sjis::toUtf8(dosName);
     const std::string tail = ":" + name;
-    if (message.size() > tail.size() &&
+    if (message == shown && message.size() > tail.size() &&
         message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
         message.erase(message.size() - tail.size());
     return name + ":" + std::to_string(line) + ": " + message;

@@ -1,11 +1,11 @@
 // vilo's entry: makes sure of the standard descriptors, reads the command line, opens the window
-// (or the headless runner) and the run's files, switches the machine on and hands over to the
-// program.
+// (from the window module, loaded only then) or the headless runner and the run's files, switches
+// the machine on and hands over to the program.
 #include "host/headless_host.h"
 #include "host/options.h"
 #include "host/tape.h"
 #if VILO_WINDOW
-#include "host/window_host.h"
+#include "host/window_module.h"
 #endif
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     host::Options options;
     std::string error;
     if (!host::parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "vilo: %s\n%s", error.c_str(), host::usage().c_str());
+        std::fprintf(stderr, "vilo: %s\nTry 'vilo --help' for more information.\n", error.c_str());
         return 2;
     }
     if (options.help) {
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
         runner = host::makeHeadless(options);
     } else {
 #if VILO_WINDOW
-        runner = host::openWindow(options, error);
+        runner = host::openWindowModule(options, error);
         if (!runner) return fail(error);
 #else
         return fail("this vilo is built without a window; run with --headless");

@@ -90,6 +90,9 @@ constexpr OptionSpec kOptions[] = {
      .extension = ".gif",
      .help = "record the screen as shown to an animated GIF",
      .store = [](Options& o, const OptionArg& a) { o.recordPath = a.text; }},
+    {.name = "--loop",
+     .help = "make the --record GIF play over and over",
+     .store = [](Options& o, const OptionArg&) { o.loop = true; }},
     {.name = "--console-log",
      .argument = "FILE",
      .value = OptionValue::Output,
@@ -128,13 +131,16 @@ constexpr OptionSpec kOptions[] = {
          [](Options& o, const OptionArg& a) {
              o.machine.driveFree.push_back({a.drive, a.number});
          }},
+    {.name = "--scene-folder",
+     .help = "find what a script names beside it first, whatever its drive",
+     .store = [](Options& o, const OptionArg&) { o.machine.findBesideTextFiles = true; }},
     {.name = "--scale",
      .argument = "N",
      .value = OptionValue::Number,
      .min = 1,
      .max = 16,
      .needs = "a whole number",
-     .help = "integer window scale (default 2, or what fits)",
+     .help = "integer window scale (default: the largest that fits)",
      .store = [](Options& o, const OptionArg& a) { o.scale = static_cast<int>(a.number); }},
     {.name = "--aspect",
      .argument = "square|4:3",
@@ -157,8 +163,13 @@ constexpr OptionSpec kOptions[] = {
      .help = "start in fullscreen (Alt+Enter toggles)",
      .store = [](Options& o, const OptionArg&) { o.fullscreen = true; }},
     {.name = "--fill",
-     .help = "fill the screen in fullscreen, not by whole numbers",
+     .help = "fill the window or the screen, not by whole numbers",
      .store = [](Options& o, const OptionArg&) { o.fill = true; }},
+    {.name = "--legend",
+     .argument = "on|off",
+     .value = OptionValue::Choice,
+     .help = "the English legend under the screen (F11 toggles)",
+     .store = [](Options& o, const OptionArg& a) { o.legend = a.number == 0 ? 1 : 0; }},
     {.name = "--help",
      .shortName = 'h',
      .help = "show this help and exit",
@@ -296,6 +307,23 @@ std::string usage() {
         text += "  " + term + o.help + "\n";
     }
     return text + "\n"
+                  "Editor keys:\n"
+                  "  F1   Grow: any key then starts the hairs growing\n"
+                  "  F2   Density, F3 Curl, F4 Speed: Up and Down change the number,\n"
+                  "       RETURN or ESC ends\n"
+                  "  F5   Colour: Left and Right choose the hair colour, RETURN or ESC ends\n"
+                  "  F6   Erase all: RETURN erases every hair, any other key keeps them\n"
+                  "  F7   Load picture: type its name (A:HEAD is the sample face when drive A:\n"
+                  "       holds the samples), RETURN loads it\n"
+                  "  F8   Save scene: type a file name, RETURN saves the scene as a hair script\n"
+                  "  F9   Palette: Left and Right choose the entry or its red, green or blue,\n"
+                  "       Up and Down change it, RETURN or ESC ends\n"
+                  "  F10  Quit: RETURN quits, any other key goes on\n"
+                  "  ESC  quits the editor at once; in a dialog (F2 to F5, F7 to F9) it leaves\n"
+                  "       the dialog\n"
+                  "  Mouse: press the left button at a hair's root, again at its tip; the right\n"
+                  "  button at the tip drops the hair.\n"
+                  "\n"
                   "Keys (PC-9801 key: PC key):\n"
                   "  f-1 .. f-10, SHIFT+f-1 .. f-10         F1 .. F10, Shift+F1 .. F10\n"
                   "  ESC, RETURN, BS, TAB, INS, DEL, arrows  the same\n"
@@ -305,6 +333,7 @@ std::string usage() {
                   "  STOP                                   Pause\n"
                   "  CTRL+letter                            Ctrl+letter (Ctrl+C is the break key)\n"
                   "  F12 saves a screenshot in the pictures folder; Alt+Enter toggles fullscreen.\n"
+                  "  F11 hides and shows the English legend under the screen.\n"
                   "\n"
                   "Exit status:\n"
                   "  1    the program ended (it always ends with 1)\n"

@@ -22,13 +22,16 @@ struct Options {
     std::string screenshotPath; // --screenshot
     std::string savePlanesBase; // --save-planes: the shown page as BASE.B1 .. BASE.ALG
     std::string recordPath;     // --record: an animated GIF of the run
+    bool loop = false;          // --loop: the GIF plays over and over
     std::string tracePath;      // --trace
     std::string consoleLogPath; // --console-log
-    pc98::Config machine;       // --pace, --no-mouse, --drive, --drive-free, --seed, --near-heap
-    int scale = 0;              // --scale; 0: 2, or the largest that fits the desktop
+    pc98::Config machine;       // --pace, --no-mouse, --drive, --drive-free, --seed, --near-heap,
+                                // --scene-folder
+    int scale = 0;              // --scale; 0: the largest that fits the desktop
     Aspect aspect = Aspect::Square;
     Filter filter = Filter::Sharp; // --filter
-    bool fill = false;             // --fill: fullscreen fills the screen, the shape kept
+    bool fill = false;             // --fill: the picture fills the window, the shape kept
+    int legend = -1;               // --legend: 1 on, 0 off, -1 on unless the locale is Japanese
     bool fullscreen = false;
     bool help = false;
     bool version = false;

@@ -35,7 +35,7 @@ RunOutputs::~RunOutputs() = default;
 bool RunOutputs::open(std::string& error) {
     if (!options_.recordPath.empty()) {
         recorder_ = std::make_unique<GifRecorder>();
-        if (!recorder_->open(options_.recordPath, error)) return false;
+        if (!recorder_->open(options_.recordPath, error, options_.loop)) return false;
     }
     if (!options_.saveInputPath.empty()) {
         saver_ = std::make_unique<TapeWriter>();
@@ -71,9 +71,13 @@ void RunOutputs::failed(const std::string& message) {
     failed_ = true;
 }
 
+// Each picture is kept only for the output that shows it: a run without them (the program
+// switches the display off as it starts) composes nothing here.
 void RunOutputs::displaySwitchedOff() {
-    if (!switchOffImage_) switchOffImage_ = std::make_unique<pc98::ScreenImage>();
-    pc98::composeScreen(*switchOffImage_, pc98::ComposeOptions{});
+    if (screenshot_) {
+        if (!switchOffImage_) switchOffImage_ = std::make_unique<pc98::ScreenImage>();
+        pc98::composeScreen(*switchOffImage_, pc98::ComposeOptions{});
+    }
     if (recorder_) {
         // The GIF's last picture: the same moment with the phases of its retrace.
         if (!switchOffFrame_) switchOffFrame_ = std::make_unique<pc98::ScreenImage>();

@@ -1,7 +1,7 @@
-// The web page's host (the WebAssembly build's window): the page shows the composed screen on its
-// canvas, takes the keys, typed text and mouse on it and sounds the beep, and its JavaScript
-// gives the clock and the sleeps. It is reached through the functions the page imports into the
-// module "vilo_page" (web/site/vilo_imports.js makes them):
+// The web page's host (in the WebAssembly build, what the window module is natively): the page
+// shows the composed screen on its canvas, takes the keys, typed text and mouse on it and sounds
+// the beep, and its JavaScript gives the clock and the sleeps. It is reached through the functions
+// the page imports into the module "vilo_page" (web/site/vilo_imports.js makes them):
 //   attached() -> i32       1 on the page; 0 under a runner that has no page (node's WASI)
 //   now() -> f64            milliseconds, monotonic
 //   wait(deadline: f64)     sleeps until now() reaches deadline or input comes, whichever first
@@ -24,7 +24,7 @@
 // unwinds the stack into a buffer of the host's, which the host names to the page when it starts
 // (resumable(buffer, size)), and the page resumes the run when the sleep is over. (A command
 // module's other exports would run the constructors again: the buffer is given by an import.)
-#include "host/window_host.h"
+#include "host/window_module.h"
 
 #include "host/tape.h"
 
@@ -183,7 +183,9 @@ Took WebHost::deliverLine(const std::string& line) {
 
 } // namespace
 
-std::unique_ptr<RunHost> openWindow(const Options& options, std::string& error) {
+// The WebAssembly build loads no module: the page's host is linked in and opens where the window
+// would.
+std::unique_ptr<RunHost> openWindowModule(const Options& options, std::string& error) {
     if (!vilo_page_attached()) {
         error = "no page to show the screen on; run with --headless to work without one";
         return nullptr;

@@ -11,16 +11,34 @@ int pictureHeight(Aspect aspect) {
     return aspect == Aspect::FourThree ? 480 : pc98::screenHeight;
 }
 
-int fittingScale(int asked, int usableW, int usableH, Aspect aspect) {
-    int scale = asked > 0 ? asked : 2;
-    while (scale > 1 &&
-           (pc98::screenWidth * scale > usableW || pictureHeight(aspect) * scale > usableH))
-        --scale;
+namespace {
+
+// The largest scale tried for the default: as large as --scale goes.
+constexpr int largestScale = 16;
+
+} // namespace
+
+void windowSizeFor(int scale, Aspect aspect, int legendHeight, double pixelsPerPoint, int& windowW,
+                   int& windowH) {
+    const double ratio = pixelsPerPoint > 0 ? pixelsPerPoint : 1.0;
+    windowW = static_cast<int>(std::ceil(pc98::screenWidth * scale / ratio));
+    windowH = static_cast<int>(std::ceil((pictureHeight(aspect) + legendHeight) * scale / ratio));
+}
+
+int fittingScale(int asked, int usableW, int usableH, Aspect aspect, int legendHeight,
+                 double pixelsPerPoint) {
+    int scale = asked > 0 ? asked : largestScale;
+    for (; scale > 1; --scale) {
+        int w = 0;
+        int h = 0;
+        windowSizeFor(scale, aspect, legendHeight, pixelsPerPoint, w, h);
+        if (w <= usableW && h <= usableH) break;
+    }
     return scale;
 }
 
 WindowGeometry windowGeometry(int windowW, int windowH, int drawableW, int drawableH, Aspect aspect,
-                              bool fill) {
+                              bool fill, int legendHeight) {
     WindowGeometry g;
     g.windowW = windowW;
     g.windowH = windowH;
@@ -28,19 +46,28 @@ WindowGeometry windowGeometry(int windowW, int windowH, int drawableW, int drawa
     g.drawableH = drawableH;
     const int pw = pc98::screenWidth;
     const int ph = pictureHeight(aspect);
+    const int lh = legendHeight > 0 ? legendHeight : 0;
     int scale = 1;
-    while (pw * (scale + 1) <= drawableW && ph * (scale + 1) <= drawableH) ++scale;
+    while (pw * (scale + 1) <= drawableW && (ph + lh) * (scale + 1) <= drawableH) ++scale;
     PictureRect& r = g.picture;
+    PictureRect& l = g.legend;
     r.w = pw * scale;
     r.h = ph * scale;
-    if (fill || r.w > drawableW || r.h > drawableH) {
-        const double fit =
-            std::fmin(static_cast<double>(drawableW) / pw, static_cast<double>(drawableH) / ph);
+    l.h = lh * scale;
+    if (fill || r.w > drawableW || r.h + l.h > drawableH) {
+        const double fit = std::fmin(static_cast<double>(drawableW) / pw,
+                                     static_cast<double>(drawableH) / (ph + lh));
         r.w = static_cast<int>(pw * fit);
         r.h = static_cast<int>(ph * fit);
+        l.h = static_cast<int>(lh * fit);
     }
     r.x = (drawableW - r.w) / 2;
-    r.y = (drawableH - r.h) / 2;
+    r.y = (drawableH - r.h - l.h) / 2;
+    if (l.h > 0) {
+        l.x = r.x;
+        l.w = r.w;
+        l.y = r.y + r.h;
+    }
     return g;
 }
 

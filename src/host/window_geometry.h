@@ -19,17 +19,28 @@ struct WindowGeometry {
     int windowW = 0, windowH = 0;     // the window in points, as mouse events give positions
     int drawableW = 0, drawableH = 0; // the drawable in pixels
     PictureRect picture;
+    PictureRect legend; // under the picture, as wide; empty when the legend is hidden
 };
 
-// The window's starting scale on a desktop whose usable area is usableW x usableH: the one
-// asked for (0: 2) reduced to the largest that fits, and never below 1.
-int fittingScale(int asked, int usableW, int usableH, Aspect aspect);
+// The window's starting scale (drawable pixels for each pixel of the screen) on a desktop whose
+// usable area is usableW x usableH points, each point pixelsPerPoint pixels (2 on a HiDPI desktop
+// at 200 %), for a picture with a legend of legendHeight rows under it at scale 1 (0: none): the
+// one asked for, or when none is (0) the largest, reduced to the largest whose window fits, and
+// never below 1.
+int fittingScale(int asked, int usableW, int usableH, Aspect aspect, int legendHeight = 0,
+                 double pixelsPerPoint = 1.0);
+// The window's size in points for a scale: the picture and the legend at that many pixels a
+// pixel, each point pixelsPerPoint pixels.
+void windowSizeFor(int scale, Aspect aspect, int legendHeight, double pixelsPerPoint, int& windowW,
+                   int& windowH);
 
 // The geometry of a window of windowW x windowH points whose drawable is drawableW x drawableH
-// pixels. The picture takes the largest whole-number scale that fits, centred; when even scale 1
-// does not fit, or when `fill` asks to fill the drawable, it is scaled to fit with its shape kept.
+// pixels, with a legend of legendHeight rows at scale 1 under the picture (0: none). The picture
+// and its legend take the largest whole-number scale that fits, centred together; when even scale
+// 1 does not fit, or when `fill` asks to fill the drawable, they are scaled to fit with their
+// shape kept.
 WindowGeometry windowGeometry(int windowW, int windowH, int drawableW, int drawableH, Aspect aspect,
-                              bool fill = false);
+                              bool fill = false, int legendHeight = 0);
 
 // The screen pixel under a window point, and whether the point is on the picture. Off the picture
 // (in the bars around it) the pixel lies beyond 0..639, 0..399 on that side.

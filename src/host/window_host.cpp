@@ -1,5 +1,6 @@
 // The window host: an SDL2 window that shows the composed screen scaled by whole numbers with
-// sharp pixels (or to fill the screen, or at 4:3, with the sharp-bilinear filter), feeds the
+// sharp pixels (or to fill the window, or at 4:3, with the sharp-bilinear filter) with the English
+// legend under it (F11 hides and shows it), feeds the
 // window's keys, typed text and mouse to the machine (through RunHost's deliveries), shows the
 // desktop's pointer only where the program's does not stand for it, sounds the beep, saves F12
 // screenshots to the pictures folder and runs in real time, sleeping in the machine's waits until
@@ -11,6 +12,8 @@
 #include "host/audio.h"
 #include "host/frame_scaling.h"
 #include "host/input_map.h"
+#include "host/legend.h"
+#include "host/messages.h"
 #include "host/pictures_dir.h"
 #include "host/window_geometry.h"
 
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,16 +53,21 @@ enum class Delivered {
 // How long the title shows where an F12 screenshot went.
 constexpr Uint32 screenshotTitleMs = 2000;
 
-// The starting scale: the one asked for, else 2, reduced to what fits the desktop's usable area.
-// A scale asked for that does not fit is reduced with a warning.
-int startScale(const Options& options) {
+// The starting scale, in drawable pixels for each pixel of the screen: the one asked for (in window
+// points, as --scale has always counted), else the largest whose window, legend included, fits the
+// desktop's usable area, each of its points pixelsPerPoint pixels. A scale asked for that does not
+// fit is reduced with a warning.
+int startScale(const Options& options, int legendHeight, double pixelsPerPoint) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return options.scale > 0 ? options.scale : 2;
-    const int scale = fittingScale(options.scale, usable.w, usable.h, options.aspect);
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        return options.scale > 0 ? static_cast<int>(options.scale * pixelsPerPoint) : 2;
+    if (options.scale <= 0)
+        return fittingScale(0, usable.w, usable.h, options.aspect, legendHeight, pixelsPerPoint);
+    const int scale = fittingScale(options.scale, usable.w, usable.h, options.aspect, legendHeight);
     if (options.scale > scale)
         std::fprintf(stderr, "vilo: --scale %d does not fit the desktop; using %d\n", options.scale,
                      scale);
-    return scale;
+    return static_cast<int>(scale * pixelsPerPoint);
 }
 
 // Pushed by the screenshot title's timer, from the timer's thread: the title returns.
@@ -144,6 +153,13 @@ class WindowHost : public RunHost {
     void updateSystemCursor();
     void toggleFullscreen();
     void takeScreenshot();
+    // The legend's height at scale 1 while it shows, else 0.
+    int legendHeightShown() const { return legendShown_ ? legendHeight : 0; }
+    // The legend for the message line as it reads now, drawn again when it changed.
+    void updateLegend();
+    // The legend's picture scaled onto the window's surface (locked), in its place.
+    void drawLegendOnSurface(SDL_Surface* surface, const WindowGeometry& g);
+    void toggleLegend();
     // The picture drawn by the renderer through a target texture at the largest whole-number
     // scale within it, then scaled with linear filtering to its place: false when that is not
     // possible here.
@@ -170,6 +186,13 @@ class WindowHost : public RunHost {
     bool fullscreen_ = false;
     int cursorShown_ = -1; // the system cursor's state as last set: -1 not yet
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    // The legend: whether it shows, what it says, its picture at scale 1 and the texture of it.
+    bool legendShown_ = true;
+    bool nothingTyped_ = true; // no key or text typed since the start: the first-run tip shows
+    Legend legend_;
+    std::vector<uint32_t> legendPixels_ = std::vector<uint32_t>(legendWidth * legendHeight);
+    SDL_Texture* legendTexture_ = nullptr;
+    std::FILE* legendTrace_ = nullptr; // VILO_LEGEND_TRACE: each legend shown, for tests
     // The frame being composed, and the one on the texture.
     std::unique_ptr<pc98::ScreenImage> screen_ = std::make_unique<pc98::ScreenImage>();
     std::unique_ptr<pc98::ScreenImage> shown_ = std::make_unique<pc98::ScreenImage>();
@@ -184,6 +207,44 @@ void useUtf8CharacterType() {
         if (std::setlocale(LC_CTYPE, name)) return;
 }
 
+// Standard error caught in a temporary file for a while: the display libraries write their
+// complaints there while SDL looks for a display (libwayland-client's "XDG_RUNTIME_DIR is invalid
+// or not set in the environment" as SDL tries for a Wayland display first). When none is found,
+// vilo's own message says so and they are dropped; when one is, what they wrote is passed on.
+class StderrCatch {
+  public:
+    StderrCatch() {
+        std::fflush(stderr);
+        file_ = std::tmpfile();
+        saved_ = file_ ? ::dup(STDERR_FILENO) : -1;
+        if (saved_ >= 0) ::dup2(::fileno(file_), STDERR_FILENO);
+    }
+    StderrCatch(const StderrCatch&) = delete;
+    StderrCatch& operator=(const StderrCatch&) = delete;
+    // Standard error back; with `passOn`, what was caught is written to it.
+    void end(bool passOn) {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+            if (passOn) {
+                std::rewind(file_);
+                char buffer[512];
+                for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
+                    std::fwrite(buffer, 1, n, stderr);
+            }
+        }
+        if (file_) std::fclose(file_);
+        file_ = nullptr;
+    }
+    ~StderrCatch() { end(false); }
+
+  private:
+    std::FILE* file_ = nullptr;
+    int saved_ = -1;
+};
+
 // Whether SDL can show a window here. Without a display server named in the environment SDL
 // would fall back to a driver that draws nowhere, and the program would run unseen; a driver
 // chosen with SDL_VIDEODRIVER is taken as asked.
@@ -195,6 +256,7 @@ bool displayReachable() {
     useUtf8CharacterType();
     // main catches SIGINT, SIGTERM and SIGHUP itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    StderrCatch complaints;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
@@ -202,6 +264,7 @@ bool displayReachable() {
         SDL_Quit();
         return false;
     }
+    complaints.end(true);
     return true;
 }
 
@@ -230,13 +293,20 @@ bool WindowHost::open(std::string& error) {
     // thread per processor for every frame. A frame here is one scaled picture: two threads
     // draw it as fast, for a fifth less processor time. A setting of the user's stands.
     ::setenv("LP_NUM_THREADS", "2", 0);
-    const int scale = startScale(options_);
+    legendShown_ = options_.legend < 0 ? !japaneseLocale() : options_.legend == 1;
+    if (const char* trace = std::getenv("VILO_LEGEND_TRACE"); trace && *trace)
+        legendTrace_ = std::fopen(trace, "w");
+    // The window's points are taken for pixels until the drawable says how many pixels a point
+    // has; the size is then made again from that.
+    int scale = startScale(options_, legendHeightShown(), 1.0);
     fullscreen_ = options_.fullscreen;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int startW = 0;
+    int startH = 0;
+    windowSizeFor(scale, options_.aspect, legendHeightShown(), 1.0, startW, startH);
     window_ = SDL_CreateWindow(windowTitle(options_).c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, pc98::screenWidth * scale,
-                               pictureHeight(options_.aspect) * scale, flags);
+                               SDL_WINDOWPOS_CENTERED, startW, startH, flags);
     if (window_) setIcon(window_);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     // Drawn in software, a renderer scales and sends the whole window for every frame, which
@@ -253,19 +323,42 @@ bool WindowHost::open(std::string& error) {
                                      pc98::screenWidth, pc98::screenHeight);
     if (texture_ && options_.filter == Filter::Linear)
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-    if (!texture_ && !onSurface_) {
+    if (renderer_)
+        legendTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                           SDL_TEXTUREACCESS_STREAMING, legendWidth, legendHeight);
+    if ((!texture_ || !legendTexture_) && !onSurface_) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         shutdown();
         return false;
     }
-    // Never smaller than the picture at scale 1. Set once the renderer is made: making an OpenGL
-    // renderer makes the window anew, without the limit.
-    SDL_SetWindowMinimumSize(window_, pc98::screenWidth, pictureHeight(options_.aspect));
+    // On a HiDPI desktop a point is more than a pixel: the default scale is counted in pixels (a
+    // scale asked for stays in points, as the window was made).
+    if (!fullscreen_) {
+        const WindowGeometry g = geometry();
+        const double pixelsPerPoint = g.windowW > 0 && g.drawableW > g.windowW
+                                          ? static_cast<double>(g.drawableW) / g.windowW
+                                          : 1.0;
+        if (pixelsPerPoint > 1.0 && options_.scale <= 0) {
+            scale = startScale(options_, legendHeightShown(), pixelsPerPoint);
+            windowSizeFor(scale, options_.aspect, legendHeightShown(), pixelsPerPoint, startW,
+                          startH);
+            SDL_SetWindowSize(window_, startW, startH);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+    // Never smaller than the picture (and the legend) at scale 1. Set once the renderer is made:
+    // making an OpenGL renderer makes the window anew, without the limit.
+    SDL_SetWindowMinimumSize(window_, pc98::screenWidth,
+                             pictureHeight(options_.aspect) + legendHeightShown());
+    SDL_ShowWindow(window_);
     if (SDL_InitSubSystem(SDL_INIT_TIMER) == 0) restoreTitleEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     start_ = std::chrono::steady_clock::now();
     // A black picture until the machine presents its first frame.
     if (texture_) SDL_UpdateTexture(texture_, nullptr, shown_->pixels, pc98::screenWidth * 4);
+    drawLegend(legend_, legendPixels_.data());
+    if (legendTexture_)
+        SDL_UpdateTexture(legendTexture_, nullptr, legendPixels_.data(), legendWidth * 4);
     render();
     return true;
 }
@@ -293,6 +386,7 @@ void WindowHost::drawOnSurface(const ScreenArea& area, bool bars) {
     const PictureRect target = windowArea(picture, area, options_.filter);
     scaleInto(shown_->pixels, picture, target, static_cast<uint32_t*>(surface->pixels),
               surface->pitch / 4, options_.filter);
+    if (bars) drawLegendOnSurface(surface, g);
     SDL_UnlockSurface(surface);
     if (bars) {
         SDL_UpdateWindowSurface(window_);
@@ -308,6 +402,10 @@ void WindowHost::shutdown() {
     titleTimer_ = 0;
     if (wholeScaled_) SDL_DestroyTexture(wholeScaled_);
     wholeScaled_ = nullptr;
+    if (legendTexture_) SDL_DestroyTexture(legendTexture_);
+    legendTexture_ = nullptr;
+    if (legendTrace_) std::fclose(legendTrace_);
+    legendTrace_ = nullptr;
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -360,6 +458,7 @@ void WindowHost::presentFrame() {
     // A frame that looks like the last one composed is not composed: the frame shown stands.
     if (pc98::composeNewFrame(*screen_, pc98::framePhases(pc98::retraceCount()))) {
         recordFrame(*screen_);
+        updateLegend();
         if (onSurface_) {
             const ScreenArea changed = changedArea(shown_->pixels, screen_->pixels);
             if (!changed.empty()) {
@@ -441,14 +540,23 @@ Delivered WindowHost::handleKey(const SDL_KeyboardEvent& key) {
     const KeyAction action = mapKey(key.keysym.sym, key.keysym.mod);
     switch (action.kind) {
     case KeyAction::Kind::None: return Delivered::Nothing;
-    case KeyAction::Kind::Key: deliverKey(action.key); return Delivered::Input;
-    case KeyAction::Kind::Ctrl: deliverCtrl(action.letter); return Delivered::Input;
+    case KeyAction::Kind::Key:
+        nothingTyped_ = false;
+        deliverKey(action.key);
+        return Delivered::Input;
+    case KeyAction::Kind::Ctrl:
+        nothingTyped_ = false;
+        deliverCtrl(action.letter);
+        return Delivered::Input;
     case KeyAction::Kind::Break: deliverKey(pc98::Key::Stop); return Delivered::Input;
     case KeyAction::Kind::Screenshot:
         if (!key.repeat) takeScreenshot();
         return Delivered::Nothing;
     case KeyAction::Kind::Fullscreen:
         if (!key.repeat) toggleFullscreen();
+        return Delivered::Nothing;
+    case KeyAction::Kind::Legend:
+        if (!key.repeat) toggleLegend();
         return Delivered::Nothing;
     }
     return Delivered::Nothing;
@@ -458,6 +566,7 @@ Delivered WindowHost::handleKey(const SDL_KeyboardEvent& key) {
 Delivered WindowHost::handleText(const char* utf8) {
     int unencodable = 0;
     const std::vector<std::string> characters = pc98::sjis::charactersFromUtf8(utf8, unencodable);
+    if (!characters.empty()) nothingTyped_ = false;
     deliverText(characters);
     return characters.empty() ? Delivered::Nothing : Delivered::Input;
 }
@@ -475,8 +584,8 @@ WindowGeometry WindowHost::geometry() {
     } else {
         SDL_GetRendererOutputSize(renderer_, &drawableW, &drawableH);
     }
-    return windowGeometry(windowW, windowH, drawableW, drawableH, options_.aspect,
-                          options_.fill && fullscreen_);
+    return windowGeometry(windowW, windowH, drawableW, drawableH, options_.aspect, options_.fill,
+                          legendHeightShown());
 }
 
 // Off the picture the machine's pointer stays at the nearest edge.
@@ -503,6 +612,10 @@ void WindowHost::render() {
         (picture.w % pc98::screenWidth == 0 && picture.h % pc98::screenHeight == 0) ||
         !renderSharp(picture))
         SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+    if (g.legend.h > 0) {
+        const SDL_Rect legend{g.legend.x, g.legend.y, g.legend.w, g.legend.h};
+        SDL_RenderCopy(renderer_, legendTexture_, nullptr, &legend);
+    }
     SDL_RenderPresent(renderer_);
 }
 
@@ -554,6 +667,74 @@ void WindowHost::updateSystemCursor() {
     if (wanted == cursorShown_) return;
     SDL_ShowCursor(wanted);
     cursorShown_ = wanted;
+}
+
+// The legend follows the message line; the tip goes once anything is typed. Each legend that shows
+// is written to the file VILO_LEGEND_TRACE names (for tests), its lines joined by " | ".
+void WindowHost::updateLegend() {
+    // A row emptied for a moment (between a prompt and the menu bar drawn back, or before the next
+    // script's caption) keeps the legend it had, so that the legend does not flicker.
+    const std::string row = shownMessageLine();
+    if (collapseBlanks(row).empty() && !legend_.lines.empty()) return;
+    const Legend now = legendFor(row, nothingTyped_);
+    if (now == legend_) return;
+    legend_ = now;
+    drawLegend(legend_, legendPixels_.data());
+    if (legendTrace_) {
+        std::string line;
+        for (const std::string& l : legend_.lines) line += (line.empty() ? "" : " | ") + l;
+        std::fprintf(legendTrace_, "%s\n", line.c_str());
+        std::fflush(legendTrace_);
+    }
+    if (legendTexture_)
+        SDL_UpdateTexture(legendTexture_, nullptr, legendPixels_.data(), legendWidth * 4);
+    if (!legendShown_) return;
+    if (onSurface_) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface || SDL_LockSurface(surface) != 0) return;
+        const WindowGeometry g = geometry();
+        drawLegendOnSurface(surface, g);
+        SDL_UnlockSurface(surface);
+        if (g.legend.h > 0) {
+            const SDL_Rect rect{g.legend.x, g.legend.y, g.legend.w, g.legend.h};
+            SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+        }
+        return;
+    }
+    render();
+}
+
+// Each window pixel of the legend takes the legend pixel under its centre.
+void WindowHost::drawLegendOnSurface(SDL_Surface* surface, const WindowGeometry& g) {
+    const PictureRect& l = g.legend;
+    if (l.w <= 0 || l.h <= 0) return;
+    auto* pixels = static_cast<uint32_t*>(surface->pixels);
+    const int pitch = surface->pitch / 4;
+    for (int y = std::max(0, l.y); y < l.y + l.h && y < surface->h; ++y) {
+        const int sy = (y - l.y) * legendHeight / l.h;
+        for (int x = std::max(0, l.x); x < l.x + l.w && x < surface->w; ++x)
+            pixels[y * pitch + x] = legendPixels_[sy * legendWidth + (x - l.x) * legendWidth / l.w];
+    }
+}
+
+// The legend hidden or shown again: a window that is not fullscreen loses or gains its height at
+// the scale the picture has, and may not be made smaller than the picture and what shows under it.
+void WindowHost::toggleLegend() {
+    const WindowGeometry before = geometry();
+    legendShown_ = !legendShown_;
+    SDL_SetWindowMinimumSize(window_, pc98::screenWidth,
+                             pictureHeight(options_.aspect) + legendHeightShown());
+    if (!fullscreen_ && before.drawableH > 0 && before.picture.h > 0) {
+        const double scale = static_cast<double>(before.picture.w) / pc98::screenWidth;
+        const double pixelsPerPoint = static_cast<double>(before.drawableH) / before.windowH;
+        const int change = static_cast<int>(std::lround(legendHeight * scale / pixelsPerPoint));
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        SDL_SetWindowSize(window_, w, legendShown_ ? h + change : std::max(1, h - change));
+    }
+    render();
+    updateSystemCursor();
 }
 
 void WindowHost::toggleFullscreen() {

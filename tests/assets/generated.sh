@@ -2,9 +2,10 @@
 # The committed files that tools/ generates are what their generators write today: each generator
 # is run into OUT_DIR and every file it writes is compared byte for byte with the committed one.
 #   generated.sh SOURCE_DIR OUT_DIR WHAT     WHAT: cp932 (the Shift-JIS tables), demo (the demo's
-#                                            hair scripts) or font (the text screen's font)
-# The font is made from the Shinonome fonts of the Debian package xfonts-shinonome; without them
-# the check is skipped (status 77).
+#                                            hair scripts), font (the text screen's font) or
+#                                            legend_font (the window's legend's font)
+# The font is made from the Shinonome fonts of the Debian package xfonts-shinonome, the legend's
+# from GNU Unifont of xfonts-unifont; without them the check is skipped (status 77).
 set -u
 source=$1 out=$2 what=$3
 rm -rf "$out"; mkdir -p "$out"
@@ -27,6 +28,14 @@ case $what in
     done
     committed=("$source"/assets/font16.bin)
     generate=(python3 "$source/tools/make_font.py" -o "$out/font16.bin") ;;
+  legend_font)
+    [ -f /usr/share/fonts/X11/misc/unifont.pcf.gz ] || {
+      echo "generated.sh: skipped, unifont.pcf.gz is not installed (apt-get install xfonts-unifont)"
+      exit 77
+    }
+    committed=("$source"/assets/legend_font.bin)
+    generate=(python3 "$source/tools/make_legend_font.py" -o "$out/legend_font.bin"
+              --table "$source/data/messages.tsv") ;;
   *) echo "generated.sh: unknown WHAT $what" >&2; exit 2 ;;
 esac
 

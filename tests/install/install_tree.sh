@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # `cmake --install` into a throw-away DESTDIR: every file in its place, the desktop entry and the
-# AppStream metainfo valid, the manual pages without a warning, the icons PNGs of their sizes, and
-# the installed vilo playing the installed demo to its end.
-# Usage: install_tree.sh BUILD_DIR OUT_DIR
+# AppStream metainfo valid, the manual pages without a warning, the icons PNGs of their sizes, the
+# type of hair scripts known to shared-mime-info, the window module where the installed vilo
+# finds it, the installed vilo playing the installed demo to its end, and a scene opened through
+# the desktop entry's command line finding the picture that lies beside it.
+# Usage: install_tree.sh BUILD_DIR OUT_DIR WINDOW (1 when vilo is built with its window, else 0)
 set -u
-build=$1 out=$2
+build=$1 out=$2 window=$3
 fail() { echo "FAIL: $*"; exit 1; }
 rm -rf "$out" && mkdir -p "$out" || exit 1
 root=$out/root
 DESTDIR=$root timeout 120 cmake --install "$build" --prefix /usr >"$out/install.log" 2>&1 ||
     { cat "$out/install.log"; fail "cmake --install failed"; }
 share=$root/usr/share
-for f in usr/bin/vilo usr/bin/vilo-picture usr/share/man/man6/vilo.6 \
-    usr/share/man/man1/vilo-picture.1 usr/share/applications/vilo.desktop \
+for f in usr/bin/vilo usr/bin/vilo-picture usr/share/man/man6/vilo.6.gz \
+    usr/share/man/man1/vilo-picture.1.gz usr/share/applications/vilo.desktop \
+    usr/share/mime/packages/vilo.xml usr/share/doc/vilo/copyright \
+    usr/share/doc/vilo/changelog.Debian.gz \
     usr/share/vilo/samples/HEAD.B1 usr/share/vilo/samples/HEAD.R1 usr/share/vilo/samples/HEAD.G1 \
     usr/share/vilo/samples/HEAD.E1 usr/share/vilo/samples/HEAD.ALG usr/share/vilo/demo1.hai \
     usr/share/vilo/demo4.hai; do
@@ -22,22 +26,40 @@ done
 metainfo=$(ls "$share"/metainfo/*.metainfo.xml 2>/dev/null)
 [ "$(wc -w <<<"$metainfo")" = 1 ] || fail "not one metainfo file: $metainfo"
 for size in 16 32 48 64 128 256; do
-    icon=$share/icons/hicolor/${size}x${size}/apps/vilo.png
-    [ -f "$icon" ] || fail "no icon $icon"
-    file -b "$icon" | grep -q "^PNG image data, $size x $size, 8-bit/color RGBA" ||
-        fail "$icon is $(file -b "$icon")"
+    for icon in apps/vilo.png mimetypes/text-x-vilo-hair-script.png; do
+        icon=$share/icons/hicolor/${size}x${size}/$icon
+        [ -f "$icon" ] || fail "no icon $icon"
+        file -b "$icon" | grep -q "^PNG image data, $size x $size, 8-bit/color RGBA" ||
+            fail "$icon is $(file -b "$icon")"
+    done
 done
 
 timeout 30 desktop-file-validate "$share/applications/vilo.desktop" || fail "desktop-file-validate"
-grep -qx 'Exec=vilo' "$share/applications/vilo.desktop" || fail "desktop entry: no Exec=vilo"
-grep -qx 'Icon=vilo' "$share/applications/vilo.desktop" || fail "desktop entry: no Icon=vilo"
+entry=$share/applications/vilo.desktop
+grep -qx 'Icon=vilo' "$entry" || fail "desktop entry: no Icon=vilo"
+grep -qx 'MimeType=text/x-vilo-hair-script;' "$entry" || fail "desktop entry: no MimeType"
+# The shared-mime-info database made from the installed type knows *.hai and its icon.
+mime=$out/mime && cp -r "$share/mime" "$mime" || fail "cannot copy the MIME folder"
+timeout 60 update-mime-database "$mime" >"$out/mime.log" 2>&1 || { cat "$out/mime.log"; fail "update-mime-database"; }
+[ -s "$mime/text/x-vilo-hair-script.xml" ] || fail "the database has no text/x-vilo-hair-script"
+grep -qx 'text/x-vilo-hair-script:\*\.hai' "$mime/globs" || fail "the database's globs lack *.hai"
+grep -qx 'text/x-vilo-hair-script:text-x-vilo-hair-script' "$mime/icons" ||
+    fail "the database names no icon of the type"
 timeout 60 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
-for page in "$share/man/man6/vilo.6" "$share/man/man1/vilo-picture.1"; do
-    warnings=$(LC_ALL=C.UTF-8 timeout 30 groff -man -ww -z "$page" 2>&1) || fail "groff $page"
+for page in "$share/man/man6/vilo.6.gz" "$share/man/man1/vilo-picture.1.gz"; do
+    # The terminal's device: the manual quotes the program's Japanese messages.
+    warnings=$(zcat "$page" | LC_ALL=C.UTF-8 timeout 30 groff -Tutf8 -man -ww -z 2>&1) || fail "groff $page"
     [ -z "$warnings" ] || fail "groff $page: $warnings"
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 timeout 30 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man -l $page: $warnings"
 done
+
+# The installed vilo finds its window module and loads it: with no display, the module says so.
+# A vilo built without its window says that instead.
+said=$(timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$root/usr/bin/vilo" 2>&1)
+expected="vilo: no display available; run with --headless to work without a window"
+[ "$window" = 1 ] || expected="vilo: this vilo is built without a window; run with --headless"
+[ "$said" = "$expected" ] || fail "the installed vilo: $said, not: $expected"
 
 # The installed vilo plays the installed demo; the tape answers the completion prompt.
 printf 'key RETURN\nkey RETURN\n' >"$out/answer.tape"
@@ -48,4 +70,65 @@ status=$?
 [ $status -eq 1 ] || { cat "$out/stderr.txt"; fail "the installed demo exited $status, not 1"; }
 grep -q 'ｻｲﾅﾗｯ' "$out/stdout.txt" || fail "the installed demo ended without its closing message"
 [ -s "$out/demo.png" ] || fail "no screenshot of the installed demo"
+
+# The desktop entry's command line (its first Exec, the one the file manager opens scenes with),
+# run as the desktop would with %F standing for the scene, the installed paths under the throw-away
+# root and headless: each scene plays over the picture beside it, found by its name with or
+# without a drive letter, or over the sample picture of drive A: when none lies beside it. The
+# picture shown at the end is compared with the planes of the picture that should have loaded.
+exec_line=$(sed -n 's/^Exec=//p' "$entry" | head -1)
+read -r -a exec_words <<<"$exec_line"
+[ "${exec_words[0]}" = vilo ] || fail "desktop entry: Exec does not start vilo: $exec_line"
+grep -q ' %F$' <<<"$exec_line" || fail "desktop entry: Exec does not end in %F: $exec_line"
+samples=$share/vilo/samples
+scenes=$out/scenes
+mkdir -p "$scenes/face" "$scenes/named" "$scenes/sub/PICS" "$scenes/none" || exit 1
+# A picture of its own: the sample's planes in another order.
+beside_picture() { # FOLDER BASE
+    cp "$samples/HEAD.R1" "$1/$2.B1" && cp "$samples/HEAD.G1" "$1/$2.R1" &&
+        cp "$samples/HEAD.B1" "$1/$2.G1" && cp "$samples/HEAD.E1" "$1/$2.E1" &&
+        cp "$samples/HEAD.ALG" "$1/$2.ALG"
+}
+beside_picture "$scenes/face" HEAD && beside_picture "$scenes/named" FACE &&
+    beside_picture "$scenes/sub/PICS" FACE || fail "cannot make the pictures beside the scenes"
+printf 'F,A:HEAD\r\nM,0\r\n' >"$scenes/face/with drive.hai"
+printf 'F,FACE\r\nM,0\r\n' >"$scenes/named/bare.hai"
+printf 'F,PICS\\FACE\r\nM,0\r\n' >"$scenes/sub/relative.hai"
+printf 'F,A:HEAD\r\nM,0\r\n' >"$scenes/none/sample.hai"
+printf 'key RETURN\nkey RETURN\n' >"$out/answer.tape"
+for case in "face/with drive.hai:face/HEAD" "named/bare.hai:named/FACE" \
+    "sub/relative.hai:sub/PICS/FACE" "none/sample.hai:SAMPLE"; do
+    scene=$scenes/${case%%:*} expected=${case#*:}
+    [ "$expected" = SAMPLE ] && expected=$samples/HEAD || expected=$scenes/$expected
+    command=("$root/usr/bin/vilo")
+    for word in "${exec_words[@]:1}"; do
+        case $word in
+        %F) command+=(--headless --input "$out/answer.tape" --save-planes "$out/shown" "$scene") ;;
+        *) command+=("${word//\/usr\//$root/usr/}") ;;
+        esac
+    done
+    rm -f "$out"/shown.*
+    (cd "$out" && timeout 60 "${command[@]}" >"$out/scene.stdout" 2>"$out/scene.stderr")
+    status=$?
+    [ $status -eq 1 ] || { cat "$out/scene.stderr"; fail "${command[*]} exited $status, not 1"; }
+    [ -s "$out/scene.stderr" ] && { cat "$out/scene.stderr"; fail "${case%%:*}: reports on stderr"; }
+    for plane in B1 R1 G1 E1; do
+        cmp -s "$out/shown.$plane" "$expected.$plane" ||
+            fail "${case%%:*}: the picture shown is not $expected (plane $plane differs)"
+    done
+done
+
+# The entry's action "Play the demo" plays the installed demo to its completion prompt.
+grep -qx 'Name=Play the demo' "$entry" || fail "desktop entry: no action \"Play the demo\""
+read -r -a demo_words <<<"$(sed -n '/^\[Desktop Action demo\]/,/^\[/s/^Exec=//p' "$entry")"
+[ "${demo_words[0]:-}" = vilo ] || fail "desktop entry: the demo action does not start vilo"
+command=("$root/usr/bin/vilo" --headless --input "$out/answer.tape")
+for word in "${demo_words[@]:1}"; do command+=("${word//\/usr\//$root/usr/}"); done
+(cd "$out" && timeout 120 "${command[@]}" >"$out/action.stdout" 2>"$out/action.stderr")
+status=$?
+[ $status -eq 1 ] || { cat "$out/action.stderr"; fail "the demo action exited $status, not 1"; }
+[ -s "$out/action.stderr" ] && { cat "$out/action.stderr"; fail "the demo action reported errors"; }
+[ "$(grep -c 'demo[1-4].hai' <<<"${demo_words[*]}")" = 1 ] &&
+    [ "$(grep -o 'demo[1-4]\.hai' <<<"${demo_words[*]}" | wc -l)" = 4 ] ||
+    fail "the demo action does not play the four demo scripts: ${demo_words[*]}"
 echo ok

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package: CPack makes it from the build, its control names the libraries' packages, and
-# unpacked into a throw-away root with dpkg -x its vilo plays its demo to the completion prompt,
+# The Debian package: CPack makes it from the build, its control names the libraries' packages,
+# lintian finds no error in it (its warnings are printed), it holds the machine-readable copyright,
+# the compressed changelog and manual pages, its version and maintainer are the project's, and
+# unpacked into a throw-away root with dpkg -x its vilo finds its window module and plays its demo to the completion prompt,
 # which the tape's key answers: status 1 and the closing message of a finished run.
 # Usage: package.sh BUILD_DIR OUT_DIR
 set -u
@@ -22,10 +24,36 @@ dpkg -x "$deb" "$root" || fail "dpkg -x failed"
 share=$root/usr/share/vilo
 [ -x "$root/usr/bin/vilo" ] && [ -f "$share/demo1.hai" ] && [ -f "$share/samples/HEAD.B1" ] ||
     fail "the package lacks vilo, the demo or the sample picture"
-# The package's version is the one its vilo prints.
+# The package's version is the one its vilo prints, with the Debian revision after it.
 version=$(dpkg-deb -f "$deb" Version)
-[ "$("$root/usr/bin/vilo" --version)" = "vilo $version" ] ||
+[ "$("$root/usr/bin/vilo" --version)" = "vilo ${version%-*}" ] ||
     fail "the package's version $version is not vilo's: $("$root/usr/bin/vilo" --version)"
+doc=$root/usr/share/doc/vilo
+[ "$(head -1 "$doc/copyright" 2>/dev/null)" = \
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "no machine-readable /usr/share/doc/vilo/copyright"
+changelog=$(gzip -dc "$doc/changelog.Debian.gz") || fail "no changelog.Debian.gz"
+[ "$(head -1 <<<"$changelog")" = "vilo ($version) unstable; urgency=medium" ] ||
+    fail "the changelog's first line is not version $version: $(head -1 <<<"$changelog")"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+grep -qF -- " -- $maintainer  " <<<"$changelog" ||
+    fail "the changelog is not signed by the package's maintainer $maintainer"
+grep -qxF "Upstream-Contact: $maintainer" "$doc/copyright" ||
+    fail "the copyright's contact is not the maintainer $maintainer"
+for page in man6/vilo.6 man1/vilo-picture.1; do
+    gzip -t "$root/usr/share/man/$page.gz" 2>/dev/null || fail "no compressed manual page $page.gz"
+done
+# lintian: no error; what it warns of is printed.
+timeout 250 lintian --fail-on error "$deb" >"$out/lintian.txt" 2>&1
+lintian_status=$?
+grep -v 'running with root privileges' "$out/lintian.txt"
+[ $lintian_status -eq 0 ] || fail "lintian found errors (status $lintian_status)"
+
+# The packaged vilo finds its window module and loads it: with no display, the module says so.
+said=$(timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$root/usr/bin/vilo" 2>&1)
+[ "$said" = "vilo: no display available; run with --headless to work without a window" ] ||
+    fail "the packaged vilo does not open its window module: $said"
+
 # Ended by the tape without an answer, a run says another goodbye: the key is what finishes it.
 printf 'key RETURN\n' >"$out/answer.tape"
 (cd "$out" && timeout 120 "$root/usr/bin/vilo" --headless --input answer.tape \

@@ -3,6 +3,8 @@
 # stop the ones after it; each prompt answered and each file that could not be opened is reported
 # once on standard error, a wrong line by its script and line; a clean batch leaves standard error
 # empty; the editor still ends at the end of its tape, and reports the files F7 could not open.
+# The prompts are reported in English from the message table, or as they are shown when the
+# user's language is Japanese.
 #   batch.sh VILO PNG_DIFF SOURCE_DIR OUT_DIR
 set -u
 vilo=$1 png_diff=$2 source=$3 out=$4
@@ -10,9 +12,10 @@ rm -rf "$out"; mkdir -p "$out"
 cd "$source/tests/program" || exit 1
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
-run() { # NAME ARGS...: status, stdout and stderr of a headless run without a tape
+run() { # NAME ARGS...: status, stdout and stderr of a headless run without a tape, in the
+  # language $lang (unset: English)
   local name=$1; shift
-  timeout 60 "$vilo" --headless --seed 1 --screenshot "$out/$name.png" "$@" \
+  timeout 60 env -u LC_ALL -u LC_MESSAGES -u LANG ${lang:+LANG=$lang} "$vilo" --headless --seed 1 --screenshot "$out/$name.png" "$@" \
       > "$out/$name.stdout" 2> "$out/$name.stderr"
   echo $? > "$out/$name.status"
 }
@@ -34,6 +37,10 @@ run missing NOFILE.HAI growth1.hai
 "$png_diff" "$out/clean.png" "$out/missing.png" || fail "missing: the script after it did not play"
 cmp -s "$out/clean.stdout" "$out/missing.stdout" || fail "missing: the run did not end as playback does"
 expect_stderr missing "vilo: NOFILE.HAI: not found
+vilo: Cannot read the script NOFILE.HAI.
+"
+lang=ja_JP.UTF-8 run missing_ja NOFILE.HAI growth1.hai
+expect_stderr missing_ja "vilo: NOFILE.HAI: not found
 vilo: ファイルが読み込めません.:NOFILE.HAI
 "
 
@@ -42,9 +49,9 @@ vilo: ファイルが読み込めません.:NOFILE.HAI
 run mixed NOFILE.HAI growth3.hai growth1.hai
 [ "$(cat "$out/mixed.status")" = 1 ] || fail "mixed: status $(cat "$out/mixed.status")"
 cmp -s "$out/clean.stdout" "$out/mixed.stdout" || fail "mixed: the run did not end as playback does"
-grep -qx 'vilo: ファイルが読み込めません.:NOFILE.HAI' "$out/mixed.stderr" ||
+grep -qx 'vilo: Cannot read the script NOFILE.HAI.' "$out/mixed.stderr" ||
   fail "mixed: the missing script is not reported: $(cat "$out/mixed.stderr")"
-grep -qx 'vilo: growth3.hai:9: 記述に誤りがあります. 何かキーを押してください.' "$out/mixed.stderr" ||
+grep -qx 'vilo: growth3.hai:9: A line of the script is wrong and is skipped.' "$out/mixed.stderr" ||
   fail "mixed: the wrong line is not reported by its script and line: $(cat "$out/mixed.stderr")"
 "$png_diff" "$out/missing.png" "$out/mixed.png" > /dev/null &&
   fail "mixed: the script with the wrong line drew nothing"
@@ -54,7 +61,7 @@ grep -qx 'vilo: growth3.hai:9: 記述に誤りがあります. 何かキーを�
 # each script.
 { printf 'M,0\r\n;ok\r\nQ\r\n;'; printf 'x%.0s' $(seq 252); printf 'wrong\r\n\r\nZ\r\n'; } \
   > "$out/LINES.HAI"
-run lines --drive "B=$out" B:LINES.HAI B:LINES.HAI
+lang=ja_JP.UTF-8 run lines --drive "B=$out" B:LINES.HAI B:LINES.HAI
 expect_stderr lines "vilo: B:LINES.HAI:3: 記述に誤りがあります. 何かキーを押してください.
 vilo: B:LINES.HAI:4: 記述に誤りがあります. 何かキーを押してください.
 vilo: B:LINES.HAI:6: 記述に誤りがあります. 何かキーを押してください.

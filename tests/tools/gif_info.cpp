@@ -74,6 +74,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("screen %dx%d, %d frames\n", gif->SWidth, gif->SHeight, gif->ImageCount);
+    // giflib keeps the extensions before the first image with that image.
+    if (gif->ImageCount > 0) {
+        const SavedImage& first = gif->SavedImages[0];
+        for (int e = 0; e + 1 < first.ExtensionBlockCount; ++e) {
+            const ExtensionBlock& b = first.ExtensionBlocks[e];
+            const ExtensionBlock& sub = first.ExtensionBlocks[e + 1];
+            if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
+                std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0 && sub.ByteCount == 3 &&
+                sub.Bytes[0] == 1)
+                std::printf("loop %d\n", sub.Bytes[1] | sub.Bytes[2] << 8);
+        }
+    }
     std::vector<unsigned> canvas(static_cast<size_t>(gif->SWidth) * gif->SHeight, ~0u);
     long total = 0;
     for (int i = 0; i < gif->ImageCount; ++i) {

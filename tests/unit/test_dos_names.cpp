@@ -375,3 +375,110 @@ TEST(DosNames, TheRuntimeOpensNoNameLongerThanDosTakes) {
 }
 
 } // namespace
+
+// With the machine finding names beside the text file being read, a name read while a script is
+// open is found in the script's folder when it is there, whatever its drive; otherwise, and once
+// the script is closed, where it would be without.
+TEST(DosNames, NamesReadWhileAScriptIsReadAreFoundBesideIt) {
+    struct BesideCase {
+        const char* what;
+        std::vector<std::string> files;
+        std::string script; // opened as a text stream to read, by this name
+        std::string dosName;
+        std::string found;      // with the script open
+        std::string foundAfter; // once it is closed; empty: not found
+    };
+    const BesideCase cases[] = {
+        {"bare name",
+         {"scenes/S.HAI", "scenes/CAT.B1", "driveA/CAT.B1"},
+         "scenes/S.HAI",
+         "CAT.B1",
+         "scenes/CAT.B1",
+         "driveA/CAT.B1"},
+        {"relative name, case ignored",
+         {"scenes/S.HAI", "scenes/Pics/CAT.B1"},
+         "scenes/s.hai",
+         "PICS\\cat.b1",
+         "scenes/Pics/CAT.B1",
+         ""},
+        {"drive letter, the picture beside",
+         {"scenes/S.HAI", "scenes/HEAD.B1", "driveA/HEAD.B1"},
+         "scenes/S.HAI",
+         "A:HEAD.B1",
+         "scenes/HEAD.B1",
+         "driveA/HEAD.B1"},
+        {"drive letter, not beside: on the drive",
+         {"scenes/S.HAI", "driveA/HEAD.B1"},
+         "scenes/S.HAI",
+         "A:HEAD.B1",
+         "driveA/HEAD.B1",
+         "driveA/HEAD.B1"},
+        {"another drive and its root",
+         {"scenes/S.HAI", "scenes/X.B1", "driveC/X.B1"},
+         "scenes/S.HAI",
+         "C:\\X.B1",
+         "scenes/X.B1",
+         "driveC/X.B1"},
+        {"script by a host path",
+         {"scenes/S.HAI", "scenes/CAT.B1", "driveA/CAT.B1"},
+         "@/scenes/S.HAI",
+         "A:\\CAT.B1",
+         "scenes/CAT.B1",
+         "driveA/CAT.B1"},
+        {"host absolute name stays",
+         {"scenes/S.HAI", "scenes/CAT.B1", "CAT.B1"},
+         "scenes/S.HAI",
+         "@/CAT.B1",
+         "CAT.B1",
+         "CAT.B1"},
+        {"dot-dot stops at the script's folder",
+         {"scenes/S.HAI", "scenes/CAT.B1", "CAT.B1"},
+         "scenes/S.HAI",
+         "..\\CAT.B1",
+         "scenes/CAT.B1",
+         "CAT.B1"},
+    };
+    for (const BesideCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        test::FakeHost host;
+        pc98::Config config;
+        config.drives = {{'A', "driveA"}, {'C', dir.path() + "/driveC"}};
+        config.findBesideTextFiles = true;
+        test::powerOn(host, config);
+        makeFiles(c.files);
+        fs::create_directories("driveA");
+        pc98::DosStream* script = pc98::streamOpen(expand(c.script, dir).c_str(), "r");
+        ASSERT_NE(nullptr, script);
+        // A second text file opened while the script is open (a palette file) changes nothing.
+        pc98::DosStream* inner = pc98::streamOpen(expand(c.script, dir).c_str(), "r");
+        ASSERT_NE(nullptr, inner);
+        pc98::streamClose(inner);
+        for (const std::string* expected : {&c.found, &c.foundAfter}) {
+            if (expected == &c.foundAfter) pc98::streamClose(script);
+            DosResult open = dosOpenOrCreate(0x3D, expand(c.dosName, dir));
+            if (expected->empty()) {
+                EXPECT_TRUE(open.failed) << "found " << dosReadAll(open.ax);
+                continue;
+            }
+            ASSERT_FALSE(open.failed) << "DOS error " << open.ax;
+            EXPECT_EQ(*expected, dosReadAll(open.ax))
+                << (expected == &c.found ? "with the script open" : "after it closed");
+            dosClose(open.ax);
+        }
+    }
+    // Without the option a script's folder counts for nothing.
+    TempDir dir;
+    test::FakeHost host;
+    pc98::Config config;
+    config.drives = {{'A', "driveA"}};
+    test::powerOn(host, config);
+    makeFiles({"scenes/S.HAI", "scenes/HEAD.B1", "driveA/HEAD.B1"});
+    pc98::DosStream* script = pc98::streamOpen("scenes/S.HAI", "r");
+    ASSERT_NE(nullptr, script);
+    DosResult open = dosOpenOrCreate(0x3D, "A:HEAD.B1");
+    ASSERT_FALSE(open.failed);
+    EXPECT_EQ("driveA/HEAD.B1", dosReadAll(open.ax));
+    dosClose(open.ax);
+    pc98::streamClose(script);
+}

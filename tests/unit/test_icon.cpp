@@ -48,3 +48,23 @@ TEST(Icon, ASizeOutOfRangeIsClamped) {
     host::drawIcon(3, clamped.data());
     EXPECT_EQ(small, clamped);
 }
+
+// The hair script's icon: a light sheet with its top right corner folded away, transparent around
+// it, and the head (opaque skin) on it.
+TEST(Icon, TheScriptIconIsASheetWithTheHeadOnIt) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        std::vector<uint32_t> pixels(size * size + 1, 0xdeadbeef);
+        host::drawSceneIcon(size, pixels.data());
+        EXPECT_EQ(pixels[size * size], 0xdeadbeefu) << size << ": wrote past the end";
+        const auto at = [&](int x, int y) { return pixels[y * size + x]; };
+        EXPECT_EQ(at(0, 0), 0u) << size;
+        EXPECT_EQ(at(size - 1, size / 2), 0u) << size << ": left and right of the sheet are clear";
+        EXPECT_EQ(at(size * 82 / 100, size * 5 / 100), 0u) << size << ": the folded corner";
+        const uint32_t sheet = at(size * 25 / 100, size * 15 / 100);
+        EXPECT_EQ(alphaOf(sheet), 255u) << size;
+        EXPECT_GT(sheet & 0xff, 0xe0u) << size << ": the paper is white";
+        const uint32_t head = at(size / 2, size * 70 / 100);
+        EXPECT_EQ(alphaOf(head), 255u) << size;
+        EXPECT_GT((head >> 16) & 0xff, head & 0xff) << size << ": skin, red above blue";
+    }
+}

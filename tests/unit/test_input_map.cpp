@@ -70,6 +70,7 @@ std::string describe(const KeyAction& a) {
     case Kind::Break: return "break";
     case Kind::Screenshot: return "screenshot";
     case Kind::Fullscreen: return "fullscreen";
+    case Kind::Legend: return "legend";
     }
     return "?";
 }
@@ -115,6 +116,8 @@ const Case cases[] = {
     {"F12", SDLK_F12, none, Kind::Screenshot, Key::Esc, 0},
     {"Alt+Enter", SDLK_RETURN, KMOD_LALT, Kind::Fullscreen, Key::Esc, 0},
     {"Alt+keypad Enter", SDLK_KP_ENTER, KMOD_RALT, Kind::Fullscreen, Key::Esc, 0},
+    {"F11", SDLK_F11, none, Kind::Legend, Key::Esc, 0},
+    {"Shift+F11", SDLK_F11, KMOD_LSHIFT, Kind::Legend, Key::Esc, 0},
     // Text arrives as text input, never from the key press as well.
     {"a", SDLK_a, none, Kind::None, Key::Esc, 0},
     {"Shift+a", SDLK_a, KMOD_LSHIFT, Kind::None, Key::Esc, 0},
@@ -122,7 +125,6 @@ const Case cases[] = {
     {"digit 1", SDLK_1, none, Kind::None, Key::Esc, 0},
     {"keypad 5", SDLK_KP_5, KMOD_NUM, Kind::None, Key::Esc, 0},
     {"Ctrl+Alt+q (AltGr text)", SDLK_q, KMOD_LCTRL | KMOD_LALT, Kind::None, Key::Esc, 0},
-    {"F11", SDLK_F11, none, Kind::None, Key::Esc, 0},
     {"Left Shift alone", SDLK_LSHIFT, KMOD_LSHIFT, Kind::None, Key::Esc, 0},
 };
 

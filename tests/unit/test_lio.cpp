@@ -353,6 +353,47 @@ TEST_F(Lio, BoxesCoverExactlyTheirPixelsInsideTheViewPort) {
     }
 }
 
+// Fills write whole bytes where they can: over a page of random pixels, the bytes at each end of a
+// row keep the pixels outside the box in every plane, and the stretches written are noted for
+// the compositor as drawing the pixels one by one notes them.
+TEST_F(Lio, FilledBoxesKeepThePixelsBesideThemAndNoteTheirBytes) {
+    struct FillCase {
+        int x1, y1, x2, y2, colour;
+    };
+    const FillCase cases[] = {
+        {0, 0, 639, 399, 10},    // the whole screen
+        {3, 5, 5, 5, 15},        // inside one byte
+        {8, 7, 15, 9, 0},        // one whole byte
+        {7, 10, 8, 12, 5},       // the last pixel of a byte and the first of the next
+        {1, 20, 638, 21, 9},     // partial bytes at both ends of a whole row
+        {64, 30, 127, 40, 6},    // whole bytes, a stretch of eight exactly
+        {63, 50, 128, 50, 3},    // one pixel into each neighbouring stretch
+        {630, 390, 700, 500, 12} // clipped at the screen's corner
+    };
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "box " << c.x1 << "," << c.y1 << " " << c.x2 << ","
+                                        << c.y2 << " colour " << c.colour);
+        fillNoise();
+        Image expected = snapshot(0);
+        paint(expected, boxPixels(c.x1, c.y1, c.x2, c.y2, true), c.colour);
+        video::clearWritten();
+        gline(c.x1, c.y1, c.x2, c.y2, static_cast<uint8_t>(c.colour), 2);
+        EXPECT_TRUE(pageIs(0, expected));
+        const int right = std::min(c.x2, width - 1), bottom = std::min(c.y2, height - 1);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int s = 0; s < video::stretchesPerRow; ++s) {
+                const bool drawn =
+                    y >= c.y1 && y <= bottom && s * 64 <= right && s * 64 + 63 >= c.x1;
+                if ((video::written().rows[y][s] != 0) != drawn && ++wrong <= 4)
+                    ADD_FAILURE() << "row " << y << " stretch " << s
+                                  << (drawn ? " not noted" : " noted but not written");
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(Lio, FilledBoxWithFillColourHasItsOutlineInTheLineColour) {
     Image expected = snapshot(0);
     paint(expected, boxPixels(10, 10, 20, 15, true), 6);

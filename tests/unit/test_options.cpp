@@ -86,6 +86,19 @@ TEST(Options, TheFilterIsSharpUnlessAskedAndEachNameIsTaken) {
     }
 }
 
+// --legend: -1 (by the locale) unless asked; on and off taken.
+TEST(Options, TheLegendFollowsTheLocaleUnlessAsked) {
+    const std::pair<const char*, int> cases[] = {{nullptr, -1}, {"on", 1}, {"off", 0}};
+    for (const auto& [name, legend] : cases) {
+        host::Options o;
+        std::string error;
+        std::vector<std::string> args;
+        if (name) args = {"--legend", name};
+        ASSERT_TRUE(parse(args, o, error)) << error;
+        EXPECT_EQ(o.legend, legend) << (name ? name : "no --legend");
+    }
+}
+
 TEST(Options, ThePaceIsThePc98sUnlessAskedAndEachNameIsTaken) {
     const std::pair<const char*, pc98::Pace> cases[] = {
         {nullptr, pc98::Pace::PC98},
@@ -196,6 +209,7 @@ TEST(Options, BadOptionsAndValuesAreErrors) {
         {{"--scale", "2x"}, "--scale needs a whole number from 1 to 16"},
         {{"--aspect", "16:9"}, "--aspect needs square or 4:3"},
         {{"--filter", "bicubic"}, "--filter needs sharp, nearest or linear"},
+        {{"--legend", "maybe"}, "--legend needs on or off"},
         {{"--pace", "pc88"}, "--pace needs pc98 or off"},
         {{"--fill=yes"}, "option --fill takes no value"},
         {{"--drive", "A"}, "--drive needs X=DIR"},

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,11 +92,17 @@ struct ReportCase {
 }
 
 // Every wait: the missing script's prompt, the two wrong lines (the second a piece of a long line
-// whose first piece is a comment), and the end of playback.
+// whose first piece is a comment), and the end of playback. The prompts in English, and as shown
+// for a user whose language is Japanese.
 const char* const notFound = "vilo: NOFILE.HAI: not found";
-const char* const cannotOpen = "vilo: ファイルが読み込めません.:NOFILE.HAI";
-const char* const line2 = "vilo: BAD.HAI:2: 記述に誤りがあります. 何かキーを押してください.";
-const char* const line4 = "vilo: BAD.HAI:4: 記述に誤りがあります. 何かキーを押してください.";
+const char* const cannotOpen = "vilo: Cannot read the script NOFILE.HAI.";
+const char* const line2 = "vilo: BAD.HAI:2: A line of the script is wrong and is skipped.";
+const char* const line4 = "vilo: BAD.HAI:4: A line of the script is wrong and is skipped.";
+const std::pair<std::string, std::string> inJapanese[] = {
+    {cannotOpen, "vilo: ファイルが読み込めません.:NOFILE.HAI"},
+    {line2, "vilo: BAD.HAI:2: 記述に誤りがあります. 何かキーを押してください."},
+    {line4, "vilo: BAD.HAI:4: 記述に誤りがあります. 何かキーを押してください."},
+};
 
 class PlaybackReportsDeathTest : public testing::TestWithParam<ReportCase> {};
 
@@ -106,13 +113,24 @@ TEST_P(PlaybackReportsDeathTest, NameEachFileNotOpenedAndEachPromptAnswered) {
         std::ofstream bad("BAD.HAI", std::ios::binary);
         bad << "M,0\r\nQ,wrong\r\n;ok\r\n;" << std::string(252, 'x') << "wrong\r\n";
     }
-    EXPECT_EXIT(play(c, {"NOFILE.HAI", "BAD.HAI"}), testing::ExitedWithCode(1), "");
-    std::ifstream in("errors.txt", std::ios::binary);
-    const std::string errors((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-    std::string expected;
-    for (const std::string& r : c.reports) expected += r + "\n";
-    EXPECT_EQ(expected, errors) << c.what;
+    for (const char* language : {"C.UTF-8", "ja_JP.UTF-8"}) {
+        const bool japanese = language[0] == 'j';
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LC_MESSAGES");
+        ::setenv("LANG", language, 1);
+        EXPECT_EXIT(play(c, {"NOFILE.HAI", "BAD.HAI"}), testing::ExitedWithCode(1), "");
+        ::unsetenv("LANG");
+        std::ifstream in("errors.txt", std::ios::binary);
+        const std::string errors((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+        std::string expected;
+        for (std::string r : c.reports) {
+            for (const auto& [english, shown] : inJapanese)
+                if (japanese && r == english) r = shown;
+            expected += r + "\n";
+        }
+        EXPECT_EQ(expected, errors) << c.what << " with LANG=" << language;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -228,9 +228,9 @@ TEST(WindowGeometry, TheStartingScaleIsTheOneAskedForReducedToFitTheDesktop) {
         Aspect aspect;
         int scale;
     } cases[] = {
-        {0, 1920, 1050, Aspect::Square, 2}, // the default
-        {0, 3840, 2130, Aspect::Square, 2}, // the default stays 2 on a large desktop
-        {0, 1024, 740, Aspect::Square, 1},  // the default reduced
+        {0, 1920, 1050, Aspect::Square, 2}, // the default: the largest that fits
+        {0, 3840, 2130, Aspect::Square, 5},
+        {0, 1024, 740, Aspect::Square, 1},
         {1, 1920, 1050, Aspect::Square, 1},
         {5, 1920, 1050, Aspect::Square, 2}, // 3 would be 1200 rows tall
         {3, 1920, 1200, Aspect::Square, 3}, // exactly the desktop
@@ -246,6 +246,66 @@ TEST(WindowGeometry, TheStartingScaleIsTheOneAskedForReducedToFitTheDesktop) {
         EXPECT_EQ(host::fittingScale(c.asked, c.usableW, c.usableH, c.aspect), c.scale)
             << "--scale " << c.asked << " on " << c.usableW << " x " << c.usableH
             << (c.aspect == Aspect::FourThree ? " at 4:3" : "");
+}
+
+// The default scale with the legend under the picture (48 rows at scale 1): the largest whose
+// window fits the usable area, counted in pixels, each point of a HiDPI desktop two of them.
+TEST(WindowGeometry, TheDefaultScaleIsTheLargestWhoseWindowWithItsLegendFitsTheDesktop) {
+    const struct {
+        const char* desktop;
+        int usableW, usableH; // in points
+        double pixelsPerPoint;
+        int legend;
+        int scale, windowW, windowH;
+    } cases[] = {
+        {"1920 x 1080", 1920, 1080, 1.0, 48, 2, 1280, 896},
+        {"1920 x 1080 less a panel", 1920, 1050, 1.0, 48, 2, 1280, 896},
+        {"1920 x 1080 without the legend", 1920, 1080, 1.0, 0, 2, 1280, 800},
+        {"3840 x 2160 at 200 %", 1920, 1080, 2.0, 48, 4, 1280, 896},
+        {"3840 x 2160 at 150 %", 2560, 1440, 1.5, 48, 4, 1707, 1195},
+        {"3840 x 2160 at 100 %", 3840, 2160, 1.0, 48, 4, 2560, 1792},
+        {"800 x 600", 800, 600, 1.0, 48, 1, 640, 448},
+        {"640 x 400, too small even at 1", 640, 400, 1.0, 48, 1, 640, 448},
+    };
+    for (const auto& c : cases) {
+        const int scale =
+            host::fittingScale(0, c.usableW, c.usableH, Aspect::Square, c.legend, c.pixelsPerPoint);
+        int w = 0;
+        int h = 0;
+        host::windowSizeFor(scale, Aspect::Square, c.legend, c.pixelsPerPoint, w, h);
+        EXPECT_TRUE(scale == c.scale && w == c.windowW && h == c.windowH)
+            << c.desktop << ": scale " << scale << ", window " << w << " x " << h
+            << " points; expected scale " << c.scale << ", " << c.windowW << " x " << c.windowH;
+    }
+}
+
+// The legend lies under the picture at the picture's scale, the two centred together; whole
+// steps, or any size with fill.
+TEST(WindowGeometry, TheLegendLiesUnderThePictureAtItsScale) {
+    const struct {
+        const char* name;
+        int drawableW, drawableH;
+        bool fill;
+        host::PictureRect picture, legend;
+    } cases[] = {
+        {"scale 2 exactly", 1280, 896, false, {0, 0, 1280, 800}, {0, 800, 1280, 96}},
+        {"scale 2 in a larger window",
+         1500,
+         1000,
+         false,
+         {110, 52, 1280, 800},
+         {110, 852, 1280, 96}},
+        {"filled", 1500, 1000, true, {36, 0, 1428, 892}, {36, 892, 1428, 107}},
+        {"scale 1 in a window too small", 600, 420, false, {0, 0, 600, 375}, {0, 375, 600, 45}},
+    };
+    for (const auto& c : cases) {
+        const host::WindowGeometry g = host::windowGeometry(
+            c.drawableW, c.drawableH, c.drawableW, c.drawableH, Aspect::Square, c.fill, 48);
+        EXPECT_EQ(g.picture, c.picture) << c.name << ": the picture";
+        EXPECT_EQ(g.legend, c.legend) << c.name << ": the legend";
+        // A press on the legend is not on the picture.
+        EXPECT_FALSE(host::screenPointAt(g, g.legend.x + 1, g.legend.y + 1).inside) << c.name;
+    }
 }
 
 TEST(WindowGeometry, AWindowWithoutAreaHasNoPointOnThePicture) {

@@ -38,7 +38,8 @@ awk -v out="$out" '
 "$vilo" --headless --seed 7 --input "$out/shots.tape" >/dev/null 2>&1
 [ -f "$out/step14.png" ] || { echo "run_editor_window_test: the headless run made no step pictures" >&2; exit 1; }
 
-"$vilo" --scale 1 --seed 7 --save-input "$out/session.tape" >"$out/stdout.txt" 2>"$out/stderr.txt" &
+# The window without its legend: it shows the screen alone, as the captures compared do.
+"$vilo" --scale 1 --legend off --seed 7 --save-input "$out/session.tape" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 
 find_window

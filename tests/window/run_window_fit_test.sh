@@ -1,6 +1,7 @@
 #!/bin/bash
 # A window on a small screen: on an 800 x 600 virtual X server, `--scale 3` does not fit, so the
-# window comes out at scale 1 with a warning, and asks not to be made smaller. The title names the
+# window comes out at scale 1 with a warning, its legend under the picture (640 x 448), and asks
+# not to be made smaller. The title names the
 # script playing, in UTF-8 (_NET_WM_NAME) in a UTF-8 locale and in none (the C locale); F12 shows
 # where the screenshot went in the title for a while, then the title returns.
 #
@@ -55,15 +56,16 @@ for locale in C.UTF-8 ""; do
     wait "$pid" 2>/dev/null
 done
 
-"$vilo" --scale 3 --seed 1 "$script" >"$out/stdout.txt" 2>"$out/stderr.txt" &
+env -u LC_ALL -u LC_MESSAGES -u LANG "$vilo" --scale 3 --seed 1 "$script" >"$out/stdout.txt" \
+    2>"$out/stderr.txt" &
 pid=$!
 
 find_window
 wait_title "vilo — $name" || fail "the window's title is '$title', not 'vilo — $name'"
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
-[ "$geometry" = "640x400" ] || fail "the window is $geometry, not 640x400 (scale 1)"
-xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 640 by 400" ||
-    fail "the window does not ask to be at least 640 by 400: $(xprop -id "$window" WM_NORMAL_HINTS)"
+[ "$geometry" = "640x448" ] || fail "the window is $geometry, not 640x448 (scale 1 with the legend)"
+xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 640 by 448" ||
+    fail "the window does not ask to be at least 640 by 448: $(xprop -id "$window" WM_NORMAL_HINTS)"
 grep -qx "vilo: --scale 3 does not fit the desktop; using 1" "$out/stderr.txt" ||
     fail "no warning about the scale on standard error (see $out/stderr.txt)"
 
@@ -76,5 +78,5 @@ wait_title "vilo — $name" || fail "the title did not return after the screensh
 
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
-echo "run_window_fit_test: scale 1 with a warning on an 800 x 600 screen; the titles as expected"
+echo "run_window_fit_test: scale 1 with a warning and the legend on an 800 x 600 screen; the titles as expected"
 exit 0

@@ -27,7 +27,8 @@ echo "shot $out/done.png" >"$out/done.tape"
     >"$out/done.stdout.txt" 2>&1
 [ -f "$out/done.png" ] || { echo "run_window_pace_test: the headless run made no picture" >&2; exit 1; }
 
-"$vilo" --scale 1 --seed 1 --drive A="$pictures" --record "$out/load.gif" "$script" \
+# The window without its legend: it shows the screen alone, as the captures compared do.
+"$vilo" --scale 1 --legend off --seed 1 --drive A="$pictures" --record "$out/load.gif" "$script" \
     >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 

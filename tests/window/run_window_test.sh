@@ -26,7 +26,8 @@ rm -f "$capture" "$diff"
 # The software renderer: the same pixels on every machine.
 export SDL_RENDER_DRIVER=software
 
-"$binary" --scale 1 >"$out/stdout.txt" 2>"$out/stderr.txt" &
+# The window without its legend: it shows the screen alone, as the captures compared do.
+"$binary" --scale 1 --legend off >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 
 find_window

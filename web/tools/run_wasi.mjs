@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Runs vilo.wasm under node's WASI as a command: `run_wasi.mjs VILO_WASM ARGS...` behaves as
-// `vilo ARGS...` would, with the host's whole file system reachable under the same names, the
-// current folder as its own, the standard descriptors passed through and the exit status passed on.
+// `vilo ARGS...` would, with its environment (the locale among it), the host's whole file system
+// reachable under the same names, the current folder as its own, the standard descriptors passed
+// through and the exit status passed on.
 import { readFile } from 'node:fs/promises';
 import process from 'node:process';
 import { WASI } from 'node:wasi';
@@ -14,7 +15,7 @@ if (!wasmPath) {
 const wasi = new WASI({
     version: 'preview1',
     args: ['vilo', ...args],
-    env: { PWD: process.cwd() },
+    env: { ...process.env, PWD: process.cwd() },
     preopens: { '/': '/' },
     returnOnExit: true,
 });

@@ -109,9 +109,17 @@ void chargeCall(int64_t linePixels, int64_t fillPixels) {
                  static_cast<uint64_t>(fillPixels) * pace::costs.lioFillPixel);
 }
 
+// A box filled with one colour, clipped: the pixels raster::fillBox would plot, written a row's
+// bytes at once (GCLS fills the whole screen).
+int64_t fillSolid(int x1, int y1, int x2, int y2, const raster::Rect& clip, int colour) {
+    raster::Rect r;
+    if (!raster::clipBox(x1, y1, x2, y2, clip, r)) return 0;
+    video::fillBox(video::accessPage(), r.x1, r.y1, r.x2, r.y2, colour);
+    return static_cast<int64_t>(r.y2 - r.y1 + 1) * (r.x2 - r.x1 + 1);
+}
+
 int64_t fillRect(const raster::Rect& r, int colour) {
-    Pen pen = solidPen(colour);
-    return raster::fillBox(r.x1, r.y1, r.x2, r.y2, wholeScreen, plotSolid, &pen);
+    return fillSolid(r.x1, r.y1, r.x2, r.y2, wholeScreen, colour);
 }
 
 int clampTo(int v, int lo, int hi) {
@@ -210,11 +218,10 @@ void gcls(Regs& r) {
         break;
     case 2:
         if (styled) {
-            Pen inside = solidPen(colourOf(fill));
-            filled = raster::fillBox(x1, y1, x2, y2, clip, plotSolid, &inside);
+            filled = fillSolid(x1, y1, x2, y2, clip, colourOf(fill));
             lined = raster::box(x1, y1, x2, y2, clip, plotSolid, &pen);
         } else {
-            filled = raster::fillBox(x1, y1, x2, y2, clip, plotSolid, &pen);
+            filled = fillSolid(x1, y1, x2, y2, clip, pen.colour);
         }
         break;
     default: break;

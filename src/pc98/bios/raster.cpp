@@ -146,14 +146,19 @@ int64_t box(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* c
     return plotted;
 }
 
-int64_t fillBox(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
+bool clipBox(int x1, int y1, int x2, int y2, const Rect& clip, Rect& inside) {
     Rect r = normalised(x1, y1, x2, y2);
-    int top = std::max(r.y1, clip.y1), bottom = std::min(r.y2, clip.y2);
-    int left = std::max(r.x1, clip.x1), right = std::min(r.x2, clip.x2);
-    if (top > bottom || left > right) return 0;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) plot(x, y, ctx);
-    return static_cast<int64_t>(bottom - top + 1) * (right - left + 1);
+    inside = {std::max(r.x1, clip.x1), std::max(r.y1, clip.y1), std::min(r.x2, clip.x2),
+              std::min(r.y2, clip.y2)};
+    return inside.y1 <= inside.y2 && inside.x1 <= inside.x2;
+}
+
+int64_t fillBox(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
+    Rect r;
+    if (!clipBox(x1, y1, x2, y2, clip, r)) return 0;
+    for (int y = r.y1; y <= r.y2; ++y)
+        for (int x = r.x1; x <= r.x2; ++x) plot(x, y, ctx);
+    return static_cast<int64_t>(r.y2 - r.y1 + 1) * (r.x2 - r.x1 + 1);
 }
 
 int64_t lineStep(int x1, int y1, int x, int y) {

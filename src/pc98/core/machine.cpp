@@ -39,7 +39,7 @@ bool powerOn(const Config& config, HostLink& hostLink, std::string& error) {
     resetPorts();
     resetNearHeap(config.nearHeap);
     setFixedSeed(config.fixedSeed, config.seed);
-    resetStreams();
+    resetStreams(config.findBesideTextFiles);
     keyboard::reset();
     text::reset();
     files::reset();

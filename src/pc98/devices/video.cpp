@@ -141,6 +141,30 @@ void setPixel(Page& p, int x, int y, int colour) {
     }
 }
 
+void fillBox(Page& p, int left, int top, int right, int bottom, int colour) {
+    const int first = left >> 3, last = right >> 3;
+    const auto firstMask = static_cast<uint8_t>(0xFF >> (left & 7));
+    const auto lastMask = static_cast<uint8_t>(0xFF << (7 - (right & 7)));
+    for (int y = top; y <= bottom; ++y) {
+        const int row = y * bytesPerRow;
+        for (int plane = 0; plane < planes; ++plane) {
+            uint8_t* bytes = p.plane[plane] + row;
+            const auto value = static_cast<uint8_t>(-((colour >> plane) & 1));
+            const auto put = [&](int column, uint8_t mask) {
+                bytes[column] = static_cast<uint8_t>((bytes[column] & ~mask) | (value & mask));
+            };
+            if (first == last) {
+                put(first, firstMask & lastMask);
+                continue;
+            }
+            put(first, firstMask);
+            std::memset(bytes + first + 1, value, static_cast<size_t>(last - first - 1));
+            put(last, lastMask);
+        }
+        noteWritten(p, row + first, last - first + 1);
+    }
+}
+
 void complementPixel(Page& p, int x, int y) {
     int offset = y * bytesPerRow + (x >> 3);
     noteByte(p, y, x >> 3);

@@ -19,6 +19,9 @@ constexpr int driveCount = 26;
 constexpr int currentDrive = 0;
 
 std::string driveDirectory[driveCount]; // empty: the current directory
+// The folder of the text file being read, where names read meanwhile are looked for first; empty:
+// none (names::findBesideTextFiles).
+std::string besideFolder;
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -264,6 +267,11 @@ void setDrive(char letter, const std::string& directory) {
 
 void clearDrives() {
     for (std::string& d : driveDirectory) d.clear();
+    besideFolder.clear();
+}
+
+void setBesideFolder(const std::string& folder) {
+    besideFolder = folder;
 }
 
 HostName toHostPath(const char* dosName) {
@@ -273,6 +281,14 @@ HostName toHostPath(const char* dosName) {
 }
 
 HostName toHostPathToRead(const char* dosName) {
+    // Beside the text file being read: the name without its drive letter and root, in its folder.
+    if (!besideFolder.empty() && dosName[0] != '/') {
+        const char* below = dosName;
+        if (below[0] && below[1] == ':' && driveIndex(below[0]) >= 0) below += 2;
+        while (*below == '\\' || *below == '/') ++below;
+        HostName beside = resolve(below, besideFolder);
+        if (beside.fault == HostName::none && exists(beside.path)) return beside;
+    }
     HostName onDrive = toHostPath(dosName);
     if (!isBare(dosName) || driveDirectory[currentDrive].empty()) return onDrive;
     if (onDrive.fault == HostName::none && exists(onDrive.path)) return onDrive;

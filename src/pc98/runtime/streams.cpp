@@ -3,6 +3,7 @@
 // file is an INT 21h call with its name or data in the runtime segment, as the DOS C runtime
 // makes them.
 #include "pc98/dos_crt.h"
+#include "pc98/dos_file.h"
 
 #include "pc98/dos_name.h"
 #include "pc98/machine.h"
@@ -48,6 +49,8 @@ constexpr uint8_t endOfText = 0x1A;
 
 DosStream streams[streamCount];
 const DosStream* textReadLast = nullptr; // the text stream a byte was last read from
+bool findBeside = false;                 // names are looked for beside a text file being read
+const DosStream* besideStream = nullptr; // that text file's stream
 
 uint8_t* bufferOf(const DosStream& s) {
     return farPointer(memory::runtimeSegment, s.buffer, bufferSize);
@@ -235,9 +238,12 @@ bool isOpenStream(const DosStream* stream) {
 } // namespace
 
 // Forgets every stream without DOS calls, for a machine switched on afresh.
-void resetStreams() {
+void resetStreams(bool findBesideTextFiles) {
     for (DosStream& s : streams) s = DosStream{};
     textReadLast = nullptr;
+    findBeside = findBesideTextFiles;
+    besideStream = nullptr;
+    names::setBesideFolder({});
 }
 
 void closeAllStreams() {
@@ -264,6 +270,14 @@ DosStream* streamOpen(const char* dosName, const char* mode) {
     s.append = m.kind == 'a';
     s.buffer = static_cast<uint16_t>(firstBuffer + bufferSize * index);
     std::strncpy(s.name, dosName, sizeof s.name - 1);
+    if (findBeside && !besideStream && s.text && m.kind == 'r' && !m.update) {
+        const std::string path = files::hostPath(handle);
+        const size_t slash = path.find_last_of('/');
+        if (slash != std::string::npos) {
+            besideStream = &s;
+            names::setBesideFolder(slash == 0 ? "/" : path.substr(0, slash));
+        }
+    }
     return &s;
 }
 
@@ -274,6 +288,10 @@ int streamClose(DosStream* stream) {
     bool ok = flushWrites(*stream) && !stream->writeFailed;
     ok = dosClose(stream->handle) && ok;
     if (textReadLast == stream) textReadLast = nullptr;
+    if (besideStream == stream) {
+        besideStream = nullptr;
+        names::setBesideFolder({});
+    }
     *stream = DosStream{};
     return ok ? 0 : -1;
 }

@@ -93,6 +93,9 @@ struct Config {
     unsigned nearHeap = 0x8000;            // bytes the program's near heap may hand out
     bool fixedSeed = false;                // srand takes `seed` instead of its argument
     unsigned seed = 0;
+    // While the program reads a text file (a hair script), names it reads meanwhile are found
+    // beside that file first, whatever their drive (--scene-folder).
+    bool findBesideTextFiles = false;
 };
 
 // Switches the machine on: memory, interrupt table, BIOS, DOS and drivers in their start state.

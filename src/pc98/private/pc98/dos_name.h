@@ -19,6 +19,9 @@ constexpr size_t maxNameLength = 255;
 // at the root of its directory.
 void setDrive(char letter, const std::string& directory);
 void clearDrives();
+// While a text file is read with findBesideTextFiles on, its host folder: a name to read is then
+// looked for there first (below). Empty: no such folder.
+void setBesideFolder(const std::string& folder);
 
 // What a DOS name comes to on the host.
 struct HostName {
@@ -44,7 +47,10 @@ struct HostName {
 HostName toHostPath(const char* dosName);
 // The host path of a name to read. A relative name without a drive that names nothing on a mapped
 // drive A: is looked for in the host's current directory too, as DOS's APPEND finds data files in
-// another directory: the names given on the host's command line are relative to it.
+// another directory: the names given on the host's command line are relative to it. With a folder
+// set by setBesideFolder, a name that is no host absolute path is first looked for in that folder,
+// without its drive letter and its leading backslashes (`A:HEAD`, `HEAD`, `PICS\HEAD` and
+// `\HEAD` beside the file), and found there when it exists.
 HostName toHostPathToRead(const char* dosName);
 
 // The drive a DOS name is on, 0 for A: to 25 for Z:. A name without a drive letter (a relative

@@ -25,6 +25,9 @@ int64_t line(int x1, int y1, int x2, int y2, const Rect& clip,
 // left edge.
 int64_t box(int x1, int y1, int x2, int y2, const Rect& clip, void (*plot)(int x, int y, void* ctx),
             void* ctx);
+// The part of the box with corners (x1, y1), (x2, y2), in any order, that lies in clip; false
+// when none does.
+bool clipBox(int x1, int y1, int x2, int y2, const Rect& clip, Rect& inside);
 // The filled box, clipped; each pixel once, row by row from the top.
 int64_t fillBox(int x1, int y1, int x2, int y2, const Rect& clip,
                 void (*plot)(int x, int y, void* ctx), void* ctx);

@@ -64,5 +64,8 @@ int pixel(const Page& page, int x, int y);
 void setPixel(Page& page, int x, int y, int colour);
 // Inverts the pixel in all four planes.
 void complementPixel(Page& page, int x, int y);
+// Writes every pixel of the box from (left, top) to (right, bottom), inclusive and on the page,
+// as setPixel would one by one, a row's bytes at once.
+void fillBox(Page& page, int left, int top, int right, int bottom, int colour);
 
 } // namespace pc98::video

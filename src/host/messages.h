@@ -1,0 +1,48 @@
+// The one table of the program's messages in English (data/messages.tsv, embedded in the binary):
+// what row 25 says in each state the program can put it in, with what the keys do there, and the
+// texts of the closing screen. The legend, the reports on standard error and the documents read it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Message {
+    std::string kind;     // menu, tip, prompt, dialog, caption or closing
+    std::string japanese; // the text as shown, blanks collapsed; {count}, {name}, {value} stand in
+    std::string english;  // {count} and {name} are filled from the Japanese
+    std::string keys;     // what the keys do there; may be empty
+};
+
+// The table's entries in its order.
+const std::vector<Message>& messageTable();
+// Parses the table's text (TAB-separated, '#' lines and the header line left out); false with a
+// message naming the line when an entry has not four fields.
+bool parseMessageTable(const std::string& text, std::vector<Message>& out, std::string& error);
+
+// A text with every run of blanks made one blank, and none at either end.
+std::string collapseBlanks(const std::string& text);
+
+// The entry whose Japanese matches `shown` (UTF-8, as read from the screen), and its English with
+// the placeholders filled in; false when none matches. Tips are never matched.
+struct Translation {
+    const Message* entry = nullptr;
+    std::string english; // filled in
+    std::string count;   // what {count} stood for, if the entry has one
+    std::string line;    // the English, then the keys after a blank when there are any
+};
+bool translate(const std::string& shown, Translation& out);
+
+// What row 25, the message line, shows now, in UTF-8 without its trailing blanks.
+std::string shownMessageLine();
+
+// Whether the user's language is Japanese: the first of LC_ALL, LC_MESSAGES and LANG that is set
+// and not empty begins with "ja".
+bool japaneseLocale();
+
+// What a report on standard error says for a prompt whose row 25 is `shown`: its English, unless
+// the user reads Japanese or the table lacks the text; then the row as it is.
+std::string reportedMessage(const std::string& shown);
+
+} // namespace host
