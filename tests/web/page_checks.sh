@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The page's controls in headless chromium (web/tools/page_checks.mjs: the layout, the keyboard,
-# the key bar, the mouse, the beep, the text field), served with the isolation headers.
+# the key bar, the mouse, the beep, the legend, the text field), served with the isolation headers.
 #   page_checks.sh SOURCE_DIR SITE_DIR OUT_DIR [CHECK]
 set -u
 source=$1 site=$2 out=$3

@@ -18,11 +18,19 @@ export function pictureSize(roomW, roomH, ratio, aspect, fill) {
     return { width: WIDTH * scale / ratio, height: height * scale / ratio };
 }
 
+// A screen too low for the screen and its controls under it (a phone on its side) has them beside.
+const beside = () => window.innerWidth > window.innerHeight && window.innerHeight < 560;
+
 export class Layout {
-    // `canvas` is scaled; `others` are the elements that share the page's height with it.
-    constructor(canvas, others, { aspect = 'square', fill = false } = {}) {
+    // `canvas` is scaled; `controls` (the legend, the text field, the key bar) go under it, or
+    // beside it on a low screen; `others` share the page's height too; `alongside` are made as
+    // wide as the screen when under it.
+    constructor(canvas, { controls, others = [], alongside = [], aspect = 'square',
+        fill = false }) {
         this.canvas = canvas;
+        this.controls = controls;
         this.others = others;
+        this.alongside = alongside;
         this.aspect = aspect;
         this.fill = fill;
         window.addEventListener('resize', () => this.fit());
@@ -35,20 +43,46 @@ export class Layout {
     }
 
     fit() {
+        const side = beside();
+        document.documentElement.classList.toggle('controls-beside', side);
         const view = window.visualViewport;
-        const roomW = view ? view.width : window.innerWidth;
-        let roomH = view ? view.height : window.innerHeight;
-        for (const element of this.others) {
-            if (element.hidden) continue;
-            const style = getComputedStyle(element);
-            if (style.display === 'none' || style.position === 'fixed' || style.position === 'absolute')
-                continue;
-            roomH -= element.getBoundingClientRect().height + parseFloat(style.marginTop) +
-                parseFloat(style.marginBottom);
+        const viewW = view ? view.width : window.innerWidth;
+        const viewH = view ? view.height : window.innerHeight;
+        let size = null;
+        if (side) {
+            for (const element of this.alongside) element.style.width = '';
+            size = this.pictureIn(viewW - outerSize(this.controls).width, viewH);
+        } else {
+            // The legend under the screen is as wide as the screen, and as tall as its lines
+            // wrap to at that width: a few rounds settle both.
+            let width = viewW;
+            for (let round = 0; round < 3; ++round) {
+                for (const element of this.alongside) element.style.width = `${width}px`;
+                size = this.pictureIn(viewW, viewH - outerSize(this.controls).height);
+                if (size.width === width) break;
+                width = size.width;
+            }
         }
-        const { width, height } = pictureSize(roomW, Math.max(1, roomH),
-            window.devicePixelRatio || 1, this.aspect, this.fill);
-        this.canvas.style.width = `${width}px`;
-        this.canvas.style.height = `${height}px`;
+        this.canvas.style.width = `${size.width}px`;
+        this.canvas.style.height = `${size.height}px`;
     }
+
+    // The picture's size in a room of the page's, less what the other parts take.
+    pictureIn(roomW, roomH) {
+        for (const element of this.others) roomH -= outerSize(element).height;
+        return pictureSize(Math.max(1, roomW), Math.max(1, roomH), window.devicePixelRatio || 1,
+            this.aspect, this.fill);
+    }
+}
+
+// An element's size with its margins; nothing when it does not show or lies out of the flow.
+function outerSize(element) {
+    const style = getComputedStyle(element);
+    if (element.hidden || style.display === 'none' || style.position === 'fixed' ||
+        style.position === 'absolute') return { width: 0, height: 0 };
+    const box = element.getBoundingClientRect();
+    return {
+        width: box.width + parseFloat(style.marginLeft) + parseFloat(style.marginRight),
+        height: box.height + parseFloat(style.marginTop) + parseFloat(style.marginBottom),
+    };
 }

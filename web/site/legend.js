@@ -9,11 +9,13 @@ export class Legend {
         element.hidden = !shown;
     }
 
-    show(lines) {
+    // The lines, and the first of the tip's (-1: none).
+    show(lines, tipLine = -1) {
         this.lines = lines;
-        this.element.replaceChildren(...lines.map((line) => {
+        this.element.replaceChildren(...lines.map((line, i) => {
             const span = document.createElement('span');
             span.textContent = line;
+            if (tipLine >= 0 && i >= tipLine) span.className = 'tip';
             return span;
         }));
         this.onChange?.();

@@ -84,7 +84,7 @@ function onReport(message) {
     case 'state': setState(message.state); break;
     case 'pointer': canvas.classList.toggle('program-pointer', message.hidden); break;
     case 'bell': ui.bell(); break;
-    case 'legend': ui.legend(message.lines, message.takesName); break;
+    case 'legend': ui.legend(message.lines, message.tipLine, message.takesName); break;
     case 'stdout': break;
     case 'stderr': if (message.text) console.warn(message.text.trimEnd()); break;
     case 'exit':

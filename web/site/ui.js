@@ -2,7 +2,8 @@
 // touch (touch.js), the beep (beep.js), the line editor's text field (text_input.js), the
 // screen's size (layout.js), fullscreen (fullscreen.js) and the legend (legend.js).
 //
-// The query takes the window's options: ?aspect=4:3 (or square), ?fill, ?legend=off.
+// The query takes the window's options: ?aspect=4:3 (or square), ?fill, ?legend=on|off (on
+// unless the browser's language is Japanese).
 import { Beeper } from './beep.js';
 import { makeKeyBar } from './fkeys.js';
 import { toggleFullscreen, watchFullscreen } from './fullscreen.js';
@@ -41,12 +42,23 @@ export function startUi({ canvas, send, screenshot, point, query }) {
     const status = document.getElementById('status');
     const flag = (name) => query.has(name) && !['off', '0', 'no'].includes(query.get(name));
 
-    const layout = new Layout(canvas, [legendLine, field, bar, status], {
+    const layout = new Layout(canvas, {
+        controls: document.getElementById('controls'),
+        others: [status],
         aspect: query.get('aspect') === '4:3' ? '4:3' : 'square',
         fill: flag('fill'),
+        alongside: [legendLine],
     });
-    const legend = new Legend(legendLine, { shown: query.get('legend') !== 'off',
-        onChange: () => layout.fit() });
+    // As --legend: on unless the user reads Japanese, or as the query says.
+    const legendAsked = query.get('legend');
+    const legend = new Legend(legendLine, {
+        shown: legendAsked === null ? !/^ja\b/i.test(navigator.language ?? '') : legendAsked !== 'off',
+        onChange: () => {
+            layout.fit();
+            bar.querySelector('[data-control="legend"]')?.setAttribute('aria-pressed',
+                String(legend.shown));
+        },
+    });
     const beeper = new Beeper();
     const text = new TextInput(field, { send, canvas, onChange: () => layout.fit() });
 
@@ -83,8 +95,8 @@ export function startUi({ canvas, send, screenshot, point, query }) {
                     pressedState(b, layout.fill);
                 } },
             { id: 'legend', label: 'EN', title: 'the English legend (F11)', toggle: legend.shown,
-                action: (b) => { legend.toggle(); pressedState(b, legend.shown); } },
-            { id: 'fullscreen', label: '⛶', title: 'fullscreen (Alt+Enter)',
+                action: () => legend.toggle() },
+            { id: 'fullscreen', label: 'full', title: 'fullscreen (Alt+Enter)',
                 action: toggleFullscreen },
         ],
     });
@@ -97,8 +109,8 @@ export function startUi({ canvas, send, screenshot, point, query }) {
         bell: () => beeper.beep(),
         beeper,
         layout,
-        legend: (lines, takesName) => {
-            legend.show(lines);
+        legend: (lines, tipLine, takesName) => {
+            legend.show(lines, tipLine);
             text.editing(takesName);
         },
         fit: () => layout.fit(),

@@ -3,7 +3,8 @@
 // screen's size in viewports of a desktop, a phone upright and on its side, at 4:3 and filled;
 // the keyboard's lines and the browser's defaults held back; the key bar's lines; the right
 // button without the context menu; the system pointer hidden over the screen while the program
-// uses the mouse; the beep after a gesture; the line editor's text field with an input method.
+// uses the mouse; the beep after a gesture; the legend; the line editor's text field with an
+// input method.
 // Prints each failure (what was wanted, what came) and exits 1 if there was any.
 //   page_checks.mjs URL [--only NAME]
 import process from 'node:process';
@@ -74,7 +75,8 @@ const checks = {
             const store = await page.$eval('#screen', (s) => [s.width, s.height]);
             if (!inside(screen, width, height)) fail('layout', `${name}: the screen ${JSON.stringify(screen)} is not inside the viewport`);
             if (!inside(bar, width, height)) fail('layout', `${name}: the key bar ${JSON.stringify(bar)} is not inside the viewport`);
-            if (screen.y + screen.height > bar.y + 0.5) fail('layout', `${name}: the key bar overlaps the screen`);
+            const apart = screen.y + screen.height <= bar.y + 0.5 || screen.x + screen.width <= bar.x + 0.5;
+            if (!apart) fail('layout', `${name}: the key bar overlaps the screen`);
             if (Math.abs(screen.height / screen.width - c.shape) > 0.01) fail('layout', `${name}: the screen's shape is ${screen.width}x${screen.height}`);
             if (c.whole && screen.width !== 640 * c.whole) fail('layout', `${name}: the screen is ${screen.width} wide, not ${640 * c.whole}`);
             if (c.larger && !(screen.width > c.larger)) fail('layout', `${name}: the filled screen is ${screen.width} wide, not more than ${c.larger}`);
@@ -183,6 +185,36 @@ const checks = {
         await page.close();
     },
 
+    // The legend under the screen: row 25 in English from the message table, with the keys, the
+    // count filled in and the first-run tip until something is typed; a dialog's; the line
+    // editor's; ?legend=off and F11.
+    async legend() {
+        const page = await editorPage();
+        const lines = () => page.$$eval('#legend span', (ss) => ss.map((s) => [s.textContent, s.className]));
+        const until = async (want, what) => {
+            await page.waitForFunction((w) => JSON.stringify([...document.querySelectorAll('#legend span')]
+                .map((s) => [s.textContent, s.className])) === w, { timeout: 3000, polling: 20 },
+            JSON.stringify(want)).catch(async () => fail('legend', `${what}: ${JSON.stringify(await lines())}, not ${JSON.stringify(want)}`));
+        };
+        const menu = [['F1 Grow · F2 Density · F3 Curl · F4 Speed · F5 Colour · F6 Erase all ·', ''],
+            ['F7 Load picture · F8 Save scene · F9 Palette · F10 Quit   Hairs: 000', '']];
+        await until([...menu, ['Tip: F5 then ← picks a visible hair colour; F7 and A:HEAD load the sample face', 'tip']],
+            'the menu bar on a first run');
+        await page.keyboard.press('F3');
+        await until([['Curl: ↑ ↓ change, ESC or RETURN done', '']], 'the curl dialog');
+        await page.keyboard.press('Escape');
+        await until(menu, 'the menu bar once a key was typed');
+        await page.keyboard.press('F7');
+        await until([['Load picture: type a name (A:HEAD is the sample face), RETURN loads, ESC leaves', '']],
+            'the load dialog');
+        await page.keyboard.press('Escape');
+        await until(menu, 'the menu bar after the load dialog');
+        await page.close();
+        const off = await editorPage('&legend=off');
+        if (!await off.$eval('#legend', (l) => l.hidden)) fail('legend', '?legend=off shows the legend');
+        await off.close();
+    },
+
     // The line editor's text field: F8 on the bar (a tap, when a phone lets a page bring up its
     // keyboard) gives it the focus; what an input method composes goes as text lines a
     // character a line, once committed; the keys the line editor uses go as keys.
@@ -207,6 +239,16 @@ const checks = {
         const sent = await takeSent(page);
         const want = ['text 毛', 'text A', 'text b', 'text .', 'key BS', 'key ESC'];
         if (!same(sent, want)) fail('text', `sent ${JSON.stringify(sent)}, not ${JSON.stringify(want)}`);
+        // The line editor has let go of the name: the field hides and gives the focus back.
+        const back = () => page.waitForFunction(() => document.activeElement?.id === 'screen' &&
+            !document.getElementById('text-input').classList.contains('editing'), { timeout: 3000 });
+        await back().catch(() => fail('text', 'after ESC the text field keeps the focus'));
+        // F8 from the keyboard: the field takes the focus while the line editor takes the name.
+        await page.keyboard.press('F8');
+        await page.waitForFunction(() => document.activeElement?.id === 'text-input', { timeout: 3000 })
+            .catch(() => fail('text', 'F8 from the keyboard did not give the text field the focus'));
+        await page.keyboard.press('Escape');
+        await back().catch(() => fail('text', 'after F8 and ESC the text field keeps the focus'));
         await page.close();
     },
 };
