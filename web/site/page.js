@@ -13,6 +13,7 @@
 // 'worker' or 'single'; vilo.firstFrame() and vilo.firstTimes (each state's first moment) are
 // milliseconds since the page's start; vilo.waits counts the times the program began to wait;
 // vilo.beeps() the beeps sounded.
+import { InputPacer } from './input_pacer.js';
 import { InputRing } from './input_ring.js';
 import { HEIGHT, WIDTH, rgbaOf } from './screen.js';
 import { startUi } from './ui.js';
@@ -99,7 +100,8 @@ function onReport(message) {
 // Input: lines of the input tape's language.
 let ring = null;
 let ui = null;
-const send = (line) => ring !== null && ring.write(line);
+const pacer = new InputPacer((line) => ring !== null && ring.write(line));
+const send = (line) => pacer.send(line);
 
 function screenPoint(event) {
     const box = canvas.getBoundingClientRect();
@@ -132,7 +134,7 @@ function listen() {
     window.addEventListener('mouseup', (event) => {
         const name = buttonName(event.button);
         if (name === null || !buttonsDown.delete(name)) return;
-        send(`release ${name}`);
+        pacer.sendSettled(`release ${name}`);
     });
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 }
@@ -142,7 +144,8 @@ async function start() {
     const query = new URLSearchParams(window.location.search);
     // The keyboard, the key bar, touch, the beep, the text field, the layout and the legend;
     // what they send goes through vilo.send.
-    ui = startUi({ canvas, send: (line) => vilo.send(line), screenshot, point: screenPoint, query });
+    ui = startUi({ canvas, send: (line) => vilo.send(line),
+        sendSettled: (line) => pacer.sendSettled(line), screenshot, point: screenPoint, query });
     context.fillStyle = '#000';
     context.fillRect(0, 0, WIDTH, HEIGHT);
     const args = await commandLine(query);

@@ -7,15 +7,10 @@ const holdMs = 500;
 const stillPx = 10; // how far a finger may wander (CSS pixels) and still be held still
 
 // `point(touch)` gives the screen pixel under a touch ({x, y}); `send(line)` the input;
-// `settled()` resolves once the program has taken what was sent (it waits for input again) or a
-// moment has passed: a tap's release waits for it, as a finger's or a mouse's would take that
-// long, so that a program that looks at the buttons from time to time sees the press.
-export function listenTouch(canvas, { point, send: sendNow, settled }) {
+// `sendSettled(line)` sends a tap's release once the program has taken the press
+// (input_pacer.js), as a finger's or a mouse's would take that long.
+export function listenTouch(canvas, { point, send, sendSettled }) {
     let finger = null; // { id, startX, startY, moved, held, timer }
-    // The lines in order, the ones after a tap's press once the program has taken it.
-    let queue = Promise.resolve();
-    const send = (line) => { queue = queue.then(() => sendNow(line)); };
-    const sendSettled = (line) => { queue = queue.then(settled).then(() => sendNow(line)); };
     const move = (touch) => {
         const { x, y } = point(touch);
         send(`move ${x} ${y}`);

@@ -13,29 +13,10 @@ import { Legend } from './legend.js';
 import { TextInput } from './text_input.js';
 import { listenTouch } from './touch.js';
 
-// Resolves when the program next begins to wait for input (the page's state becomes 'waiting'
-// after being something else), or after at most `ms`.
-function programSettled(ms = 250) {
-    const root = document.documentElement;
-    return new Promise((resolve) => {
-        let left = root.dataset.viloState !== 'waiting';
-        const observer = new MutationObserver(() => {
-            if (root.dataset.viloState !== 'waiting') left = true;
-            else if (left) done();
-        });
-        const timer = setTimeout(() => done(), ms);
-        function done() {
-            observer.disconnect();
-            clearTimeout(timer);
-            resolve();
-        }
-        observer.observe(root, { attributes: true, attributeFilter: ['data-vilo-state'] });
-    });
-}
-
 // `canvas` the screen; `send(line)` the input; `screenshot()` a PNG data URL of the screen;
-// `point(event)` the screen pixel under a mouse event or a touch; `query` the page's query.
-export function startUi({ canvas, send, screenshot, point, query }) {
+// `point(event)` the screen pixel under a mouse event or a touch; `query` the page's query;
+// `sendSettled(line)` sends a button's release once the program has taken the press.
+export function startUi({ canvas, send, sendSettled, screenshot, point, query }) {
     const bar = document.getElementById('keybar');
     const field = document.getElementById('text-input');
     const legendLine = document.getElementById('legend');
@@ -101,7 +82,7 @@ export function startUi({ canvas, send, screenshot, point, query }) {
         ],
     });
     listenKeys({ send, commands, textField: field });
-    listenTouch(canvas, { point, send, settled: programSettled });
+    listenTouch(canvas, { point, send, sendSettled });
     watchFullscreen(() => layout.fit());
     layout.fit();
 

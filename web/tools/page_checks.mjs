@@ -171,6 +171,22 @@ const checks = {
         const cursor = await page.$eval('#screen', (s) => getComputedStyle(s).cursor);
         if (cursor !== 'none') fail('mouse', `the system pointer over the screen is "${cursor}", not hidden`);
         await page.close();
+        // Clicks whose press and release come at once (a touchpad's tap) plant a hair as slow
+        // ones do: the legend counts it.
+        {
+            const quick = await editorPage();
+            const at = async (x, y) => {
+                const b = await (await quick.$('#screen')).boundingBox();
+                return [b.x + (x + 0.5) * b.width / 640, b.y + (y + 0.5) * b.height / 400];
+            };
+            await quick.mouse.click(...await at(200, 200));
+            await quick.mouse.move(...await at(260, 150));
+            await quick.mouse.click(...await at(300, 120));
+            await quick.waitForFunction(() => document.getElementById('legend').textContent.includes('Hairs: 001'),
+                { timeout: 3000, polling: 20 }).catch(async () => fail('mouse',
+                `two quick clicks planted no hair: the legend reads "${await quick.$eval('#legend', (l) => l.textContent)}"`));
+            await quick.close();
+        }
     },
 
     // HELP only rings: the beep sounds once a gesture has let the page start audio.
