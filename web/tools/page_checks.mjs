@@ -6,12 +6,17 @@
 // uses the mouse; the beep after a gesture; the legend; the line editor's text field with an
 // input method.
 // Prints each failure (what was wanted, what came) and exits 1 if there was any.
-//   page_checks.mjs URL [--only NAME]
+//   page_checks.mjs URL [--only NAME] [--build worker|single]
 import process from 'node:process';
 import puppeteer from 'puppeteer-core';
 
 const [base, ...rest] = process.argv.slice(2);
-const only = rest[0] === '--only' ? rest[1] : null;
+let only = null;
+let build = null; // the build the page must run: worker or single
+for (let i = 0; i < rest.length; ++i) {
+    if (rest[i] === '--only') only = rest[++i];
+    else if (rest[i] === '--build') build = rest[++i];
+}
 const failures = [];
 const fail = (check, what) => failures.push(`${check}: ${what}`);
 
@@ -30,6 +35,8 @@ async function editorPage(query = '', viewport = { width: 1400, height: 900 }) {
     await page.goto(`${base}?editor&seed=1${query}`);
     await page.waitForFunction(() => document.documentElement.dataset.viloState === 'waiting',
         { timeout: 30000, polling: 20 });
+    const running = await page.evaluate(() => window.vilo.build);
+    if (build !== null && running !== build) fail('page', `the page runs the ${running} build, not ${build}`);
     await page.evaluate(() => {
         window.sent = [];
         const send = window.vilo.send;
