@@ -3,7 +3,7 @@
 // (SharedArrayBuffer and Atomics.wait: worker.js), else on this thread (single.js).
 //
 // The query takes the command line's options: ?seed=N, ?pace=pc98|off; ?editor starts the editor
-// instead of playing the demo's hair scripts.
+// instead of playing the demo's hair scripts; ui.js takes the window's (?aspect, ?fill, ?legend).
 //
 // For automation: document.documentElement.dataset.viloState is 'starting', 'running', 'waiting'
 // (the program waits for input and nothing is pending) or 'ended'; vilo.screenshot() resolves to

@@ -7,6 +7,9 @@
 // input method.
 // Prints each failure (what was wanted, what came) and exits 1 if there was any.
 //   page_checks.mjs URL [--only NAME] [--build worker|single]
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import process from 'node:process';
 import puppeteer from 'puppeteer-core';
 
@@ -123,6 +126,24 @@ const checks = {
         if (!await page.$eval('#legend', (l) => l.hidden)) fail('keys', 'F11 did not hide the legend');
         await page.keyboard.press('F11');
         if (await page.$eval('#legend', (l) => l.hidden)) fail('keys', 'F11 again did not show the legend');
+        // F12 downloads the screen as vilo.screenshot() gives it.
+        const folder = await mkdtemp(join(tmpdir(), 'vilo-shots-'));
+        const cdp = await page.createCDPSession();
+        await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+        await page.keyboard.press('F12');
+        let saved = [];
+        for (let i = 0; i < 100 && saved.length === 0; ++i) {
+            await new Promise((resolve) => setTimeout(resolve, 50));
+            saved = (await readdir(folder)).filter((n) => /^vilo-\d{8}-\d{6}\.png$/.test(n));
+        }
+        if (saved.length !== 1) fail('keys', `F12 downloaded ${JSON.stringify(await readdir(folder))}, not one vilo-DATE-TIME.png`);
+        else {
+            const want = (await page.evaluate(() => window.vilo.screenshot())).replace(/^data:image\/png;base64,/, '');
+            const got = (await readFile(join(folder, saved[0]))).toString('base64');
+            if (got !== want) fail('keys', 'the screenshot F12 downloaded is not the screen');
+        }
+        await rm(folder, { recursive: true, force: true });
+        await takeSent(page);
         // Alt+Enter: fullscreen.
         await page.keyboard.down('Alt');
         await page.keyboard.press('Enter');
