@@ -41,6 +41,7 @@ export function startUi({ canvas, send, sendSettled, screenshot, point, query })
         },
     });
     const beeper = new Beeper();
+    let takesName = false; // the line editor takes a name, as the host last said
     const text = new TextInput(field, { send, canvas, onChange: () => layout.fit() });
 
     const saveScreenshot = async () => {
@@ -60,8 +61,13 @@ export function startUi({ canvas, send, sendSettled, screenshot, point, query })
     makeKeyBar(bar, {
         send,
         // F7 and F8 open the line editor: the text field takes the focus in the tap itself,
-        // which is when a phone lets a page bring up its keyboard.
-        onKey: (key) => { if (key === 'F7' || key === 'F8') text.editing(true); },
+        // which is when a phone lets a page bring up its keyboard; if the line editor has not
+        // opened a moment later (F7 and F8 do nothing in a dialog), it lets go again.
+        onKey: (key) => {
+            if (key !== 'F7' && key !== 'F8') return;
+            text.editing(true);
+            setTimeout(() => { if (!takesName) text.editing(false); }, 1000);
+        },
         controls: [
             { id: 'type', label: '⌨', title: 'type text (the on-screen keyboard)',
                 action: () => text.editing(true) },
@@ -90,9 +96,10 @@ export function startUi({ canvas, send, sendSettled, screenshot, point, query })
         bell: () => beeper.beep(),
         beeper,
         layout,
-        legend: (lines, tipLine, takesName) => {
+        legend: (lines, tipLine, name) => {
             legend.show(lines, tipLine);
-            text.editing(takesName);
+            takesName = name;
+            text.editing(name);
         },
         fit: () => layout.fit(),
     };

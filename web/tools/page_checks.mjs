@@ -293,6 +293,12 @@ const checks = {
             .catch(() => fail('text', 'F8 from the keyboard did not give the text field the focus'));
         await page.keyboard.press('Escape');
         await back().catch(() => fail('text', 'after F8 and ESC the text field keeps the focus'));
+        // F8 on the bar in a dialog, where it opens no line editor: the field lets go again.
+        await page.keyboard.press('F3');
+        await settle(page);
+        await page.click('#keybar button[data-key="F8"]');
+        await back().catch(() => fail('text', 'after F8 in a dialog the text field keeps the focus'));
+        await page.keyboard.press('Escape');
         await page.close();
     },
 };
