@@ -74,12 +74,14 @@ const checks = {
             { viewport: [844, 390], query: '', shape: 400 / 640, phone: true },
             { viewport: [390, 844], query: '&aspect=4:3', shape: 480 / 640, phone: true },
             { viewport: [1024, 768], query: '', shape: 400 / 640, whole: 1 },
+            // Whole numbers of the display's pixels: 2 of them a screen pixel at 1.5 a CSS pixel.
+            { viewport: [1000, 700], ratio: 1.5, query: '', shape: 400 / 640, whole: 2 / 1.5 },
         ];
         for (const c of cases) {
             const [width, height] = c.viewport;
-            const name = `${width}x${height}${c.query}`;
-            const page = await editorPage(c.query,
-                { width, height, hasTouch: !!c.phone, isMobile: !!c.phone });
+            const name = `${width}x${height}${c.ratio ? `@${c.ratio}` : ''}${c.query}`;
+            const page = await editorPage(c.query, { width, height, hasTouch: !!c.phone,
+                isMobile: !!c.phone, deviceScaleFactor: c.ratio ?? 1 });
             const screen = await (await page.$('#screen')).boundingBox();
             const bar = await (await page.$('#keybar')).boundingBox();
             const store = await page.$eval('#screen', (s) => [s.width, s.height]);
@@ -88,7 +90,7 @@ const checks = {
             const apart = screen.y + screen.height <= bar.y + 0.5 || screen.x + screen.width <= bar.x + 0.5;
             if (!apart) fail('layout', `${name}: the key bar overlaps the screen`);
             if (Math.abs(screen.height / screen.width - c.shape) > 0.01) fail('layout', `${name}: the screen's shape is ${screen.width}x${screen.height}`);
-            if (c.whole && screen.width !== 640 * c.whole) fail('layout', `${name}: the screen is ${screen.width} wide, not ${640 * c.whole}`);
+            if (c.whole && Math.abs(screen.width - 640 * c.whole) > 0.01) fail('layout', `${name}: the screen is ${screen.width} wide, not ${640 * c.whole}`);
             if (c.larger && !(screen.width > c.larger)) fail('layout', `${name}: the filled screen is ${screen.width} wide, not more than ${c.larger}`);
             if (c.phone && !(screen.width > width * 0.9 || screen.height > height * 0.5)) fail('layout', `${name}: the screen ${screen.width}x${screen.height} does not use the room`);
             if (!same(store, [640, 400])) fail('layout', `${name}: the backing store is ${store}`);
