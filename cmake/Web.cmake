@@ -68,7 +68,7 @@ target_link_libraries(vilo PRIVATE vilo_wasi_compat wasi-emulated-signal wasi-em
 
 # The page's host: the WebAssembly build's window (main picks it without --headless).
 add_library(vilo_host_web STATIC src/host/web_host.cpp)
-target_link_libraries(vilo_host_web PUBLIC vilo_host_headless)
+target_link_libraries(vilo_host_web PUBLIC vilo_host_headless vilo_window_support)
 target_compile_options(vilo_host_web PRIVATE ${VILO_WASI_COMPAT_FLAGS})
 target_compile_definitions(vilo_host_web PUBLIC VILO_WINDOW=1)
 target_link_libraries(vilo PRIVATE vilo_host_web)

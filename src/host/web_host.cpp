@@ -17,6 +17,9 @@
 //   resumable(buffer, size) where an asyncified wait may keep the stack it unwinds
 //   pointer(hidden)         1 while the program's pointer stands for the page's (it uses the
 //                           mouse driver), 0 when the page's own pointer shows
+//   legend(text, size, tip, name)  the legend for row 25 changed: its lines (UTF-8, size bytes,
+//                           each ending in '\n') as the window's legend reads, the first of the
+//                           tip's lines (-1: none), and 1 while the line editor takes a name
 // The clock is real time, so the machine keeps the PC-9801's pace as in the window.
 //
 // A page without a thread of its own for the program (no cross-origin isolation, so no
@@ -26,6 +29,8 @@
 // module's other exports would run the constructors again: the buffer is given by an import.)
 #include "host/window_module.h"
 
+#include "host/legend.h"
+#include "host/messages.h"
 #include "host/tape.h"
 
 #include <cstdint>
@@ -46,6 +51,7 @@ VILO_PAGE_IMPORT(bell) void vilo_page_bell();
 VILO_PAGE_IMPORT(state) void vilo_page_state(int state);
 VILO_PAGE_IMPORT(pointer) void vilo_page_pointer(int hidden);
 VILO_PAGE_IMPORT(resumable) void vilo_page_resumable(unsigned char* buffer, int size);
+VILO_PAGE_IMPORT(legend) void vilo_page_legend(const char* text, int size, int tipLine, int name);
 }
 
 namespace host {
@@ -86,6 +92,7 @@ class WebHost : public RunHost {
   private:
     bool takeInput();
     Took deliverLine(const std::string& line);
+    void updateLegend();
     void setState(PageState state) {
         if (state == state_) return;
         state_ = state;
@@ -95,6 +102,9 @@ class WebHost : public RunHost {
     double start_;
     PageState state_ = Running;
     int pointerHidden_ = -1;
+    bool nothingTyped_ = true; // no key or text typed since the start: the first-run tip shows
+    Legend legend_;
+    bool legendSent_ = false;
     std::string pending_; // input bytes from the page not yet delivered: whole lines
     std::unique_ptr<pc98::ScreenImage> screen_ = std::make_unique<pc98::ScreenImage>();
     std::unique_ptr<pc98::ScreenImage> shown_ = std::make_unique<pc98::ScreenImage>();
@@ -121,7 +131,27 @@ void WebHost::presentFrame() {
         pointerHidden_ = hidden;
         vilo_page_pointer(hidden);
     }
+    updateLegend();
     takeInput();
+}
+
+// The legend follows the message line, as the window's does; the tip goes once anything is typed.
+// A row emptied for a moment keeps the legend it had, so that the legend does not flicker.
+void WebHost::updateLegend() {
+    const std::string row = shownMessageLine();
+    if (collapseBlanks(row).empty() && !legend_.lines.empty()) return;
+    const Legend now = legendFor(row, nothingTyped_);
+    if (legendSent_ && now == legend_) return;
+    legend_ = now;
+    legendSent_ = true;
+    // The line editor takes a name in the dialogs whose message has a name typed into it.
+    Translation t;
+    const bool takesName = translate(row, t) && t.entry->kind == "dialog" &&
+                           t.entry->japanese.find("{name}") != std::string::npos;
+    std::string text;
+    for (const std::string& line : legend_.lines) text += line + '\n';
+    vilo_page_legend(text.data(), static_cast<int>(text.size()), legend_.tipLine,
+                     takesName ? 1 : 0);
 }
 
 // Delivers the page's input a line at a time; a line with a button ends the batch, so that a
@@ -156,10 +186,22 @@ Took WebHost::deliverLine(const std::string& line) {
                 took == Took::Nothing)
                 took = Took::Input;
             switch (e.kind) {
-            case TapeEvent::Kind::Key: deliverKey(e.key); break;
-            case TapeEvent::Kind::Ctrl: deliverCtrl(e.letter); break;
-            case TapeEvent::Kind::Text: deliverText(e.chars); break;
-            case TapeEvent::Kind::Byte: deliverByte(e.byte); break;
+            case TapeEvent::Kind::Key:
+                if (e.key != pc98::Key::Stop) nothingTyped_ = false;
+                deliverKey(e.key);
+                break;
+            case TapeEvent::Kind::Ctrl:
+                nothingTyped_ = false;
+                deliverCtrl(e.letter);
+                break;
+            case TapeEvent::Kind::Text:
+                if (!e.chars.empty()) nothingTyped_ = false;
+                deliverText(e.chars);
+                break;
+            case TapeEvent::Kind::Byte:
+                nothingTyped_ = false;
+                deliverByte(e.byte);
+                break;
             case TapeEvent::Kind::Move: deliverMove(e.x, e.y); break;
             case TapeEvent::Kind::Press:
             case TapeEvent::Kind::Release:

@@ -4,7 +4,9 @@
 # for input (the completion message) is compared with the native headless run's at the same
 # moment (a tape's first shot). WHAT an actions file (tests/web/*.actions: input tape lines):
 # the page's editor gets them as mouse and keyboard events on the canvas, the native editor as
-# its tape, and the screens after them are compared.
+# its tape, and the screens after them are compared. WHAT PLAY:FILE plays the actions on the page
+# another way (page_shot.mjs --play: touch, the key bar, text through an input method);
+# touch@WxH:FILE with a finger on a screen of W x H CSS pixels (a phone's).
 #   page_run.sh VILO PNG_DIFF SOURCE_DIR SITE_DIR OUT_DIR isolated|plain WHAT [VILO OPTIONS...]
 # isolated: the server sends the cross-origin isolation headers and the page must run the
 # worker build; plain: it does not, and the page must run the single-thread build. The options
@@ -22,12 +24,18 @@ while [ $# -gt 0 ]; do
 done
 scripts=()
 actions=()
+case $what in
+  touch@*:*)
+    viewport=${what%%:*}
+    actions=(--play touch --viewport "${viewport#touch@}"); what=${what#*:} ;;
+  touch:* | bar:* | ime:*) actions=(--play "${what%%:*}"); what=${what#*:} ;;
+esac
 if [ "$what" = demo ]; then
   scripts=("$source"/samples/demo*.hai)
   : > "$out/native.tape"
 else
   query="editor&$query"
-  actions=(--actions "$what")
+  actions+=(--actions "$what")
   grep -v '^#' "$what" > "$out/native.tape"
 fi
 echo "shot $out/native.png" >> "$out/native.tape"

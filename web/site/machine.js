@@ -3,7 +3,9 @@
 // pictures in /A, the demo's hair scripts in /demo — and the page's imports (vilo_page, which
 // src/host/web_host.cpp describes). `report` takes the messages for the page: {type: 'frame',
 // screen} and {type: 'shot', screen} (640 x 400 words 0x00RRGGBB, an ArrayBuffer: screen.js
-// makes them ImageData's bytes), 'state', 'bell', 'pointer', 'stdout', 'stderr', 'exit'.
+// makes them ImageData's bytes), 'state', 'bell', 'pointer', 'stdout', 'stderr', 'exit', and
+// {type: 'legend', lines, tipLine, takesName} (the legend under the screen, and whether the line
+// editor takes a name).
 import { ConsoleStdout, Directory, File, OpenFile, PreopenDirectory, WASI, WASIProcExit }
     from './wasi_shim/index.js';
 import { HEIGHT, WIDTH } from './screen.js';
@@ -70,6 +72,11 @@ export function makeImports({ args, folders, ring, report, sleep, resumable }) {
         bell: () => report({ type: 'bell' }),
         state: (state) => report({ type: 'state', state: state === 2 ? 'waiting' : 'running' }),
         pointer: (hidden) => report({ type: 'pointer', hidden: hidden !== 0 }),
+        legend: (pointer, size, tipLine, name) => report({
+            type: 'legend', tipLine, takesName: name !== 0,
+            lines: new TextDecoder().decode(new Uint8Array(memory.buffer, pointer, size))
+                .split('\n').slice(0, -1),
+        }),
         resumable: (buffer, size) => resumable?.(buffer, size),
     };
     return {

@@ -3,7 +3,7 @@
 // (SharedArrayBuffer and Atomics.wait: worker.js), else on this thread (single.js).
 //
 // The query takes the command line's options: ?seed=N, ?pace=pc98|off; ?editor starts the editor
-// instead of playing the demo's hair scripts.
+// instead of playing the demo's hair scripts; ui.js takes the window's (?aspect, ?fill, ?legend).
 //
 // For automation: document.documentElement.dataset.viloState is 'starting', 'running', 'waiting'
 // (the program waits for input and nothing is pending) or 'ended'; vilo.screenshot() resolves to
@@ -11,10 +11,12 @@
 // composes it; once it has ended, the canvas as last shown); vilo.send(line) hands the program a
 // line of the input tape's language; vilo.status is the exit status once ended; vilo.build is
 // 'worker' or 'single'; vilo.firstFrame() and vilo.firstTimes (each state's first moment) are
-// milliseconds since the page's start; vilo.waits counts the times the program began to wait.
-import { keyLine, keyText } from './keys.js';
+// milliseconds since the page's start; vilo.waits counts the times the program began to wait;
+// vilo.beeps() the beeps sounded.
+import { InputPacer } from './input_pacer.js';
 import { InputRing } from './input_ring.js';
 import { HEIGHT, WIDTH, rgbaOf } from './screen.js';
+import { startUi } from './ui.js';
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
@@ -41,15 +43,6 @@ async function commandLine(query) {
         for (const name of files.demo ?? []) args.push(`/demo/${name}`);
     }
     return args;
-}
-
-// The largest whole-number scale of the screen that fits the window (at least 1).
-function fitScreen() {
-    const room = statusLine.getBoundingClientRect().height + 8;
-    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth / WIDTH,
-        (window.innerHeight - room) / HEIGHT)));
-    canvas.style.width = `${WIDTH * scale}px`;
-    canvas.style.height = `${HEIGHT * scale}px`;
 }
 
 // The program's last frame not yet drawn.
@@ -91,7 +84,8 @@ function onReport(message) {
     }
     case 'state': setState(message.state); break;
     case 'pointer': canvas.classList.toggle('program-pointer', message.hidden); break;
-    case 'bell': break;
+    case 'bell': ui.bell(); break;
+    case 'legend': ui.legend(message.lines, message.tipLine, message.takesName); break;
     case 'stdout': break;
     case 'stderr': if (message.text) console.warn(message.text.trimEnd()); break;
     case 'exit':
@@ -105,7 +99,9 @@ function onReport(message) {
 
 // Input: lines of the input tape's language.
 let ring = null;
-const send = (line) => ring !== null && ring.write(line);
+let ui = null;
+const pacer = new InputPacer((line) => ring !== null && ring.write(line));
+const send = (line) => pacer.send(line);
 
 function screenPoint(event) {
     const box = canvas.getBoundingClientRect();
@@ -118,13 +114,6 @@ const buttonName = (button) => (button === 0 ? 'left' : button === 2 ? 'right' :
 const buttonsDown = new Set();
 
 function listen() {
-    document.addEventListener('keydown', (event) => {
-        const line = keyLine(event);
-        const text = line === null ? keyText(event) : null;
-        if (line === null && text === null) return;
-        event.preventDefault();
-        send(line ?? `text ${text}`);
-    });
     // Over the canvas, and anywhere while a button is down (off the screen the machine's pointer
     // stays at the nearest edge).
     window.addEventListener('mousemove', (event) => {
@@ -145,18 +134,20 @@ function listen() {
     window.addEventListener('mouseup', (event) => {
         const name = buttonName(event.button);
         if (name === null || !buttonsDown.delete(name)) return;
-        send(`release ${name}`);
+        pacer.sendSettled(`release ${name}`);
     });
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
-    window.addEventListener('resize', fitScreen);
 }
 
 async function start() {
     setState('starting');
-    fitScreen();
+    const query = new URLSearchParams(window.location.search);
+    // The keyboard, the key bar, touch, the beep, the text field, the layout and the legend;
+    // what they send goes through vilo.send.
+    ui = startUi({ canvas, send: (line) => vilo.send(line),
+        sendSettled: (line) => pacer.sendSettled(line), screenshot, point: screenPoint, query });
     context.fillStyle = '#000';
     context.fillRect(0, 0, WIDTH, HEIGHT);
-    const query = new URLSearchParams(window.location.search);
     const args = await commandLine(query);
     vilo.build = self.crossOriginIsolated ? 'worker' : 'single';
     ring = InputRing.make(self.crossOriginIsolated);
@@ -179,6 +170,7 @@ const vilo = {
     firstFrame: () => firstFrameAt,
     firstTimes,
     waits: 0,
+    beeps: () => ui?.beeper.sounded ?? 0,
 };
 window.vilo = vilo;
 start();

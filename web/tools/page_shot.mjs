@@ -4,8 +4,14 @@
 // the lines of FILE (the input tape's `move X Y`, `press left|right`, `release left|right`,
 // `key NAME`, `text TEXT`) as a user would, with the mouse on the canvas and the keyboard, each when the
 // program waits again; saves vilo.screenshot() to a PNG and prints what the page measured as JSON.
+// --play touch plays the mouse's actions with a finger instead (puppeteer's touchscreen): a move
+// with a left click is a tap there, with a right click a press held there, a move alone a drag
+// from the last place to it; --play bar presses the keys the on-screen key bar has on it;
+// --play ime types text through the line editor's text field as an input method composes it
+// (and presses keys on the bar, as on a phone).
+// --viewport WxH sizes the page as a phone's or tablet's screen (with touch).
 //   page_shot.mjs URL OUT.png [--until ended|waiting] [--actions FILE] [--window WINDOW.png]
-//                 [--timeout SECONDS]
+//                 [--timeout SECONDS] [--play mouse|touch|bar|ime] [--viewport WxH]
 import { readFile, writeFile } from 'node:fs/promises';
 import process from 'node:process';
 import puppeteer from 'puppeteer-core';
@@ -15,11 +21,18 @@ let until = 'ended';
 let windowShot = null;
 let timeout = 50;
 let actions = null;
+let viewport = { width: 1400, height: 900 };
+let playing = 'mouse';
 for (let i = 0; i < rest.length; ++i) {
     if (rest[i] === '--until') until = rest[++i];
     else if (rest[i] === '--window') windowShot = rest[++i];
     else if (rest[i] === '--timeout') timeout = Number(rest[++i]);
     else if (rest[i] === '--actions') actions = rest[++i];
+    else if (rest[i] === '--play') playing = rest[++i];
+    else if (rest[i] === '--viewport') {
+        const [width, height] = rest[++i].split('x').map(Number);
+        viewport = { width, height, hasTouch: true, isMobile: width < height || height < 500 };
+    }
 }
 
 // The browser's names of the keys an action may press.
@@ -29,15 +42,35 @@ const browserKeys = {
     HELP: 'End', ROLLUP: 'PageDown', ROLLDOWN: 'PageUp', SPACE: ' ',
 };
 
-// Plays one action; the program's count of waits is awaited to grow after it.
-async function play(page, line) {
-    const [verb, ...words] = line.trim().split(/\s+/);
+// The keys the page's key bar has.
+const barKeys = ['ESC', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'HELP', 'LEFT',
+    'UP', 'DOWN', 'RIGHT', 'BS', 'RETURN'];
+
+// A page point on a screen pixel: the first whole CSS pixel in it (the browser gives mouse
+// events whole CSS pixels), where the screen is shown at least as large as its pixels.
+async function pagePoint(page, x, y) {
+    const box = await (await page.$('#screen')).boundingBox();
+    const sx = box.width / 640;
+    const sy = box.height / 400;
+    const on = (start, scale, n) => (scale >= 1 ? Math.ceil(start + n * scale - 1e-6)
+        : start + (n + 0.5) * scale);
+    return [on(box.x, sx, x), on(box.y, sy, y)];
+}
+
+// Plays actions (a group of lines that make one gesture); the program's count of waits is
+// awaited to grow after them.
+async function play(page, lines) {
     const before = await page.evaluate(() => window.vilo.waits);
+    for (const line of lines) await playLine(page, line);
+    await page.waitForFunction((n) => window.vilo.waits > n, { timeout: timeout * 1000, polling: 10 },
+        before);
+}
+
+async function playLine(page, line) {
+    const [verb, ...words] = line.trim().split(/\s+/);
     if (verb === 'move') {
-        const box = await (await page.$('#screen')).boundingBox();
         const [x, y] = words.map(Number);
-        await page.mouse.move(box.x + (x + 0.5) * box.width / 640,
-            box.y + (y + 0.5) * box.height / 400);
+        await page.mouse.move(...await pagePoint(page, x, y));
     } else if (verb === 'press' || verb === 'release') {
         const button = words[0] === 'right' ? 'right' : 'left';
         if (verb === 'press') await page.mouse.down({ button });
@@ -45,7 +78,14 @@ async function play(page, line) {
     } else if (verb === 'key') {
         const name = words[0];
         const fn = /^(SHIFT\+)?(F(?:[1-9]|10))$/.exec(name);
-        if (fn && fn[1]) {
+        const barKey = fn ? fn[2] : name;
+        const onBar = (playing === 'bar' || playing === 'ime') && barKeys.includes(barKey);
+        if (onBar) {
+            if (!await page.$(`#keybar button[data-key="${barKey}"]`))
+                throw new Error(`the key bar has no ${barKey}`);
+            if (fn && fn[1]) await page.click('#keybar button[data-key="SHIFT"]');
+            await page.click(`#keybar button[data-key="${fn ? fn[2] : name}"]`);
+        } else if (fn && fn[1]) {
             await page.keyboard.down('Shift');
             await page.keyboard.press(fn[2]);
             await page.keyboard.up('Shift');
@@ -53,13 +93,71 @@ async function play(page, line) {
             await page.keyboard.press(fn ? fn[2] : browserKeys[name] ?? name);
         }
     } else if (verb === 'text') {
-        await page.keyboard.type(line.trim().slice(5));
+        const text = line.trim().slice(5);
+        if (playing === 'ime') await compose(page, text);
+        else await page.keyboard.type(text);
     } else {
         throw new Error(`an action page_shot cannot play: ${line}`);
+    }
+}
+
+// Text as an input method gives it: composed in the line editor's text field, then committed.
+async function compose(page, text) {
+    const focused = await page.evaluate(() => document.activeElement?.id);
+    if (focused !== 'text-input') throw new Error(`the text field has not the focus (${focused})`);
+    const cdp = await page.createCDPSession();
+    for (let i = 1; i <= text.length; ++i) {
+        await cdp.send('Input.imeSetComposition',
+            { text: text.slice(0, i), selectionStart: i, selectionEnd: i });
+    }
+    await cdp.send('Input.insertText', { text });
+    await cdp.detach();
+}
+
+// The actions as gestures: each line alone, or with a finger a move with the click after it.
+function gestures(lines) {
+    if (playing !== 'touch') return lines.map((line) => ({ lines: [line] }));
+    const out = [];
+    for (let i = 0; i < lines.length; ++i) {
+        const move = /^move (\d+) (\d+)$/.exec(lines[i].trim());
+        if (!move) {
+            if (/^(press|release)/.test(lines[i])) throw new Error(`a click without a move: ${lines[i]}`);
+            out.push({ lines: [lines[i]] });
+            continue;
+        }
+        const at = [Number(move[1]), Number(move[2])];
+        const click = /^press (left|right)$/.exec(lines[i + 1]?.trim() ?? '');
+        if (click && lines[i + 2]?.trim() === `release ${click[1]}`) {
+            out.push({ touch: click[1] === 'left' ? 'tap' : 'hold', at });
+            i += 2;
+        } else {
+            out.push({ touch: 'drag', at });
+        }
+    }
+    return out;
+}
+
+// One finger's gesture; `from` is where the last one left the pointer.
+async function touch(page, { touch: kind, at }, from) {
+    const before = await page.evaluate(() => window.vilo.waits);
+    const [x, y] = await pagePoint(page, ...at);
+    if (kind === 'tap') {
+        await page.touchscreen.tap(x, y);
+    } else if (kind === 'hold') {
+        await page.touchscreen.touchStart(x, y);
+        await new Promise((resolve) => setTimeout(resolve, 700));
+        await page.touchscreen.touchEnd();
+    } else {
+        if (from === null) throw new Error('a drag before the finger has been anywhere');
+        await page.touchscreen.touchStart(...await pagePoint(page, ...from));
+        await page.touchscreen.touchMove(x, y);
+        await page.touchscreen.touchEnd();
     }
     await page.waitForFunction((n) => window.vilo.waits > n, { timeout: timeout * 1000, polling: 10 },
         before);
 }
+
+if (playing === 'touch') viewport.hasTouch = true;
 const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
@@ -68,7 +166,7 @@ const browser = await puppeteer.launch({
 let status = 0;
 try {
     const page = await browser.newPage();
-    await page.setViewport({ width: 1400, height: 900 });
+    await page.setViewport(viewport);
     page.on('console', (m) => process.stderr.write(`page: ${m.text()}\n`));
     page.on('pageerror', (e) => process.stderr.write(`page error: ${e}\n`));
     const loaded = Date.now();
@@ -79,7 +177,15 @@ try {
     if (actions !== null) {
         const lines = (await readFile(actions, 'utf8')).split('\n')
             .filter((l) => l.trim() !== '' && !l.startsWith('#'));
-        for (const line of lines) await play(page, line);
+        let from = null;
+        for (const gesture of gestures(lines)) {
+            if (gesture.touch) {
+                await touch(page, gesture, from);
+                from = gesture.at;
+            } else {
+                await play(page, gesture.lines);
+            }
+        }
     }
     const shot = await page.evaluate(() => window.vilo.screenshot());
     await writeFile(out, Buffer.from(shot.replace(/^data:image\/png;base64,/, ''), 'base64'));

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The page's controls in headless chromium (web/tools/page_checks.mjs: the layout, the keyboard,
+# the key bar, the mouse, the beep, the legend, the text field), served with the isolation headers
+# (the worker build) or, plain, without (the single-thread build).
+#   page_checks.sh SOURCE_DIR SITE_DIR OUT_DIR [CHECK [isolated|plain]]
+set -u
+source=$1 site=$2 out=$3
+only=()
+[ $# -ge 4 ] && only=(--only "$4")
+isolation=()
+build=(--build worker)
+[ "${5:-isolated}" = plain ] && isolation=(--no-isolation) build=(--build single)
+. "$source/tests/support/poll.sh"
+rm -rf "$out"; mkdir -p "$out"
+node "$source/web/tools/serve.mjs" --port 0 "${isolation[@]}" "$site" > "$out/serve.txt" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null' EXIT
+serving() { grep -q '^serving ' "$out/serve.txt"; }
+poll 100 0.1 serving || { echo "the server did not start:"; cat "$out/serve.txt"; exit 1; }
+url=$(sed -n 's/^serving //p' "$out/serve.txt")
+node "$source/web/tools/page_checks.mjs" "$url" "${only[@]}" "${build[@]}"

@@ -1,0 +1,88 @@
+// The screen's size on the page, as the window sizes its picture: the 640 x 400 screen (or 640 x
+// 480 at 4:3) at the largest whole-number scale of the display's pixels that fits the room the
+// page's other parts leave, centred; when even scale 1 does not fit (a phone), or with `fill`,
+// as large as fits with its shape kept. The canvas's backing store stays 640 x 400; CSS scales
+// it with sharp pixels.
+import { HEIGHT, WIDTH } from './screen.js';
+
+// The picture's height at scale 1.
+export const pictureHeight = (aspect) => (aspect === '4:3' ? 480 : HEIGHT);
+
+// The picture's size in CSS pixels for a room of roomW x roomH CSS pixels on a display of
+// `ratio` device pixels a CSS pixel.
+export function pictureSize(roomW, roomH, ratio, aspect, fill) {
+    const height = pictureHeight(aspect);
+    const fits = Math.min(roomW * ratio / WIDTH, roomH * ratio / height);
+    const whole = Math.floor(fits);
+    const scale = fill || whole < 1 ? fits : whole;
+    return { width: WIDTH * scale / ratio, height: height * scale / ratio };
+}
+
+// A screen too low for the screen and its controls under it (a phone on its side) has them beside.
+const beside = () => window.innerWidth > window.innerHeight && window.innerHeight < 560;
+
+export class Layout {
+    // `canvas` is scaled; `controls` (the legend, the text field, the key bar) go under it, or
+    // beside it on a low screen; `others` share the page's height too; `alongside` are made as
+    // wide as the screen when under it.
+    constructor(canvas, { controls, others = [], alongside = [], aspect = 'square',
+        fill = false }) {
+        this.canvas = canvas;
+        this.controls = controls;
+        this.others = others;
+        this.alongside = alongside;
+        this.aspect = aspect;
+        this.fill = fill;
+        window.addEventListener('resize', () => this.fit());
+        window.visualViewport?.addEventListener('resize', () => this.fit());
+    }
+
+    set(changes) {
+        Object.assign(this, changes);
+        this.fit();
+    }
+
+    fit() {
+        const side = beside();
+        document.documentElement.classList.toggle('controls-beside', side);
+        const view = window.visualViewport;
+        const viewW = view ? view.width : window.innerWidth;
+        const viewH = view ? view.height : window.innerHeight;
+        let size = null;
+        if (side) {
+            for (const element of this.alongside) element.style.width = '';
+            size = this.pictureIn(viewW - outerSize(this.controls).width, viewH);
+        } else {
+            // The legend under the screen is as wide as the screen, and as tall as its lines
+            // wrap to at that width: a few rounds settle both.
+            let width = viewW;
+            for (let round = 0; round < 3; ++round) {
+                for (const element of this.alongside) element.style.width = `${width}px`;
+                size = this.pictureIn(viewW, viewH - outerSize(this.controls).height);
+                if (size.width === width) break;
+                width = size.width;
+            }
+        }
+        this.canvas.style.width = `${size.width}px`;
+        this.canvas.style.height = `${size.height}px`;
+    }
+
+    // The picture's size in a room of the page's, less what the other parts take.
+    pictureIn(roomW, roomH) {
+        for (const element of this.others) roomH -= outerSize(element).height;
+        return pictureSize(Math.max(1, roomW), Math.max(1, roomH), window.devicePixelRatio || 1,
+            this.aspect, this.fill);
+    }
+}
+
+// An element's size with its margins; nothing when it does not show or lies out of the flow.
+function outerSize(element) {
+    const style = getComputedStyle(element);
+    if (element.hidden || style.display === 'none' || style.position === 'fixed' ||
+        style.position === 'absolute') return { width: 0, height: 0 };
+    const box = element.getBoundingClientRect();
+    return {
+        width: box.width + parseFloat(style.marginLeft) + parseFloat(style.marginRight),
+        height: box.height + parseFloat(style.marginTop) + parseFloat(style.marginBottom),
+    };
+}

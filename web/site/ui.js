@@ -1,0 +1,106 @@
+// The page's controls around the screen: the keyboard (keyboard.js), the key bar (fkeys.js),
+// touch (touch.js), the beep (beep.js), the line editor's text field (text_input.js), the
+// screen's size (layout.js), fullscreen (fullscreen.js) and the legend (legend.js).
+//
+// The query takes the window's options: ?aspect=4:3 (or square), ?fill, ?legend=on|off (on
+// unless the browser's language is Japanese).
+import { Beeper } from './beep.js';
+import { makeKeyBar } from './fkeys.js';
+import { toggleFullscreen, watchFullscreen } from './fullscreen.js';
+import { listenKeys } from './keyboard.js';
+import { Layout } from './layout.js';
+import { Legend } from './legend.js';
+import { TextInput } from './text_input.js';
+import { listenTouch } from './touch.js';
+
+// `canvas` the screen; `send(line)` the input; `screenshot()` a PNG data URL of the screen;
+// `point(event)` the screen pixel under a mouse event or a touch; `query` the page's query;
+// `sendSettled(line)` sends a button's release once the program has taken the press.
+export function startUi({ canvas, send, sendSettled, screenshot, point, query }) {
+    const bar = document.getElementById('keybar');
+    const field = document.getElementById('text-input');
+    const legendLine = document.getElementById('legend');
+    const status = document.getElementById('status');
+    const flag = (name) => query.has(name) && !['off', '0', 'no'].includes(query.get(name));
+
+    const layout = new Layout(canvas, {
+        controls: document.getElementById('controls'),
+        others: [status],
+        aspect: query.get('aspect') === '4:3' ? '4:3' : 'square',
+        fill: flag('fill'),
+        alongside: [legendLine],
+    });
+    // As --legend: on unless the user reads Japanese, or as the query says.
+    const legendAsked = query.get('legend');
+    const legend = new Legend(legendLine, {
+        shown: legendAsked === null ? !/^ja\b/i.test(navigator.language ?? '') : legendAsked !== 'off',
+        onChange: () => {
+            layout.fit();
+            bar.querySelector('[data-control="legend"]')?.setAttribute('aria-pressed',
+                String(legend.shown));
+        },
+    });
+    const beeper = new Beeper();
+    let takesName = false; // the line editor takes a name, as the host last said
+    const text = new TextInput(field, { send, canvas, onChange: () => layout.fit() });
+
+    const saveScreenshot = async () => {
+        const link = document.createElement('a');
+        link.href = await screenshot();
+        const stamp = new Date().toISOString().replace(/\..*$/, '').replace(/[-:]/g, '')
+            .replace('T', '-');
+        link.download = `vilo-${stamp}.png`;
+        link.click();
+    };
+    const commands = {
+        fullscreen: toggleFullscreen,
+        legend: () => legend.toggle(),
+        screenshot: saveScreenshot,
+    };
+    const pressedState = (b, on) => b.setAttribute('aria-pressed', String(on));
+    makeKeyBar(bar, {
+        send,
+        // F7 and F8 open the line editor: the text field takes the focus in the tap itself,
+        // which is when a phone lets a page bring up its keyboard; if the line editor has not
+        // opened a moment later (F7 and F8 do nothing in a dialog), it lets go again.
+        onKey: (key) => {
+            if (key !== 'F7' && key !== 'F8') return;
+            text.editing(true);
+            setTimeout(() => { if (!takesName) text.editing(false); }, 1000);
+        },
+        controls: [
+            { id: 'type', label: '⌨', title: 'type text (the on-screen keyboard)',
+                action: () => text.editing(true) },
+            { id: 'aspect', label: '4:3', title: 'pixel shape 4:3 (or square)',
+                toggle: layout.aspect === '4:3', action: (b) => {
+                    layout.set({ aspect: layout.aspect === '4:3' ? 'square' : '4:3' });
+                    pressedState(b, layout.aspect === '4:3');
+                } },
+            { id: 'fill', label: 'fill', title: 'fill the page, not by whole numbers',
+                toggle: layout.fill, action: (b) => {
+                    layout.set({ fill: !layout.fill });
+                    pressedState(b, layout.fill);
+                } },
+            { id: 'legend', label: 'EN', title: 'the English legend (F11)', toggle: legend.shown,
+                action: () => legend.toggle() },
+            { id: 'fullscreen', label: 'full', title: 'fullscreen (Alt+Enter)',
+                action: toggleFullscreen },
+        ],
+    });
+    listenKeys({ send, commands, textField: field });
+    listenTouch(canvas, { point, send, sendSettled });
+    watchFullscreen(() => layout.fit());
+    layout.fit();
+
+    return {
+        bell: () => beeper.beep(),
+        beeper,
+        layout,
+        legend: (lines, tipLine, name) => {
+            legend.show(lines, tipLine);
+            takesName = name;
+            text.editing(name);
+        },
+        fit: () => layout.fit(),
+    };
+}

@@ -1,0 +1,317 @@
+#!/usr/bin/env node
+// The page's controls in headless chromium (puppeteer-core), each check a table of cases: the
+// screen's size in viewports of a desktop, a phone upright and on its side, at 4:3 and filled;
+// the keyboard's lines and the browser's defaults held back; the key bar's lines; the right
+// button without the context menu; the system pointer hidden over the screen while the program
+// uses the mouse; the beep after a gesture; the legend; the line editor's text field with an
+// input method.
+// Prints each failure (what was wanted, what came) and exits 1 if there was any.
+//   page_checks.mjs URL [--only NAME] [--build worker|single]
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import process from 'node:process';
+import puppeteer from 'puppeteer-core';
+
+const [base, ...rest] = process.argv.slice(2);
+let only = null;
+let build = null; // the build the page must run: worker or single
+for (let i = 0; i < rest.length; ++i) {
+    if (rest[i] === '--only') only = rest[++i];
+    else if (rest[i] === '--build') build = rest[++i];
+}
+const failures = [];
+const fail = (check, what) => failures.push(`${check}: ${what}`);
+
+const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
+});
+
+// A page of the editor (the query's other options added) waiting for input, its lines to the
+// program recorded in window.sent.
+async function editorPage(query = '', viewport = { width: 1400, height: 900 }) {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    page.on('pageerror', (e) => fail('page', String(e)));
+    await page.goto(`${base}?editor&seed=1${query}`);
+    await page.waitForFunction(() => document.documentElement.dataset.viloState === 'waiting',
+        { timeout: 30000, polling: 20 });
+    const running = await page.evaluate(() => window.vilo.build);
+    if (build !== null && running !== build) fail('page', `the page runs the ${running} build, not ${build}`);
+    await page.evaluate(() => {
+        window.sent = [];
+        const send = window.vilo.send;
+        window.vilo.send = (line) => { window.sent.push(line); return send(line); };
+        window.prevented = [];
+        window.addEventListener('keydown', (e) => window.prevented.push(e.defaultPrevented));
+        window.addEventListener('contextmenu', (e) => window.prevented.push(e.defaultPrevented));
+    });
+    return page;
+}
+const takeSent = (page) => page.evaluate(() => window.sent.splice(0));
+const takePrevented = (page) => page.evaluate(() => window.prevented.splice(0));
+// Until the program has waited again (or a second has passed).
+async function settle(page) {
+    await page.waitForFunction((n) => window.vilo.waits > n, { timeout: 1000, polling: 10 },
+        await page.evaluate(() => window.vilo.waits)).catch(() => {});
+}
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+const inside = (box, w, h) => box.x >= -0.5 && box.y >= -0.5 && box.x + box.width <= w + 0.5 &&
+    box.y + box.height <= h + 0.5;
+
+const checks = {
+    // The screen and the key bar inside the viewport; the picture's shape; whole-number scales
+    // where scale 1 fits and fill is not asked for; the backing store the machine's.
+    async layout() {
+        const cases = [
+            { viewport: [1400, 900], query: '', shape: 400 / 640, whole: 2 },
+            { viewport: [1400, 900], query: '&aspect=4:3', shape: 480 / 640, whole: 1 },
+            { viewport: [1400, 1200], query: '&aspect=4:3', shape: 480 / 640, whole: 2 },
+            { viewport: [1400, 900], query: '&fill', shape: 400 / 640, larger: 1280 },
+            { viewport: [390, 844], query: '', shape: 400 / 640, phone: true },
+            { viewport: [844, 390], query: '', shape: 400 / 640, phone: true },
+            { viewport: [390, 844], query: '&aspect=4:3', shape: 480 / 640, phone: true },
+            { viewport: [1024, 768], query: '', shape: 400 / 640, whole: 1 },
+            // Whole numbers of the display's pixels: 2 of them a screen pixel at 1.5 a CSS pixel.
+            { viewport: [1000, 700], ratio: 1.5, query: '', shape: 400 / 640, whole: 2 / 1.5 },
+        ];
+        for (const c of cases) {
+            const [width, height] = c.viewport;
+            const name = `${width}x${height}${c.ratio ? `@${c.ratio}` : ''}${c.query}`;
+            const page = await editorPage(c.query, { width, height, hasTouch: !!c.phone,
+                isMobile: !!c.phone, deviceScaleFactor: c.ratio ?? 1 });
+            const screen = await (await page.$('#screen')).boundingBox();
+            const bar = await (await page.$('#keybar')).boundingBox();
+            const store = await page.$eval('#screen', (s) => [s.width, s.height]);
+            if (!inside(screen, width, height)) fail('layout', `${name}: the screen ${JSON.stringify(screen)} is not inside the viewport`);
+            if (!inside(bar, width, height)) fail('layout', `${name}: the key bar ${JSON.stringify(bar)} is not inside the viewport`);
+            const apart = screen.y + screen.height <= bar.y + 0.5 || screen.x + screen.width <= bar.x + 0.5;
+            if (!apart) fail('layout', `${name}: the key bar overlaps the screen`);
+            if (Math.abs(screen.height / screen.width - c.shape) > 0.01) fail('layout', `${name}: the screen's shape is ${screen.width}x${screen.height}`);
+            if (c.whole && Math.abs(screen.width - 640 * c.whole) > 0.01) fail('layout', `${name}: the screen is ${screen.width} wide, not ${640 * c.whole}`);
+            if (c.larger && !(screen.width > c.larger)) fail('layout', `${name}: the filled screen is ${screen.width} wide, not more than ${c.larger}`);
+            if (c.phone && !(screen.width > width * 0.9 || screen.height > height * 0.5)) fail('layout', `${name}: the screen ${screen.width}x${screen.height} does not use the room`);
+            if (!same(store, [640, 400])) fail('layout', `${name}: the backing store is ${store}`);
+            await page.close();
+        }
+    },
+
+    // Keys as the window's: the line each gives (null: none) and the browser's default held back.
+    async keys() {
+        const page = await editorPage();
+        await page.focus('#screen');
+        const cases = [
+            [['F1'], 'key F1'], [['Escape'], 'key ESC'], [['Shift', 'F3'], 'key SHIFT+F3'],
+            [['Escape'], 'key ESC'], [['F5'], 'key F5'], [['Escape'], 'key ESC'],
+            [['F6'], 'key F6'], [['Escape'], 'key ESC'], [['Tab'], 'key TAB'],
+            [['Backspace'], 'key BS'], [['End'], 'key HELP'], [['PageDown'], 'key ROLLUP'],
+            [['PageUp'], 'key ROLLDOWN'], [['Shift', 'Home'], 'key SHIFT+HOME'],
+            [['Control', 'KeyW'], 'key CTRL+W'], [['Control', 'KeyN'], 'key CTRL+N'],
+            [['Control', 'KeyT'], 'key CTRL+T'], [['Control', 'KeyR'], 'key CTRL+R'],
+            [['KeyA'], 'text a'], [['F11'], null], [['F11'], null], [['F12'], null],
+            [['F10'], 'key F10'], [['Escape'], 'key ESC'],
+        ];
+        for (const [keys, line] of cases) {
+            for (const k of keys) await page.keyboard.down(k);
+            for (const k of [...keys].reverse()) await page.keyboard.up(k);
+            await settle(page);
+            const sent = await takeSent(page);
+            const prevented = (await takePrevented(page)).filter((p, i) => i === keys.length - 1);
+            const want = line === null ? [] : [line];
+            if (!same(sent, want)) fail('keys', `${keys.join('+')}: sent ${JSON.stringify(sent)}, not ${JSON.stringify(want)}`);
+            if (!same(prevented, [true])) fail('keys', `${keys.join('+')}: the browser's default was not held back`);
+        }
+        // F11 hides the legend and shows it again, as in the window.
+        await page.keyboard.press('F11');
+        if (!await page.$eval('#legend', (l) => l.hidden)) fail('keys', 'F11 did not hide the legend');
+        await page.keyboard.press('F11');
+        if (await page.$eval('#legend', (l) => l.hidden)) fail('keys', 'F11 again did not show the legend');
+        // F12 downloads the screen as vilo.screenshot() gives it.
+        const folder = await mkdtemp(join(tmpdir(), 'vilo-shots-'));
+        const cdp = await page.createCDPSession();
+        await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+        await page.keyboard.press('F12');
+        let saved = [];
+        for (let i = 0; i < 100 && saved.length === 0; ++i) {
+            await new Promise((resolve) => setTimeout(resolve, 50));
+            saved = (await readdir(folder)).filter((n) => /^vilo-\d{8}-\d{6}\.png$/.test(n));
+        }
+        if (saved.length !== 1) fail('keys', `F12 downloaded ${JSON.stringify(await readdir(folder))}, not one vilo-DATE-TIME.png`);
+        else {
+            const want = (await page.evaluate(() => window.vilo.screenshot())).replace(/^data:image\/png;base64,/, '');
+            const got = (await readFile(join(folder, saved[0]))).toString('base64');
+            if (got !== want) fail('keys', 'the screenshot F12 downloaded is not the screen');
+        }
+        await rm(folder, { recursive: true, force: true });
+        await takeSent(page);
+        // Alt+Enter: fullscreen.
+        await page.keyboard.down('Alt');
+        await page.keyboard.press('Enter');
+        await page.keyboard.up('Alt');
+        await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 2000 })
+            .catch(() => fail('keys', 'Alt+Enter did not enter fullscreen'));
+        if (!same(await takeSent(page), [])) fail('keys', 'Alt+Enter went to the program');
+        await page.close();
+    },
+
+    // The key bar: each button's line, SHIFT for the next function key only; the screen keeps
+    // the focus.
+    async bar() {
+        const page = await editorPage();
+        await page.focus('#screen');
+        const names = await page.$$eval('#keybar button[data-key]', (bs) => bs.map((b) => b.dataset.key));
+        const want = ['SHIFT', 'ESC', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10',
+            'HELP', 'LEFT', 'UP', 'DOWN', 'RIGHT', 'BS', 'RETURN'];
+        if (!same(names, want)) fail('bar', `the bar's keys are ${names}, not ${want}`);
+        const press = async (name) => {
+            await page.click(`#keybar button[data-key="${name}"]`);
+            await settle(page);
+        };
+        // Each followed by what takes the program back to its menu bar.
+        const cases = [
+            [['F1'], ['key F1']], [['ESC'], ['key ESC']], [['F3'], ['key F3']],
+            [['UP'], ['key UP']], [['DOWN'], ['key DOWN']], [['RETURN'], ['key RETURN']],
+            [['F5'], ['key F5']], [['LEFT'], ['key LEFT']], [['RIGHT'], ['key RIGHT']],
+            [['ESC'], ['key ESC']], [['SHIFT', 'F2'], ['key SHIFT+F2']], [['F2'], ['key F2']],
+            [['ESC'], ['key ESC']], [['HELP'], ['key HELP']], [['BS'], ['key BS']],
+            [['F4'], ['key F4']], [['ESC'], ['key ESC']], [['F6'], ['key F6']],
+            [['ESC'], ['key ESC']], [['F9'], ['key F9']], [['ESC'], ['key ESC']],
+            [['F10'], ['key F10']], [['ESC'], ['key ESC']],
+        ];
+        for (const [buttons, lines] of cases) {
+            for (const b of buttons) await press(b);
+            const sent = await takeSent(page);
+            if (!same(sent, lines)) fail('bar', `${buttons.join(' ')}: sent ${JSON.stringify(sent)}, not ${JSON.stringify(lines)}`);
+            const focused = await page.evaluate(() => document.activeElement?.id);
+            if (focused !== 'screen') fail('bar', `${buttons.join(' ')}: the focus went to ${focused}`);
+        }
+        await page.close();
+    },
+
+    // The mouse on the screen: the right button gives no context menu; the system pointer is
+    // hidden over the screen while the program uses the mouse driver.
+    async mouse() {
+        const page = await editorPage();
+        const box = await (await page.$('#screen')).boundingBox();
+        await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, { button: 'right' });
+        await settle(page);
+        if (!same(await takePrevented(page), [true])) fail('mouse', 'the right button opened the context menu');
+        const cursor = await page.$eval('#screen', (s) => getComputedStyle(s).cursor);
+        if (cursor !== 'none') fail('mouse', `the system pointer over the screen is "${cursor}", not hidden`);
+        await page.close();
+        // Clicks whose press and release come at once (a touchpad's tap) plant a hair as slow
+        // ones do: the legend counts it.
+        {
+            const quick = await editorPage();
+            const at = async (x, y) => {
+                const b = await (await quick.$('#screen')).boundingBox();
+                return [b.x + (x + 0.5) * b.width / 640, b.y + (y + 0.5) * b.height / 400];
+            };
+            await quick.mouse.click(...await at(200, 200));
+            await quick.mouse.move(...await at(260, 150));
+            await quick.mouse.click(...await at(300, 120));
+            await quick.waitForFunction(() => document.getElementById('legend').textContent.includes('Hairs: 001'),
+                { timeout: 3000, polling: 20 }).catch(async () => fail('mouse',
+                `two quick clicks planted no hair: the legend reads "${await quick.$eval('#legend', (l) => l.textContent)}"`));
+            await quick.close();
+        }
+    },
+
+    // HELP only rings: the beep sounds once a gesture has let the page start audio.
+    async beep() {
+        const page = await editorPage();
+        await page.focus('#screen');
+        await page.keyboard.press('End');
+        await page.waitForFunction(() => window.vilo.beeps() > 0, { timeout: 3000, polling: 20 })
+            .catch(() => {});
+        const beeps = await page.evaluate(() => window.vilo.beeps());
+        if (beeps !== 1) fail('beep', `HELP sounded ${beeps} beeps, not 1`);
+        await page.close();
+    },
+
+    // The legend under the screen: row 25 in English from the message table, with the keys, the
+    // count filled in and the first-run tip until something is typed; a dialog's; the line
+    // editor's; ?legend=off and F11.
+    async legend() {
+        const page = await editorPage();
+        const lines = () => page.$$eval('#legend span', (ss) => ss.map((s) => [s.textContent, s.className]));
+        const until = async (want, what) => {
+            await page.waitForFunction((w) => JSON.stringify([...document.querySelectorAll('#legend span')]
+                .map((s) => [s.textContent, s.className])) === w, { timeout: 3000, polling: 20 },
+            JSON.stringify(want)).catch(async () => fail('legend', `${what}: ${JSON.stringify(await lines())}, not ${JSON.stringify(want)}`));
+        };
+        const menu = [['F1 Grow · F2 Density · F3 Curl · F4 Speed · F5 Colour · F6 Erase all ·', ''],
+            ['F7 Load picture · F8 Save scene · F9 Palette · F10 Quit   Hairs: 000', '']];
+        await until([...menu, ['Tip: F5 then ← picks a visible hair colour; F7 and A:HEAD load the sample face', 'tip']],
+            'the menu bar on a first run');
+        await page.keyboard.press('F3');
+        await until([['Curl: ↑ ↓ change, ESC or RETURN done', '']], 'the curl dialog');
+        await page.keyboard.press('Escape');
+        await until(menu, 'the menu bar once a key was typed');
+        await page.keyboard.press('F7');
+        await until([['Load picture: type a name (A:HEAD is the sample face), RETURN loads, ESC leaves', '']],
+            'the load dialog');
+        await page.keyboard.press('Escape');
+        await until(menu, 'the menu bar after the load dialog');
+        await page.close();
+        const off = await editorPage('&legend=off');
+        if (!await off.$eval('#legend', (l) => l.hidden)) fail('legend', '?legend=off shows the legend');
+        await off.close();
+    },
+
+    // The line editor's text field: F8 on the bar (a tap, when a phone lets a page bring up its
+    // keyboard) gives it the focus; what an input method composes goes as text lines a
+    // character a line, once committed; the keys the line editor uses go as keys.
+    async text() {
+        const page = await editorPage();
+        await page.click('#keybar button[data-key="F8"]');
+        await settle(page);
+        const focused = await page.evaluate(() => document.activeElement?.id);
+        if (focused !== 'text-input') fail('text', `after F8 on the bar the focus is on ${focused}`);
+        const field = await (await page.$('#text-input')).boundingBox();
+        if (!field || field.width < 50) fail('text', 'the text field does not show');
+        await takeSent(page);
+        const cdp = await page.createCDPSession();
+        await cdp.send('Input.imeSetComposition', { text: 'か', selectionStart: 1, selectionEnd: 1 });
+        await cdp.send('Input.imeSetComposition', { text: '毛', selectionStart: 1, selectionEnd: 1 });
+        if (!same(await takeSent(page), [])) fail('text', 'text went before the composition ended');
+        await cdp.send('Input.insertText', { text: '毛A' });
+        await page.keyboard.type('b.');
+        await page.keyboard.press('Backspace');
+        await page.keyboard.press('Escape');
+        await settle(page);
+        const sent = await takeSent(page);
+        const want = ['text 毛', 'text A', 'text b', 'text .', 'key BS', 'key ESC'];
+        if (!same(sent, want)) fail('text', `sent ${JSON.stringify(sent)}, not ${JSON.stringify(want)}`);
+        // The line editor has let go of the name: the field hides and gives the focus back.
+        const back = () => page.waitForFunction(() => document.activeElement?.id === 'screen' &&
+            !document.getElementById('text-input').classList.contains('editing'), { timeout: 3000 });
+        await back().catch(() => fail('text', 'after ESC the text field keeps the focus'));
+        // F8 from the keyboard: the field takes the focus while the line editor takes the name.
+        await page.keyboard.press('F8');
+        await page.waitForFunction(() => document.activeElement?.id === 'text-input', { timeout: 3000 })
+            .catch(() => fail('text', 'F8 from the keyboard did not give the text field the focus'));
+        await page.keyboard.press('Escape');
+        await back().catch(() => fail('text', 'after F8 and ESC the text field keeps the focus'));
+        // F8 on the bar in a dialog, where it opens no line editor: the field lets go again.
+        await page.keyboard.press('F3');
+        await settle(page);
+        await page.click('#keybar button[data-key="F8"]');
+        await back().catch(() => fail('text', 'after F8 in a dialog the text field keeps the focus'));
+        await page.keyboard.press('Escape');
+        await page.close();
+    },
+};
+
+try {
+    for (const [name, check] of Object.entries(checks)) {
+        if (only !== null && name !== only) continue;
+        await check().catch((e) => fail(name, String(e)));
+    }
+} finally {
+    await browser.close();
+}
+for (const f of failures) process.stderr.write(`${f}\n`);
+process.exit(failures.length === 0 ? 0 : 1);
