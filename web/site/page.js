@@ -2,8 +2,8 @@
 // the hooks for automation. The program runs in a worker when the page is cross-origin isolated
 // (SharedArrayBuffer and Atomics.wait: worker.js), else on this thread (single.js).
 //
-// The query takes the command line's options: ?seed=N, ?pace=pc98|off; ?editor starts the editor
-// instead of playing the demo's hair scripts.
+// The address gives the command line (share.js: the query's options, ?editor, ?play=NAME,
+// #scene=, #tape=); drive A: holds the user's files over the samples (drives.js).
 //
 // For automation: document.documentElement.dataset.viloState is 'starting', 'running', 'waiting'
 // (the program waits for input and nothing is pending) or 'ended'; vilo.screenshot() resolves to
@@ -15,6 +15,8 @@
 import { keyLine, keyText } from './keys.js';
 import { InputRing } from './input_ring.js';
 import { HEIGHT, WIDTH, rgbaOf } from './screen.js';
+import { commandLine } from './share.js';
+import { openDrive } from './drives.js';
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
@@ -29,18 +31,19 @@ const setState = (state) => {
     firstTimes[state] ??= performance.now();
 };
 
-// The command line the query gives.
-async function commandLine(query) {
-    const args = ['--drive', 'A=/A'];
-    for (const option of ['seed', 'pace']) {
-        const value = query.get(option);
-        if (value !== null) args.push(`--${option}`, value);
-    }
-    if (!query.has('editor')) {
-        const files = await (await fetch('files.json')).json();
-        for (const name of files.demo ?? []) args.push(`/demo/${name}`);
-    }
-    return args;
+// The user's drive (drives.js) and the run's command line from the address.
+let drive = null;
+async function prepareRun(shared) {
+    const files = await (await fetch('files.json')).json();
+    drive = await openDrive({
+        panel: document.getElementById('files'), shared, samples: files.A ?? [],
+        wake: () => send(''), say: (text) => { statusLine.textContent = text; },
+    });
+    vilo.drive = drive.automation;
+    const run = commandLine(new URLSearchParams(window.location.search), window.location.hash,
+        { demo: files.demo ?? [], userNames: drive.names });
+    if (run.problems.length > 0) statusLine.textContent = run.problems.join(' ');
+    return { args: run.args, drive: drive.forRun(run.pageFiles) };
 }
 
 // The largest whole-number scale of the screen that fits the window (at least 1).
@@ -94,6 +97,7 @@ function onReport(message) {
     case 'bell': break;
     case 'stdout': break;
     case 'stderr': if (message.text) console.warn(message.text.trimEnd()); break;
+    case 'file': case 'removed': drive.report(message); break;
     case 'exit':
         vilo.status = message.status;
         setState('ended');
@@ -156,18 +160,17 @@ async function start() {
     fitScreen();
     context.fillStyle = '#000';
     context.fillRect(0, 0, WIDTH, HEIGHT);
-    const query = new URLSearchParams(window.location.search);
-    const args = await commandLine(query);
     vilo.build = self.crossOriginIsolated ? 'worker' : 'single';
     ring = InputRing.make(self.crossOriginIsolated);
+    const { args, drive: files } = await prepareRun(self.crossOriginIsolated);
     listen();
     if (vilo.build === 'worker') {
         const worker = new Worker('worker.js', { type: 'module' });
         worker.onmessage = ({ data }) => onReport(data);
-        worker.postMessage({ type: 'start', args, ring: ring.buffer });
+        worker.postMessage({ type: 'start', args, ring: ring.buffer, drive: files });
     } else {
         const { runSingle } = await import('./single.js');
-        runSingle({ args, ring, report: onReport });
+        runSingle({ args, ring, report: onReport, drive: files });
     }
 }
 
