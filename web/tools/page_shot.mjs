@@ -4,8 +4,14 @@
 // the lines of FILE (the input tape's `move X Y`, `press left|right`, `release left|right`,
 // `key NAME`, `text TEXT`) as a user would, with the mouse on the canvas and the keyboard, each when the
 // program waits again; saves vilo.screenshot() to a PNG and prints what the page measured as JSON.
+// The user's drive: --upload FILE opens FILE from disk through the page's button before the
+// actions (repeatable); --saved NAME OUT saves the drive's file NAME, as its download link gives
+// it, to OUT (repeatable); --share OUT clicks Share and saves its address to OUT; --profile DIR
+// keeps the browser's profile (the drive) in DIR, so that a later run is a later visit;
+// --offline-reload loads the page once, cuts the network and loads it again.
 //   page_shot.mjs URL OUT.png [--until ended|waiting] [--actions FILE] [--window WINDOW.png]
-//                 [--timeout SECONDS]
+//                 [--timeout SECONDS] [--upload FILE]... [--saved NAME OUT]... [--share OUT]
+//                 [--profile DIR] [--offline-reload]
 import { readFile, writeFile } from 'node:fs/promises';
 import process from 'node:process';
 import puppeteer from 'puppeteer-core';
@@ -15,11 +21,21 @@ let until = 'ended';
 let windowShot = null;
 let timeout = 50;
 let actions = null;
+const uploads = [];
+const saved = [];
+let shareOut = null;
+let profile = undefined;
+let offlineReload = false;
 for (let i = 0; i < rest.length; ++i) {
     if (rest[i] === '--until') until = rest[++i];
     else if (rest[i] === '--window') windowShot = rest[++i];
     else if (rest[i] === '--timeout') timeout = Number(rest[++i]);
     else if (rest[i] === '--actions') actions = rest[++i];
+    else if (rest[i] === '--upload') uploads.push(rest[++i]);
+    else if (rest[i] === '--saved') saved.push([rest[++i], rest[++i]]);
+    else if (rest[i] === '--share') shareOut = rest[++i];
+    else if (rest[i] === '--profile') profile = rest[++i];
+    else if (rest[i] === '--offline-reload') offlineReload = true;
 }
 
 // The browser's names of the keys an action may press.
@@ -63,6 +79,7 @@ async function play(page, line) {
 const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
+    userDataDir: profile,
     args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
 });
 let status = 0;
@@ -71,11 +88,26 @@ try {
     await page.setViewport({ width: 1400, height: 900 });
     page.on('console', (m) => process.stderr.write(`page: ${m.text()}\n`));
     page.on('pageerror', (e) => process.stderr.write(`page error: ${e}\n`));
+    if (offlineReload) {
+        // The first visit, until the service worker has the site; then none but its cache.
+        await page.goto(url);
+        await page.waitForFunction(() => window.vilo?.offline?.ready === true,
+            { timeout: timeout * 1000, polling: 50 });
+        await page.setOfflineMode(true);
+    }
     const loaded = Date.now();
     await page.goto(url);
     await page.waitForFunction((state) => document.documentElement.dataset.viloState === state,
         { timeout: timeout * 1000, polling: 50 }, until);
     const wall = (Date.now() - loaded) / 1000;
+    if (uploads.length > 0) {
+        const names = uploads.map((f) => f.replace(/^.*\//, ''));
+        await (await page.$('#open-files')).uploadFile(...uploads);
+        await page.waitForFunction(async (want) => {
+            const have = new Set((await window.vilo.drive.list()).map((f) => f.name));
+            return want.every((n) => have.has(n));
+        }, { timeout: timeout * 1000, polling: 50 }, names);
+    }
     if (actions !== null) {
         const lines = (await readFile(actions, 'utf8')).split('\n')
             .filter((l) => l.trim() !== '' && !l.startsWith('#'));
@@ -84,10 +116,30 @@ try {
     const shot = await page.evaluate(() => window.vilo.screenshot());
     await writeFile(out, Buffer.from(shot.replace(/^data:image\/png;base64,/, ''), 'base64'));
     if (windowShot) await page.screenshot({ path: windowShot });
-    const measured = await page.evaluate(() => ({
+    for (const [name, file] of saved) {
+        const bytes = await page.evaluate(async (n) => {
+            const link = [...document.querySelectorAll('#drive-files li')]
+                .find((li) => li.dataset.name === n)?.querySelector('a');
+            if (!link) return null;
+            return [...new Uint8Array(await (await fetch(link.href)).arrayBuffer())];
+        }, name);
+        if (bytes === null) throw new Error(`no download link for ${name} on the page's drive`);
+        await writeFile(file, Buffer.from(bytes));
+    }
+    if (shareOut !== null) {
+        await page.waitForFunction(() => !document.querySelector('#files button[data-role=share]').disabled,
+            { timeout: timeout * 1000, polling: 50 });
+        await page.click('#files button[data-role=share]');
+        await page.waitForFunction(() => window.vilo.drive.shareUrl() !== null,
+            { timeout: timeout * 1000, polling: 50 });
+        await writeFile(shareOut, await page.evaluate(() => window.vilo.drive.shareUrl()) + '\n');
+    }
+    const measured = await page.evaluate(async () => ({
         build: window.vilo.build, status: window.vilo.status,
         firstFrameMs: window.vilo.firstFrame(), isolated: self.crossOriginIsolated,
         runMs: window.vilo.firstTimes.waiting - window.vilo.firstTimes.running,
+        drive: (await window.vilo.drive.list()).map((f) => f.name),
+        offline: window.vilo.offline?.controlled ?? null,
     }));
     process.stdout.write(JSON.stringify({ ...measured, wallSeconds: wall }) + '\n');
 } catch (e) {
