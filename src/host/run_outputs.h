@@ -41,6 +41,9 @@ class RunOutputs {
     void displaySwitchedOff();
     // Saves the screen as it is now to a PNG (blinking text lit); false on failure.
     static bool saveScreenshot(const std::string& path, std::string& error);
+    // The run's last screen, as --screenshot saves it: the screen as the display was switched off
+    // for the last time, unless it was switched on again afterwards, else the screen as it is.
+    void composeLastScreen(pc98::ScreenImage& image) const;
 
     // An output failed: the message is printed and the run will end with status 2.
     void failed(const std::string& message);

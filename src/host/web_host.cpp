@@ -82,6 +82,12 @@ class WebHost : public RunHost {
 
   protected:
     void tapeEnded() override {}
+    // The run's end: the page is given the last screen as --screenshot saves it, to show and to
+    // answer screenshots with from then on.
+    void shutdown() override {
+        composeLastScreen(*shot_);
+        vilo_page_shot(shot_->pixels);
+    }
 
   private:
     bool takeInput();
