@@ -58,6 +58,7 @@ function fitScreen() {
 // The program's last frame not yet drawn.
 let latestScreen = null;
 function drawLatest() {
+    if (latestScreen === null) return;
     context.putImageData(new ImageData(rgbaOf(latestScreen), WIDTH, HEIGHT), 0, 0);
     latestScreen = null;
     if (firstFrameAt === null) firstFrameAt = performance.now();
@@ -66,8 +67,10 @@ function drawLatest() {
 // Screenshots asked of the program and not yet answered.
 const shotsAwaited = [];
 function screenshot() {
-    if (root.dataset.viloState === 'ended' || ring === null)
+    if (root.dataset.viloState === 'ended' || ring === null) {
+        drawLatest();
         return Promise.resolve(canvas.toDataURL('image/png'));
+    }
     return new Promise((resolve) => {
         shotsAwaited.push(resolve);
         send('shot screen.png');
@@ -84,6 +87,12 @@ function onReport(message) {
         latestScreen = message.screen;
         break;
     case 'shot': {
+        // Unasked for: the run's last screen, shown from its end on.
+        if (shotsAwaited.length === 0) {
+            if (latestScreen === null) requestAnimationFrame(drawLatest);
+            latestScreen = message.screen;
+            break;
+        }
         const shot = document.createElement('canvas');
         shot.width = WIDTH;
         shot.height = HEIGHT;
