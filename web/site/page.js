@@ -17,6 +17,7 @@ import { InputRing } from './input_ring.js';
 import { HEIGHT, WIDTH, rgbaOf } from './screen.js';
 import { commandLine } from './share.js';
 import { openDrive } from './drives.js';
+import { registerOffline } from './offline.js';
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
@@ -193,4 +194,5 @@ const vilo = {
     waits: 0,
 };
 window.vilo = vilo;
+registerOffline(vilo);
 start();

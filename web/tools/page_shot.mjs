@@ -7,11 +7,12 @@
 // The user's drive: --upload FILE opens FILE from disk through the page's button before the
 // actions (repeatable); --saved NAME OUT saves the drive's file NAME, as its download link gives
 // it, to OUT (repeatable); --share OUT clicks Share and saves its address to OUT; --profile DIR
-// keeps the browser's profile (the drive) in DIR, so that a later run is a later visit;
-// --offline-reload loads the page once, cuts the network and loads it again.
+// keeps the browser's profile (the drive, the service worker and its cache) in DIR, so that a
+// later run is a later visit. --cached waits until the service worker has the site in its cache;
+// --offline loads the page with the network cut.
 //   page_shot.mjs URL OUT.png [--until ended|waiting] [--actions FILE] [--window WINDOW.png]
 //                 [--timeout SECONDS] [--upload FILE]... [--saved NAME OUT]... [--share OUT]
-//                 [--profile DIR] [--offline-reload]
+//                 [--profile DIR] [--cached] [--offline]
 import { readFile, writeFile } from 'node:fs/promises';
 import process from 'node:process';
 import puppeteer from 'puppeteer-core';
@@ -25,7 +26,8 @@ const uploads = [];
 const saved = [];
 let shareOut = null;
 let profile = undefined;
-let offlineReload = false;
+let cached = false;
+let offline = false;
 for (let i = 0; i < rest.length; ++i) {
     if (rest[i] === '--until') until = rest[++i];
     else if (rest[i] === '--window') windowShot = rest[++i];
@@ -35,7 +37,8 @@ for (let i = 0; i < rest.length; ++i) {
     else if (rest[i] === '--saved') saved.push([rest[++i], rest[++i]]);
     else if (rest[i] === '--share') shareOut = rest[++i];
     else if (rest[i] === '--profile') profile = rest[++i];
-    else if (rest[i] === '--offline-reload') offlineReload = true;
+    else if (rest[i] === '--cached') cached = true;
+    else if (rest[i] === '--offline') offline = true;
 }
 
 // The browser's names of the keys an action may press.
@@ -88,18 +91,16 @@ try {
     await page.setViewport({ width: 1400, height: 900 });
     page.on('console', (m) => process.stderr.write(`page: ${m.text()}\n`));
     page.on('pageerror', (e) => process.stderr.write(`page error: ${e}\n`));
-    if (offlineReload) {
-        // The first visit, until the service worker has the site; then none but its cache.
-        await page.goto(url);
-        await page.waitForFunction(() => window.vilo?.offline?.ready === true,
-            { timeout: timeout * 1000, polling: 50 });
-        await page.setOfflineMode(true);
-    }
+    if (offline) await page.setOfflineMode(true);
     const loaded = Date.now();
     await page.goto(url);
     await page.waitForFunction((state) => document.documentElement.dataset.viloState === state,
         { timeout: timeout * 1000, polling: 50 }, until);
     const wall = (Date.now() - loaded) / 1000;
+    if (cached) {
+        await page.waitForFunction(() => window.vilo.offline?.ready === true,
+            { timeout: timeout * 1000, polling: 50 });
+    }
     if (uploads.length > 0) {
         const names = uploads.map((f) => f.replace(/^.*\//, ''));
         await (await page.$('#open-files')).uploadFile(...uploads);
