@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The page's drive A: against the native vilo with drive A: a folder of the samples and the
-# user's files. A picture opened from disk through the page's button (the samples' head under
-# another name, MINE) is loaded by F7 with its bare name, a hair is planted and F8 saves the
+# user's files. A picture opened from disk (the samples' head under another name, MINE: its
+# palette dropped onto the page, its planes through the page's button) is loaded by F7 with its bare name, a hair is planted and F8 saves the
 # scene by its bare name (tests/web/drive.actions): the screen is the native run's, and the
 # scene the page's download link gives is the file the native run saved. Then a later visit
 # (the same browser profile) still lists both files, and ?play=SCENE.HAI plays the saved scene
@@ -33,8 +33,8 @@ serving() { grep -q '^serving ' "$out/serve.txt"; }
 poll 100 0.1 serving || { echo "the server did not start:"; cat "$out/serve.txt"; exit 1; }
 url=$(sed -n 's/^serving //p' "$out/serve.txt")
 shot="node $source/web/tools/page_shot.mjs"
-uploads=()
-for f in "$out"/disk/MINE.*; do uploads+=(--upload "$f"); done
+uploads=(--drop "$out/disk/MINE.ALG")
+for plane in B1 R1 G1 E1; do uploads+=(--upload "$out/disk/MINE.$plane"); done
 
 $shot "${url}?editor&seed=1" "$out/page.png" --until waiting --profile "$out/profile" \
     "${uploads[@]}" --actions "$actions" --saved SCENE.HAI "$out/page_SCENE.HAI" --timeout 60 \

@@ -135,7 +135,7 @@ export function filesPanel({ panel, drive, toRun, samples, say }) {
             await navigator.clipboard.writeText(shareUrl);
             copied = true;
         } catch { /* no clipboard here: the address stays in the field to copy */ }
-        say(`${copied ? 'Copied an address' : 'The address above'} plays ${name}.` +
+        say((copied ? `Copied the address that plays ${name}.` : `The address above plays ${name}: copy it.`) +
             (missing.length > 0 ? ` Its picture ${missing.join(', ')} is not a bundled sample: whoever opens it needs that picture on their drive A:.` : ''));
         return shareUrl;
     }
@@ -179,7 +179,7 @@ export function filesPanel({ panel, drive, toRun, samples, say }) {
         if (files.length > 0) toRun(files);
         await refresh();
         const opened = files.map((f) => f.name).join(', ');
-        say([opened && `On drive A:: ${opened}.`, ...problems].filter(Boolean).join(' '));
+        say([opened && `Opened onto drive A: ${opened}.`, ...problems].filter(Boolean).join(' '));
     }
 
     picker.addEventListener('change', () => {

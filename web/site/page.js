@@ -80,6 +80,7 @@ function screenshot() {
 
 // What the program reports.
 let firstFrameAt = null;
+let errors = '';
 function onReport(message) {
     switch (message.type) {
     case 'frame':
@@ -106,13 +107,17 @@ function onReport(message) {
     case 'pointer': canvas.classList.toggle('program-pointer', message.hidden); break;
     case 'bell': break;
     case 'stdout': break;
-    case 'stderr': if (message.text) console.warn(message.text.trimEnd()); break;
+    case 'stderr':
+        if (message.text) console.warn(message.text.trimEnd());
+        errors += message.text ?? '';
+        break;
     case 'file': case 'removed': drive.report(message); break;
     case 'exit':
         vilo.status = message.status;
         setState('ended');
         for (const resolve of shotsAwaited.splice(0)) resolve(canvas.toDataURL('image/png'));
-        statusLine.textContent = 'The program has ended.';
+        // A command line vilo refused (status 2) says why.
+        statusLine.textContent = message.status === 2 && errors ? errors.trim() : 'The program has ended.';
         break;
     }
 }

@@ -73,7 +73,7 @@ export function commandLine(query, hash, { demo, userNames }) {
         pageFiles.push({ name: SCENE_FILE, data: scene });
         scripts.push(`/page/${SCENE_FILE}`);
     }
-    const chosen = scene !== null || tape !== null || RUN_WORDS.some((w) => query.has(w));
+    const chosen = scene !== null || tape !== null || bad.length > 0 || RUN_WORDS.some((w) => query.has(w));
     if (!chosen) for (const name of demo) scripts.push(`/demo/${name}`);
     // Options end before the scripts, so a name that begins with '-' is a script's.
     if (scripts.length > 0) args.push('--', ...scripts);

@@ -5,13 +5,14 @@
 // `key NAME`, `text TEXT`) as a user would, with the mouse on the canvas and the keyboard, each when the
 // program waits again; saves vilo.screenshot() to a PNG and prints what the page measured as JSON.
 // The user's drive: --upload FILE opens FILE from disk through the page's button before the
-// actions (repeatable); --saved NAME OUT saves the drive's file NAME, as its download link gives
+// actions, --drop FILE drops it onto the page (both repeatable); --saved NAME OUT saves the drive's file NAME, as its download link gives
 // it, to OUT (repeatable); --share OUT clicks Share and saves its address to OUT; --profile DIR
 // keeps the browser's profile (the drive, the service worker and its cache) in DIR, so that a
 // later run is a later visit. --cached waits until the service worker has the site in its cache;
 // --offline loads the page with the network cut.
 //   page_shot.mjs URL OUT.png [--until ended|waiting] [--actions FILE] [--window WINDOW.png]
-//                 [--timeout SECONDS] [--upload FILE]... [--saved NAME OUT]... [--share OUT]
+//                 [--timeout SECONDS] [--upload FILE]... [--drop FILE]... [--saved NAME OUT]...
+//                 [--share OUT]
 //                 [--profile DIR] [--cached] [--offline]
 import { readFile, writeFile } from 'node:fs/promises';
 import process from 'node:process';
@@ -23,6 +24,7 @@ let windowShot = null;
 let timeout = 50;
 let actions = null;
 const uploads = [];
+const drops = [];
 const saved = [];
 let shareOut = null;
 let profile = undefined;
@@ -34,6 +36,7 @@ for (let i = 0; i < rest.length; ++i) {
     else if (rest[i] === '--timeout') timeout = Number(rest[++i]);
     else if (rest[i] === '--actions') actions = rest[++i];
     else if (rest[i] === '--upload') uploads.push(rest[++i]);
+    else if (rest[i] === '--drop') drops.push(rest[++i]);
     else if (rest[i] === '--saved') saved.push([rest[++i], rest[++i]]);
     else if (rest[i] === '--share') shareOut = rest[++i];
     else if (rest[i] === '--profile') profile = rest[++i];
@@ -101,9 +104,20 @@ try {
         await page.waitForFunction(() => window.vilo.offline?.ready === true,
             { timeout: timeout * 1000, polling: 50 });
     }
-    if (uploads.length > 0) {
-        const names = uploads.map((f) => f.replace(/^.*\//, ''));
-        await (await page.$('#open-files')).uploadFile(...uploads);
+    for (const file of drops) {
+        const name = file.replace(/^.*\//, '');
+        const bytes = [...await readFile(file)];
+        await page.evaluate((n, b) => {
+            const dataTransfer = new DataTransfer();
+            dataTransfer.items.add(new File([new Uint8Array(b)], n));
+            for (const type of ['dragenter', 'dragover', 'drop'])
+                document.getElementById('screen').dispatchEvent(
+                    new DragEvent(type, { dataTransfer, bubbles: true, cancelable: true }));
+        }, name, bytes);
+    }
+    if (uploads.length + drops.length > 0) {
+        const names = [...uploads, ...drops].map((f) => f.replace(/^.*\//, ''));
+        if (uploads.length > 0) await (await page.$('#open-files')).uploadFile(...uploads);
         await page.waitForFunction(async (want) => {
             const have = new Set((await window.vilo.drive.list()).map((f) => f.name));
             return want.every((n) => have.has(n));
@@ -116,7 +130,6 @@ try {
     }
     const shot = await page.evaluate(() => window.vilo.screenshot());
     await writeFile(out, Buffer.from(shot.replace(/^data:image\/png;base64,/, ''), 'base64'));
-    if (windowShot) await page.screenshot({ path: windowShot });
     for (const [name, file] of saved) {
         const bytes = await page.evaluate(async (n) => {
             const link = [...document.querySelectorAll('#drive-files li')]
@@ -135,11 +148,12 @@ try {
             { timeout: timeout * 1000, polling: 50 });
         await writeFile(shareOut, await page.evaluate(() => window.vilo.drive.shareUrl()) + '\n');
     }
+    if (windowShot) await page.screenshot({ path: windowShot });
     const measured = await page.evaluate(async () => ({
         build: window.vilo.build, status: window.vilo.status,
         firstFrameMs: window.vilo.firstFrame(), isolated: self.crossOriginIsolated,
         runMs: window.vilo.firstTimes.waiting - window.vilo.firstTimes.running,
-        drive: (await window.vilo.drive.list()).map((f) => f.name),
+        drive: (await window.vilo.drive?.list())?.map((f) => f.name) ?? null,
         offline: window.vilo.offline?.controlled ?? null,
     }));
     process.stdout.write(JSON.stringify({ ...measured, wallSeconds: wall }) + '\n');
