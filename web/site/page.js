@@ -117,7 +117,7 @@ function onReport(message) {
         setState('ended');
         for (const resolve of shotsAwaited.splice(0)) resolve(canvas.toDataURL('image/png'));
         // A command line vilo refused (status 2) says why.
-        statusLine.textContent = message.status === 2 && errors ? errors.trim() : 'The program has ended.';
+        statusLine.textContent = message.status === 2 && errors ? errors.trim().split('\n')[0] : 'The program has ended.';
         break;
     }
 }
