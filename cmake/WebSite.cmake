@@ -55,7 +55,7 @@ endforeach()
 
 # Every file the page may load: the page's own, the shim, the two builds' modules, the icons and
 # the drive's and the demo's files.
-set(files "./" files.json vilo.wasm vilo-async.wasm)
+set(files files.json vilo.wasm vilo-async.wasm)
 foreach(path ${page})
     get_filename_component(name ${path} NAME)
     list(APPEND files ${name})

@@ -4,7 +4,8 @@
 # serves it), the first visit runs the single-thread build and the second, through the service
 # worker, the worker build; with the network gone (the server stopped, the browser offline) the
 # third still plays the instant demo to the native screen. Served with the headers, the first
-# visit runs the worker build. Each visit prints its build and whether the service worker served it.
+# visit runs the worker build. Each visit prints its build and whether the service worker served
+# it; the first also what the browser finds missing for installing the page as an app (nothing).
 #   page_offline.sh VILO PNG_DIFF SOURCE_DIR SITE_DIR OUT_DIR
 set -u
 vilo=$1 png_diff=$2 source=$3 site=$4 out=$5
@@ -42,7 +43,9 @@ visit() {
 }
 
 serve plain --no-isolation
-visit plain_first single false "$out/profile_plain" --cached
+visit plain_first single false "$out/profile_plain" --cached --installable
+grep -q '"installabilityErrors":\[\]' "$out/plain_first.json" ||
+  { echo "the page does not install as an app"; exit 1; }
 visit plain_second worker true "$out/profile_plain"
 kill $server; wait $server 2>/dev/null; server=
 visit plain_offline worker true "$out/profile_plain" --offline

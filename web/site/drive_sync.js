@@ -93,6 +93,8 @@ export class DriveSync {
         this.folder = folder;
         this.mailbox = mailbox === null ? null : new Mailbox(mailbox);
         this.report = report;
+        // The samples, which a user's file of the same name hides until it is removed.
+        this.bundled = new Map(folder.contents);
         for (const { name, data } of files) folder.contents.set(name, new File(data));
         this.known = new Map();
         for (const [name, entry] of folder.contents)
@@ -103,7 +105,11 @@ export class DriveSync {
     takeMail() {
         if (this.mailbox === null) return;
         for (const { name, data } of this.mailbox.take()) {
-            if (data === null) {
+            const sample = this.bundled.get(name);
+            if (data === null && sample instanceof File) {
+                this.folder.contents.set(name, sample);
+                this.known.set(name, sample.data.slice());
+            } else if (data === null) {
                 this.folder.contents.delete(name);
                 this.known.delete(name);
             } else {

@@ -9,11 +9,12 @@
 // it, to OUT (repeatable); --share OUT clicks Share and saves its address to OUT; --profile DIR
 // keeps the browser's profile (the drive, the service worker and its cache) in DIR, so that a
 // later run is a later visit. --cached waits until the service worker has the site in its cache;
-// --offline loads the page with the network cut.
+// --offline loads the page with the network cut. --installable adds what the browser finds
+// missing for installing the page as an app (installabilityErrors, empty when it installs).
 //   page_shot.mjs URL OUT.png [--until ended|waiting] [--actions FILE] [--window WINDOW.png]
 //                 [--timeout SECONDS] [--upload FILE]... [--drop FILE]... [--saved NAME OUT]...
 //                 [--share OUT]
-//                 [--profile DIR] [--cached] [--offline]
+//                 [--profile DIR] [--cached] [--offline] [--installable]
 import { readFile, writeFile } from 'node:fs/promises';
 import process from 'node:process';
 import puppeteer from 'puppeteer-core';
@@ -30,6 +31,7 @@ let shareOut = null;
 let profile = undefined;
 let cached = false;
 let offline = false;
+let installable = false;
 for (let i = 0; i < rest.length; ++i) {
     if (rest[i] === '--until') until = rest[++i];
     else if (rest[i] === '--window') windowShot = rest[++i];
@@ -42,6 +44,7 @@ for (let i = 0; i < rest.length; ++i) {
     else if (rest[i] === '--profile') profile = rest[++i];
     else if (rest[i] === '--cached') cached = true;
     else if (rest[i] === '--offline') offline = true;
+    else if (rest[i] === '--installable') installable = true;
 }
 
 // The browser's names of the keys an action may press.
@@ -156,6 +159,11 @@ try {
         drive: (await window.vilo.drive?.list())?.map((f) => f.name) ?? null,
         offline: window.vilo.offline?.controlled ?? null,
     }));
+    if (installable) {
+        const cdp = await page.createCDPSession();
+        const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+        measured.installabilityErrors = installabilityErrors.map((e) => e.errorId);
+    }
     process.stdout.write(JSON.stringify({ ...measured, wallSeconds: wall }) + '\n');
 } catch (e) {
     process.stderr.write(`page_shot: ${e}\n`);
