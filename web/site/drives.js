@@ -60,6 +60,24 @@ export class UserDrive {
     }
 }
 
+// The same for a browser that keeps nothing for the site (storage blocked): the files last as long
+// as the page.
+class PageOnlyDrive extends UserDrive {
+    constructor() {
+        super(null);
+        this.files = new Map();
+    }
+
+    list() {
+        return this.queue(async () => [...this.files.values()]
+            .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0)));
+    }
+
+    read(name) { return this.queue(async () => this.files.get(name) ?? null); }
+    put(name, data) { return this.queue(async () => { this.files.set(name, { name, data, saved: Date.now() }); }); }
+    remove(name) { return this.queue(async () => { this.files.delete(name); }); }
+}
+
 let pictureImporter = null;
 // The importer of pictures the program cannot read (PNG, JPEG, ...): `importer(file)` resolves
 // to the plane files [{name, data: Uint8Array}] of the picture, or rejects with why it cannot.
@@ -261,7 +279,16 @@ function poster(mailbox, wake, say) {
 // The page's drive for a run: the files kept, the panel in `panel`, the mailbox (shared when the
 // run is in a worker). `wake()` wakes the run; `say(text)` shows a message.
 export async function openDrive({ panel, shared, samples, wake, say }) {
-    const drive = await UserDrive.open();
+    let drive;
+    try {
+        drive = await UserDrive.open();
+        // Asks the browser not to clear the drive when it runs short of room (granted to
+        // installed apps and sites in use; a refusal changes nothing else).
+        navigator.storage?.persist?.().catch(() => {});
+    } catch (e) {
+        drive = new PageOnlyDrive();
+        say(`This browser keeps no files for the page (${e.message ?? e}): drive A: lasts until the page closes.`);
+    }
     const kept = await drive.list();
     const mailbox = Mailbox.make(shared);
     const ui = filesPanel({ panel, drive, toRun: poster(mailbox, wake, say), samples, say });
