@@ -6,9 +6,9 @@
 // From the page to the run: the files the user opens while the program runs go through a mailbox
 // (a SharedArrayBuffer in the worker build, an ArrayBuffer in the single-thread build) that the
 // run empties whenever it takes input; the page then wakes the run with an empty input line.
-// From the run to the page: after each change of the program's state and at its end, the files
-// of /A that differ from what the page last knew are reported ({type: 'file', name, data}, or
-// {type: 'removed', name}) for the page to keep.
+// From the run to the page: each time the program begins to wait for input, and at its end, the
+// files of /A that differ from what the page last knew are reported ({type: 'file', name, data},
+// or {type: 'removed', name}) for the page to keep.
 import { File } from './wasi_shim/index.js';
 
 const STATE = 0; // 0: empty, 1: records waiting for the run

@@ -78,7 +78,8 @@ export function makeImports({ args, folders, ring, report, sleep, resumable, dri
         },
         bell: () => report({ type: 'bell' }),
         state: (state) => {
-            sync.look();
+            // What the program wrote is on the drive once it waits for input again.
+            if (state === 2) sync.look();
             report({ type: 'state', state: state === 2 ? 'waiting' : 'running' });
         },
         pointer: (hidden) => report({ type: 'pointer', hidden: hidden !== 0 }),
