@@ -5,7 +5,8 @@
 # scene by its bare name (tests/web/drive.actions): the screen is the native run's, and the
 # scene the page's download link gives is the file the native run saved. Then a later visit
 # (the same browser profile) still lists both files, and ?play=SCENE.HAI plays the saved scene
-# over the picture from the drive to the native playback's screen.
+# over the picture from the drive to the native playback's screen. Last, two pages open at once:
+# the picture opened on one is on the other's drive for its session (web/tools/page_tabs.mjs).
 #   page_drive.sh VILO PNG_DIFF SOURCE_DIR SITE_DIR OUT_DIR isolated|plain
 set -u
 vilo=$1 png_diff=$2 source=$3 site=$4 out=$5 mode=$6
@@ -55,3 +56,11 @@ for name in MINE.B1 MINE.R1 MINE.G1 MINE.E1 MINE.ALG SCENE.HAI; do
 done
 "$png_diff" "$out/native_play.png" "$out/page_play.png" ||
   { echo "the saved scene played on the page differs from the native playback (both in $out)"; exit 1; }
+
+planes=()
+for plane in B1 R1 G1 E1 ALG; do planes+=("$out/disk/MINE.$plane"); done
+node "$source/web/tools/page_tabs.mjs" "${url}?editor&seed=1" "$actions" \
+    "$out/tabs.png" "${planes[@]}" > "$out/tabs.json" 2> "$out/tabs.stderr.txt" ||
+  { echo "two pages at once:"; cat "$out/tabs.stderr.txt"; exit 1; }
+"$png_diff" "$out/native.png" "$out/tabs.png" ||
+  { echo "the second page's session over the picture opened on the first differs from native (both in $out)"; exit 1; }

@@ -51,13 +51,19 @@ export class UserDrive {
         return this.queue(async () => (await request(this.store('readonly').get(name))) ?? null);
     }
 
-    put(name, data) {
-        return this.queue(() => request(this.store('readwrite').put({ name, data, saved: Date.now() })));
+    // A change is done when its transaction is: then every page of the site reads it.
+    change(work) {
+        return this.queue(() => new Promise((resolve, reject) => {
+            const transaction = this.db.transaction(STORE, 'readwrite');
+            work(transaction.objectStore(STORE));
+            transaction.oncomplete = () => resolve();
+            transaction.onerror = () => reject(transaction.error);
+            transaction.onabort = () => reject(transaction.error);
+        }));
     }
 
-    remove(name) {
-        return this.queue(() => request(this.store('readwrite').delete(name)));
-    }
+    put(name, data) { return this.change((store) => store.put({ name, data, saved: Date.now() })); }
+    remove(name) { return this.change((store) => store.delete(name)); }
 }
 
 // The same for a browser that keeps nothing for the site (storage blocked): the files last as long
@@ -111,10 +117,11 @@ export async function filesFromDisk(fileList) {
 }
 
 // The panel: `drive` the UserDrive; `toRun(changes)` hands the run the files opened (or null
-// data for those removed); `samples` the bundled pictures' file names; `say(text)` the page's
-// status line. Returns what the page calls: saved(name, data) and removed(name) for the
-// run's changes to the drive, and the hooks for automation.
-export function filesPanel({ panel, drive, toRun, samples, say }) {
+// data for those removed); `tell(names)` tells the site's other pages which files changed;
+// `samples` the bundled pictures' file names; `say(text)` the page's status line. Returns what
+// the page calls: saved(name, data) and removed(name) for the run's changes to the drive,
+// changed(names) for another page's, and the hooks for automation.
+export function filesPanel({ panel, drive, toRun, tell, samples, say }) {
     const list = document.createElement('ul');
     list.id = 'drive-files';
     const picker = document.createElement('input');
@@ -184,6 +191,7 @@ export function filesPanel({ panel, drive, toRun, samples, say }) {
             item.append(button('Remove', 'remove', async () => {
                 await drive.remove(name);
                 toRun([{ name, data: null }]);
+                tell([name]);
                 await refresh();
             }));
             item.dataset.name = name;
@@ -194,7 +202,10 @@ export function filesPanel({ panel, drive, toRun, samples, say }) {
     async function take(fileList) {
         const { files, problems } = await filesFromDisk(fileList);
         for (const { name, data } of files) await drive.put(name, data);
-        if (files.length > 0) toRun(files);
+        if (files.length > 0) {
+            toRun(files);
+            tell(files.map((f) => f.name));
+        }
         await refresh();
         const opened = files.map((f) => f.name).join(', ');
         say([opened && `Opened onto drive A: ${opened}.`, ...problems].filter(Boolean).join(' '));
@@ -221,6 +232,7 @@ export function filesPanel({ panel, drive, toRun, samples, say }) {
         // A file the program wrote on drive A:; a hair script becomes the one Share shares.
         async saved(name, data) {
             await drive.put(name, new Uint8Array(data));
+            tell([name]);
             if (isScript(name)) {
                 lastScene = name;
                 share.disabled = false;
@@ -229,6 +241,14 @@ export function filesPanel({ panel, drive, toRun, samples, say }) {
         },
         async removed(name) {
             await drive.remove(name);
+            tell([name]);
+            await refresh();
+        },
+        // Files another page of the site changed on the drive: to this page's run too.
+        async changed(names) {
+            const changes = [];
+            for (const name of names) changes.push({ name, data: (await drive.read(name))?.data ?? null });
+            toRun(changes);
             await refresh();
         },
         take,
@@ -291,7 +311,13 @@ export async function openDrive({ panel, shared, samples, wake, say }) {
     }
     const kept = await drive.list();
     const mailbox = Mailbox.make(shared);
-    const ui = filesPanel({ panel, drive, toRun: poster(mailbox, wake, say), samples, say });
+    // The site's other pages (tabs, windows) share the drive: each tells the others what changed.
+    const others = typeof BroadcastChannel === 'undefined' ? null : new BroadcastChannel('vilo-drive-a');
+    const ui = filesPanel({
+        panel, drive, toRun: poster(mailbox, wake, say), samples, say,
+        tell: (names) => others?.postMessage(names),
+    });
+    if (others !== null) others.onmessage = ({ data }) => ui.changed(data);
     return {
         names: kept.map((f) => f.name),
         // What the run takes: the files kept, the mailbox, the files of the page's address.
