@@ -4,8 +4,8 @@
 # palette dropped onto the page, its planes through the page's button) is loaded by F7 with its bare name, a hair is planted and F8 saves the
 # scene by its bare name (tests/web/drive.actions): the screen is the native run's, and the
 # scene the page's download link gives is the file the native run saved. Then a later visit
-# (the same browser profile) still lists both files, and ?play=SCENE.HAI plays the saved scene
-# over the picture from the drive to the native playback's screen. Last, two pages open at once:
+# (the same browser profile) still lists both files, and the list's Play button for SCENE.HAI
+# plays the saved scene over the picture from the drive to the native playback's screen. Last, two pages open at once:
 # the picture opened on one is on the other's drive for its session (web/tools/page_tabs.mjs).
 #   page_drive.sh VILO PNG_DIFF SOURCE_DIR SITE_DIR OUT_DIR isolated|plain
 set -u
@@ -47,8 +47,8 @@ cat "$out/page.json"
 cmp "$out/A/SCENE.HAI" "$out/page_SCENE.HAI" ||
   { echo "the scene the page saved differs from the native one:"; diff "$out/A/SCENE.HAI" "$out/page_SCENE.HAI"; exit 1; }
 
-$shot "${url}?play=SCENE.HAI&seed=1" "$out/page_play.png" --until waiting --profile "$out/profile" \
-    --timeout 60 > "$out/page_play.json" 2> "$out/page_play.stderr.txt" ||
+$shot "${url}?editor&seed=1" "$out/page_play.png" --until waiting --profile "$out/profile" \
+    --navigate '#drive-files li[data-name="SCENE.HAI"] button[data-role=play]' --timeout 60 > "$out/page_play.json" 2> "$out/page_play.stderr.txt" ||
   { echo "the later visit did not play the scene:"; cat "$out/page_play.stderr.txt"; exit 1; }
 cat "$out/page_play.json"
 for name in MINE.B1 MINE.R1 MINE.G1 MINE.E1 MINE.ALG SCENE.HAI; do

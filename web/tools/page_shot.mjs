@@ -9,12 +9,14 @@
 // it, to OUT (repeatable); --share OUT clicks Share and saves its address to OUT; --profile DIR
 // keeps the browser's profile (the drive, the service worker and its cache) in DIR, so that a
 // later run is a later visit. --cached waits until the service worker has the site in its cache;
-// --offline loads the page with the network cut. --installable adds what the browser finds
+// --offline loads the page with the network cut. --navigate SELECTOR clicks what SELECTOR names
+// once the state is reached (a button that loads another page: the drive's Play) and waits for
+// the state again on the page it loads. --installable adds what the browser finds
 // missing for installing the page as an app (installabilityErrors, empty when it installs).
 //   page_shot.mjs URL OUT.png [--until ended|waiting] [--actions FILE] [--window WINDOW.png]
 //                 [--timeout SECONDS] [--upload FILE]... [--drop FILE]... [--saved NAME OUT]...
 //                 [--share OUT]
-//                 [--profile DIR] [--cached] [--offline] [--installable]
+//                 [--profile DIR] [--cached] [--offline] [--installable] [--navigate SELECTOR]
 import { readFile, writeFile } from 'node:fs/promises';
 import process from 'node:process';
 import puppeteer from 'puppeteer-core';
@@ -32,6 +34,7 @@ let profile = undefined;
 let cached = false;
 let offline = false;
 let installable = false;
+let navigate = null;
 for (let i = 0; i < rest.length; ++i) {
     if (rest[i] === '--until') until = rest[++i];
     else if (rest[i] === '--window') windowShot = rest[++i];
@@ -45,6 +48,7 @@ for (let i = 0; i < rest.length; ++i) {
     else if (rest[i] === '--cached') cached = true;
     else if (rest[i] === '--offline') offline = true;
     else if (rest[i] === '--installable') installable = true;
+    else if (rest[i] === '--navigate') navigate = rest[++i];
 }
 
 // The browser's names of the keys an action may press.
@@ -102,6 +106,12 @@ try {
     await page.goto(url);
     await page.waitForFunction((state) => document.documentElement.dataset.viloState === state,
         { timeout: timeout * 1000, polling: 50 }, until);
+    if (navigate !== null) {
+        await page.waitForSelector(navigate, { timeout: timeout * 1000 });
+        await Promise.all([page.waitForNavigation({ timeout: timeout * 1000 }), page.click(navigate)]);
+        await page.waitForFunction((state) => document.documentElement.dataset.viloState === state,
+            { timeout: timeout * 1000, polling: 50 }, until);
+    }
     const wall = (Date.now() - loaded) / 1000;
     if (cached) {
         await page.waitForFunction(() => window.vilo.offline?.ready === true,
