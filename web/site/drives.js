@@ -153,13 +153,16 @@ export function filesPanel({ panel, drive, toRun, tell, samples, say }) {
         shareUrl = sceneUrl(window.location, entry.data);
         address.value = shareUrl;
         address.hidden = false;
-        address.select();
         const missing = picturesNotBundled(entry.data, samples);
         let copied = false;
         try {
             await navigator.clipboard.writeText(shareUrl);
             copied = true;
-        } catch { /* no clipboard here: the address stays in the field to copy */ }
+        } catch {
+            // No clipboard here: the address is selected in its field, to copy (the keys go to
+            // the field until the screen is clicked).
+            address.select();
+        }
         say((copied ? `Copied the address that plays ${name}.` : `The address above plays ${name}: copy it.`) +
             (missing.length > 0 ? ` Its picture ${missing.join(', ')} is not a bundled sample: whoever opens it needs that picture on their drive A:.` : ''));
         return shareUrl;
@@ -262,7 +265,11 @@ function button(text, role, action) {
     b.type = 'button';
     b.textContent = text;
     b.dataset.role = role;
-    b.addEventListener('click', action);
+    b.addEventListener('click', (event) => {
+        // The keys after a click are the program's again, not the button's.
+        b.blur();
+        action(event);
+    });
     return b;
 }
 

@@ -138,6 +138,8 @@ const buttonsDown = new Set();
 
 function listen() {
     document.addEventListener('keydown', (event) => {
+        // The drive panel's address field takes its own keys (to select and copy it).
+        if (event.target.closest?.('#files input')) return;
         const line = keyLine(event);
         const text = line === null ? keyText(event) : null;
         if (line === null && text === null) return;
