@@ -115,8 +115,9 @@ check: test headless sanitize web-check
 
 # vilo in WebAssembly and the page (build-web/site/): the machine, the program and the hosts of
 # the native vilo cross-compiled with the wasm32-wasi toolchain; the page's packages from npm as
-# the committed lock file names them.
-web: web-deps
+# the committed lock file names them; the app's icons from the native build's make_icons.
+web: web-deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target icons
 	@[ web/node_modules/.package-lock.json -nt web/package-lock.json ] || (cd web && npm ci --no-audit --no-fund)
 	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake \
 	    -DVILO_WASM_CLANG_VERSION=$(WEB_LLVM) -DCMAKE_BUILD_TYPE=MinSizeRel -DVILO_WERROR=ON \

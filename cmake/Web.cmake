@@ -74,7 +74,8 @@ target_compile_definitions(vilo_host_web PUBLIC VILO_WINDOW=1)
 target_link_libraries(vilo PRIVATE vilo_host_web)
 
 # The site (build-web/site/): the page, its scripts, vilo.wasm and vilo-async.wasm optimised for
-# size with the debug sections left out, the sample pictures (drive A:) and the demo's scripts.
+# size with the debug sections left out, the sample pictures (drive A:), the demo's scripts, the
+# app's icons and the list of the files the service worker caches.
 set(VILO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 find_program(WASM_OPT wasm-opt REQUIRED)
 add_custom_command(OUTPUT ${VILO_SITE_DIR}/vilo.wasm
@@ -88,11 +89,17 @@ add_custom_command(OUTPUT ${VILO_SITE_DIR}/vilo-async.wasm
     COMMAND ${WASM_OPT} -Oz --asyncify --pass-arg=asyncify-imports@vilo_page.wait
         --strip-debug --strip-producers $<TARGET_FILE:vilo> -o ${VILO_SITE_DIR}/vilo-async.wasm
     DEPENDS vilo VERBATIM)
+# A native build of the same tree (make web gives it) draws the app's icons, and the web tests
+# compare with it.
+set(VILO_NATIVE_BUILD "" CACHE PATH "A native build of this tree: the app's icons, the web tests")
+if(NOT VILO_NATIVE_BUILD)
+    message(FATAL_ERROR "the site needs VILO_NATIVE_BUILD, a native build with its icons (make web gives it)")
+endif()
 file(GLOB VILO_PAGE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/site/*)
 file(GLOB VILO_DEMO_SCRIPTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/demo*.hai)
-add_custom_command(OUTPUT ${VILO_SITE_DIR}/files.json
+add_custom_command(OUTPUT ${VILO_SITE_DIR}/files.json ${VILO_SITE_DIR}/site.json
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DSITE_DIR=${VILO_SITE_DIR}
-        -P ${PROJECT_SOURCE_DIR}/cmake/WebSite.cmake
+        -DICON_DIR=${VILO_NATIVE_BUILD}/icons -P ${PROJECT_SOURCE_DIR}/cmake/WebSite.cmake
     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/WebSite.cmake ${VILO_PAGE_FILES} ${VILO_DEMO_SCRIPTS}
         ${PROJECT_SOURCE_DIR}/web/package-lock.json
     VERBATIM)
@@ -113,9 +120,5 @@ add_custom_command(OUTPUT ${VILO_SITE_DIR}/picture_import.wasm ${VILO_SITE_DIR}/
 add_custom_target(vilo_site ALL DEPENDS ${VILO_SITE_DIR}/vilo.wasm ${VILO_SITE_DIR}/vilo-async.wasm
     ${VILO_SITE_DIR}/files.json ${VILO_SITE_DIR}/picture_import.wasm)
 
-# The web tests compare with a native build of the same tree (make web-check gives it).
-set(VILO_NATIVE_BUILD "" CACHE PATH "A native build of this tree, for the web tests")
-if(VILO_NATIVE_BUILD)
-    enable_testing()
-    add_subdirectory(tests/web)
-endif()
+enable_testing()
+add_subdirectory(tests/web)

@@ -1,7 +1,9 @@
 # Assembles the site around vilo.wasm (cmake -P, from cmake/Web.cmake): the page's files of
 # web/site, the WASI shim from web/node_modules (npm ci), drive A:'s sample pictures in A/, the
-# demo's hair scripts in demo/, and files.json, which lists those two folders for the page.
-#   -DSOURCE_DIR=... -DSITE_DIR=...
+# demo's hair scripts in demo/, and files.json, which lists those two folders for the page; the
+# app's icons in icons/ (N.png, drawn by the native build's make_icons) and site.json, which lists
+# every file of the site for the service worker to cache.
+#   -DSOURCE_DIR=... -DSITE_DIR=... -DICON_DIR=...
 file(GLOB page ${SOURCE_DIR}/web/site/*)
 file(COPY ${page} DESTINATION ${SITE_DIR})
 set(shim ${SOURCE_DIR}/web/node_modules/@bjorn3/browser_wasi_shim/dist)
@@ -39,3 +41,39 @@ foreach(folder A demo)
 endforeach()
 string(APPEND json "}\n")
 file(WRITE ${SITE_DIR}/files.json "${json}")
+
+set(sizes 48 64 128 256)
+file(REMOVE_RECURSE ${SITE_DIR}/icons)
+file(MAKE_DIRECTORY ${SITE_DIR}/icons)
+foreach(size ${sizes})
+    set(icon ${ICON_DIR}/${size}x${size}/apps/vilo.png)
+    if(NOT EXISTS ${icon})
+        message(FATAL_ERROR "no ${icon}: build the native icons first (make web does)")
+    endif()
+    file(COPY_FILE ${icon} ${SITE_DIR}/icons/${size}.png)
+endforeach()
+
+# Every file the page may load: the page's own, the shim, the two builds' modules, the picture
+# importer, the icons and the drive's and the demo's files.
+set(files files.json vilo.wasm vilo-async.wasm picture_import.js picture_import.wasm)
+foreach(path ${page})
+    get_filename_component(name ${path} NAME)
+    list(APPEND files ${name})
+endforeach()
+foreach(path ${shimFiles})
+    get_filename_component(name ${path} NAME)
+    list(APPEND files wasi_shim/${name})
+endforeach()
+foreach(size ${sizes})
+    list(APPEND files icons/${size}.png)
+endforeach()
+foreach(name ${samples})
+    list(APPEND files A/${name})
+endforeach()
+foreach(name ${demo})
+    list(APPEND files demo/${name})
+endforeach()
+list(TRANSFORM files PREPEND "\"")
+list(TRANSFORM files APPEND "\"")
+list(JOIN files ",\n    " joined)
+file(WRITE ${SITE_DIR}/site.json "{\n  \"files\": [\n    ${joined}\n  ]\n}\n")

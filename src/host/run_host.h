@@ -49,6 +49,9 @@ class RunHost : private RunParts, public MachineLink {
     // With --record: adds the picture composed for the current retrace to the GIF.
     bool recording() const { return outputs.recording(); }
     void recordFrame(const pc98::ScreenImage& image) { outputs.recordFrame(image); }
+    // The run's last screen, as --screenshot saves it.
+    void composeLastScreen(pc98::ScreenImage& image) const { outputs.composeLastScreen(image); }
+    void keepLastScreen() { outputs.keepLastScreen(); }
 };
 
 } // namespace host

@@ -74,7 +74,7 @@ void RunOutputs::failed(const std::string& message) {
 // Each picture is kept only for the output that shows it: a run without them (the program
 // switches the display off as it starts) composes nothing here.
 void RunOutputs::displaySwitchedOff() {
-    if (screenshot_) {
+    if (screenshot_ || keepLastScreen_) {
         if (!switchOffImage_) switchOffImage_ = std::make_unique<pc98::ScreenImage>();
         pc98::composeScreen(*switchOffImage_, pc98::ComposeOptions{});
     }
@@ -130,17 +130,18 @@ void RunOutputs::savePlanes() {
     if (!writePlaneFiles(planeFiles_.get(), picture->planes, picture->levels, error)) failed(error);
 }
 
+void RunOutputs::composeLastScreen(pc98::ScreenImage& image) const {
+    if (!switchOffImage_ || pc98::graphicsDisplayOn())
+        pc98::composeScreen(image, pc98::ComposeOptions{});
+    else
+        image = *switchOffImage_;
+}
+
 void RunOutputs::finish() {
     std::string error;
     if (screenshot_) {
-        // The screen as the display was switched off for the last time, unless it was switched on
-        // again afterwards: then the screen as it is.
-        auto now = std::make_unique<pc98::ScreenImage>();
-        const pc98::ScreenImage* shown = switchOffImage_.get();
-        if (!shown || pc98::graphicsDisplayOn()) {
-            pc98::composeScreen(*now, pc98::ComposeOptions{});
-            shown = now.get();
-        }
+        auto shown = std::make_unique<pc98::ScreenImage>();
+        composeLastScreen(*shown);
         if (!writePng(*screenshot_, *shown, error)) failed(error);
     }
     if (planeFiles_) savePlanes();

@@ -41,6 +41,12 @@ class RunOutputs {
     void displaySwitchedOff();
     // Saves the screen as it is now to a PNG (blinking text lit); false on failure.
     static bool saveScreenshot(const std::string& path, std::string& error);
+    // The run's last screen, as --screenshot saves it: the screen as the display was switched off
+    // for the last time, unless it was switched on again afterwards, else the screen as it is.
+    // Without --screenshot, only a host that asked for it with keepLastScreen (before the run)
+    // gets the switch-off's screen.
+    void composeLastScreen(pc98::ScreenImage& image) const;
+    void keepLastScreen() { keepLastScreen_ = true; }
 
     // An output failed: the message is printed and the run will end with status 2.
     void failed(const std::string& message);
@@ -63,6 +69,7 @@ class RunOutputs {
     // The screen at the last display switch-off: as a screenshot shows it, in its retrace's
     // phases (with --record) and its graphics (with --save-planes).
     std::unique_ptr<pc98::ScreenImage> switchOffImage_;
+    bool keepLastScreen_ = false; // a host shows the last screen when the run ends
     std::unique_ptr<pc98::ScreenImage> switchOffFrame_;
     std::unique_ptr<PlanePicture> switchOffPlanes_;
     bool failed_ = false;

@@ -69,6 +69,7 @@ class WebHost : public RunHost {
   public:
     explicit WebHost(const Options& options) : RunHost(options), start_(vilo_page_now()) {
         vilo_page_resumable(asyncBuffer, sizeof asyncBuffer);
+        keepLastScreen(); // shown, and given as the screenshot, once the run has ended
     }
 
     uint64_t now() override {
@@ -88,6 +89,12 @@ class WebHost : public RunHost {
 
   protected:
     void tapeEnded() override {}
+    // The run's end: the page is given the last screen as --screenshot saves it, to show and to
+    // answer screenshots with from then on.
+    void shutdown() override {
+        composeLastScreen(*shot_);
+        vilo_page_shot(shot_->pixels);
+    }
 
   private:
     bool takeInput();

@@ -11,6 +11,8 @@ import { keyLine, keyText } from './keys.js';
 // typed text and composition reach the program through its input events, not here.
 export function listenKeys({ send, commands, textField }) {
     document.addEventListener('keydown', (event) => {
+        // The drive panel's address field takes its own keys (to select and copy it).
+        if (event.target.closest?.('#files input')) return;
         // The IME's keys while it composes are its own.
         if (event.isComposing || event.keyCode === 229) return;
         const own = ownCommand(event);

@@ -3,9 +3,12 @@
 // pictures in /A, the demo's hair scripts in /demo — and the page's imports (vilo_page, which
 // src/host/web_host.cpp describes). `report` takes the messages for the page: {type: 'frame',
 // screen} and {type: 'shot', screen} (640 x 400 words 0x00RRGGBB, an ArrayBuffer: screen.js
-// makes them ImageData's bytes), 'state', 'bell', 'pointer', 'stdout', 'stderr', 'exit', and
+// makes them ImageData's bytes), 'state', 'bell', 'pointer', 'stdout', 'stderr', 'exit',
 // {type: 'legend', lines, tipLine, takesName} (the legend under the screen, and whether the line
-// editor takes a name).
+// editor takes a name), and drive A:'s changes ('file', 'removed': drive_sync.js). `drive` gives the user's files on A:, the
+// page's mailbox for the files opened later, and the files of a link (the scene or the tape a URL
+// holds) in /page.
+import { DriveSync } from './drive_sync.js';
 import { ConsoleStdout, Directory, File, OpenFile, PreopenDirectory, WASI, WASIProcExit }
     from './wasi_shim/index.js';
 import { HEIGHT, WIDTH } from './screen.js';
@@ -40,13 +43,16 @@ export async function fetchFiles(base) {
 // The WASI and the page's imports for one run. `ring` is the input; `sleep(ms)` how the run
 // waits (Atomics.wait in the worker; a yield in the single-thread build); `resumable(buffer,
 // size)` is told where the single-thread build may unwind the stack.
-export function makeImports({ args, folders, ring, report, sleep, resumable }) {
+export function makeImports({ args, folders, ring, report, sleep, resumable, drive }) {
     const decoder = () => {
         const d = new TextDecoder('utf-8');
         return (bytes) => d.decode(bytes, { stream: true });
     };
     const out = decoder();
     const err = decoder();
+    const pageFiles = (drive?.pageFiles ?? []).map(({ name, data }) => [name, new File(data)]);
+    if (pageFiles.length > 0) folders.set('page', new Directory(pageFiles));
+    const sync = new DriveSync(folders.get('A'), drive, report);
     const root = new Drive('/', [...folders.entries()]);
     const wasi = new WASI(['vilo', ...args], [], [
         new OpenFile(new File([])),
@@ -59,8 +65,10 @@ export function makeImports({ args, folders, ring, report, sleep, resumable }) {
         attached: () => 1,
         now: () => performance.now(),
         wait: (deadline) => sleep(deadline - performance.now()),
-        input: (pointer, capacity) =>
-            ring.read(new Uint8Array(memory.buffer, pointer, capacity)),
+        input: (pointer, capacity) => {
+            sync.takeMail();
+            return ring.read(new Uint8Array(memory.buffer, pointer, capacity));
+        },
         present: (pointer) => {
             const screen = memory.buffer.slice(pointer, pointer + WIDTH * HEIGHT * 4);
             report({ type: 'frame', screen }, [screen]);
@@ -70,7 +78,11 @@ export function makeImports({ args, folders, ring, report, sleep, resumable }) {
             report({ type: 'shot', screen }, [screen]);
         },
         bell: () => report({ type: 'bell' }),
-        state: (state) => report({ type: 'state', state: state === 2 ? 'waiting' : 'running' }),
+        state: (state) => {
+            // What the program wrote is on the drive once it waits for input again.
+            if (state === 2) sync.look();
+            report({ type: 'state', state: state === 2 ? 'waiting' : 'running' });
+        },
         pointer: (hidden) => report({ type: 'pointer', hidden: hidden !== 0 }),
         legend: (pointer, size, tipLine, name) => report({
             type: 'legend', tipLine, takesName: name !== 0,
@@ -83,6 +95,8 @@ export function makeImports({ args, folders, ring, report, sleep, resumable }) {
         wasi,
         imports: { wasi_snapshot_preview1: wasi.wasiImport, vilo_page: page },
         bind(instance) { memory = instance.exports.memory; },
+        // The run has ended: drive A:'s last changes reported.
+        finish() { sync.look(); },
     };
 }
 

@@ -2,8 +2,9 @@
 // the hooks for automation. The program runs in a worker when the page is cross-origin isolated
 // (SharedArrayBuffer and Atomics.wait: worker.js), else on this thread (single.js).
 //
-// The query takes the command line's options: ?seed=N, ?pace=pc98|off; ?editor starts the editor
-// instead of playing the demo's hair scripts; ui.js takes the window's (?aspect, ?fill, ?legend).
+// The address gives the command line (share.js: the query's options, ?editor, ?play=NAME,
+// #scene=, #tape=); ui.js takes the window's (?aspect, ?fill, ?legend); drive A: holds the
+// user's files over the samples (drives.js).
 //
 // For automation: document.documentElement.dataset.viloState is 'starting', 'running', 'waiting'
 // (the program waits for input and nothing is pending) or 'ended'; vilo.screenshot() resolves to
@@ -17,6 +18,10 @@ import { InputPacer } from './input_pacer.js';
 import { InputRing } from './input_ring.js';
 import { HEIGHT, WIDTH, rgbaOf } from './screen.js';
 import { startUi } from './ui.js';
+import { commandLine } from './share.js';
+import { openDrive, setPictureImporter } from './drives.js';
+import { importPicture } from './picture_files.js';
+import { registerOffline } from './offline.js';
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
@@ -31,23 +36,25 @@ const setState = (state) => {
     firstTimes[state] ??= performance.now();
 };
 
-// The command line the query gives.
-async function commandLine(query) {
-    const args = ['--drive', 'A=/A'];
-    for (const option of ['seed', 'pace']) {
-        const value = query.get(option);
-        if (value !== null) args.push(`--${option}`, value);
-    }
-    if (!query.has('editor')) {
-        const files = await (await fetch('files.json')).json();
-        for (const name of files.demo ?? []) args.push(`/demo/${name}`);
-    }
-    return args;
+// The user's drive (drives.js) and the run's command line from the address.
+let drive = null;
+async function prepareRun(shared) {
+    const files = await (await fetch('files.json')).json();
+    drive = await openDrive({
+        panel: document.getElementById('files'), shared, samples: files.A ?? [],
+        wake: () => send(''), say: (text) => { statusLine.textContent = text; },
+    });
+    vilo.drive = drive.automation;
+    const run = commandLine(new URLSearchParams(window.location.search), window.location.hash,
+        { demo: files.demo ?? [], userNames: drive.names });
+    if (run.problems.length > 0) statusLine.textContent = run.problems.join(' ');
+    return { args: run.args, drive: drive.forRun(run.pageFiles) };
 }
 
 // The program's last frame not yet drawn.
 let latestScreen = null;
 function drawLatest() {
+    if (latestScreen === null) return;
     context.putImageData(new ImageData(rgbaOf(latestScreen), WIDTH, HEIGHT), 0, 0);
     latestScreen = null;
     if (firstFrameAt === null) firstFrameAt = performance.now();
@@ -56,8 +63,10 @@ function drawLatest() {
 // Screenshots asked of the program and not yet answered.
 const shotsAwaited = [];
 function screenshot() {
-    if (root.dataset.viloState === 'ended' || ring === null)
+    if (root.dataset.viloState === 'ended' || ring === null) {
+        drawLatest();
         return Promise.resolve(canvas.toDataURL('image/png'));
+    }
     return new Promise((resolve) => {
         shotsAwaited.push(resolve);
         send('shot screen.png');
@@ -66,6 +75,7 @@ function screenshot() {
 
 // What the program reports.
 let firstFrameAt = null;
+let errors = '';
 function onReport(message) {
     switch (message.type) {
     case 'frame':
@@ -74,6 +84,12 @@ function onReport(message) {
         latestScreen = message.screen;
         break;
     case 'shot': {
+        // Unasked for: the run's last screen, shown from its end on.
+        if (shotsAwaited.length === 0) {
+            if (latestScreen === null) requestAnimationFrame(drawLatest);
+            latestScreen = message.screen;
+            break;
+        }
         const shot = document.createElement('canvas');
         shot.width = WIDTH;
         shot.height = HEIGHT;
@@ -87,12 +103,17 @@ function onReport(message) {
     case 'bell': ui.bell(); break;
     case 'legend': ui.legend(message.lines, message.tipLine, message.takesName); break;
     case 'stdout': break;
-    case 'stderr': if (message.text) console.warn(message.text.trimEnd()); break;
+    case 'stderr':
+        if (message.text) console.warn(message.text.trimEnd());
+        errors += message.text ?? '';
+        break;
+    case 'file': case 'removed': drive.report(message); break;
     case 'exit':
         vilo.status = message.status;
         setState('ended');
         for (const resolve of shotsAwaited.splice(0)) resolve(canvas.toDataURL('image/png'));
-        statusLine.textContent = 'The program has ended.';
+        // A command line vilo refused (status 2) says why.
+        statusLine.textContent = message.status === 2 && errors ? errors.trim().split('\n')[0] : 'The program has ended.';
         break;
     }
 }
@@ -148,17 +169,17 @@ async function start() {
         sendSettled: (line) => pacer.sendSettled(line), screenshot, point: screenPoint, query });
     context.fillStyle = '#000';
     context.fillRect(0, 0, WIDTH, HEIGHT);
-    const args = await commandLine(query);
     vilo.build = self.crossOriginIsolated ? 'worker' : 'single';
     ring = InputRing.make(self.crossOriginIsolated);
+    const { args, drive: files } = await prepareRun(self.crossOriginIsolated);
     listen();
     if (vilo.build === 'worker') {
         const worker = new Worker('worker.js', { type: 'module' });
         worker.onmessage = ({ data }) => onReport(data);
-        worker.postMessage({ type: 'start', args, ring: ring.buffer });
+        worker.postMessage({ type: 'start', args, ring: ring.buffer, drive: files });
     } else {
         const { runSingle } = await import('./single.js');
-        runSingle({ args, ring, report: onReport });
+        runSingle({ args, ring, report: onReport, drive: files });
     }
 }
 
@@ -173,4 +194,6 @@ const vilo = {
     beeps: () => ui?.beeper.sounded ?? 0,
 };
 window.vilo = vilo;
+registerOffline(vilo);
+setPictureImporter(importPicture);
 start();

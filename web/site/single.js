@@ -48,7 +48,7 @@ async function sleepUntil(deadline, ring) {
     }
 }
 
-export async function runSingle({ args, ring, report }) {
+export async function runSingle({ args, ring, report, drive }) {
     try {
         const base = new URL('./', import.meta.url);
         const [module, folders] = await Promise.all([
@@ -75,7 +75,7 @@ export async function runSingle({ args, ring, report }) {
             buffer = at;
             bufferSize = size;
         };
-        const run = makeImports({ args, folders, ring, report, sleep, resumable });
+        const run = makeImports({ args, folders, ring, report, sleep, resumable, drive });
         const instance = await WebAssembly.instantiate(module, run.imports);
         exports = instance.exports;
         run.bind(instance);
@@ -83,6 +83,7 @@ export async function runSingle({ args, ring, report }) {
         for (;;) {
             const status = runToEnd(run.wasi, instance);
             if (exports.asyncify_get_state() !== UNWINDING) {
+                run.finish();
                 report({ type: 'exit', status });
                 return;
             }

@@ -14,12 +14,14 @@ self.onmessage = async ({ data }) => {
             fetchFiles(base),
         ]);
         const run = makeImports({
-            args: data.args, folders, ring, report, sleep: (ms) => ring.sleep(ms),
+            args: data.args, folders, ring, report, sleep: (ms) => ring.sleep(ms), drive: data.drive,
         });
         const instance = await WebAssembly.instantiate(module, run.imports);
         run.bind(instance);
         report({ type: 'state', state: 'running' });
-        report({ type: 'exit', status: runToEnd(run.wasi, instance) });
+        const status = runToEnd(run.wasi, instance);
+        run.finish();
+        report({ type: 'exit', status });
     } catch (e) {
         report({ type: 'stderr', text: `vilo: ${e}\n` });
         report({ type: 'exit', status: -1 });

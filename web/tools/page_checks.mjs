@@ -33,6 +33,9 @@ const browser = await puppeteer.launch({
 // program recorded in window.sent.
 async function editorPage(query = '', viewport = { width: 1400, height: 900 }) {
     const page = await browser.newPage();
+    // The checks are of the controls: the service worker, which gives a page served without the
+    // isolation headers the worker build from its second load on, stays out of them.
+    await page.setBypassServiceWorker(true);
     await page.setViewport(viewport);
     page.on('pageerror', (e) => fail('page', String(e)));
     await page.goto(`${base}?editor&seed=1${query}`);

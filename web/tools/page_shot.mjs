@@ -10,8 +10,19 @@
 // --play ime types text through the line editor's text field as an input method composes it
 // (and presses keys on the bar, as on a phone).
 // --viewport WxH sizes the page as a phone's or tablet's screen (with touch).
+// The user's drive: --upload FILE opens FILE from disk through the page's button before the
+// actions, --drop FILE drops it onto the page (both repeatable); --saved NAME OUT saves the
+// drive's file NAME, as its download link gives it, to OUT (repeatable); --share OUT clicks Share
+// and saves its address to OUT; --profile DIR keeps the browser's profile (the drive, the service worker and its cache) in DIR, so that a
+// later run is a later visit. --cached waits until the service worker has the site in its cache;
+// --offline loads the page with the network cut. --navigate SELECTOR clicks what SELECTOR names
+// once the state is reached (a button that loads another page: the drive's Play) and waits for
+// the state again on the page it loads. --installable adds what the browser finds
+// missing for installing the page as an app (installabilityErrors, empty when it installs).
 //   page_shot.mjs URL OUT.png [--until ended|waiting] [--actions FILE] [--window WINDOW.png]
-//                 [--timeout SECONDS] [--play mouse|touch|bar|ime] [--viewport WxH]
+//                 [--timeout SECONDS] [--upload FILE]... [--drop FILE]... [--saved NAME OUT]...
+//                 [--share OUT] [--play mouse|touch|bar|ime] [--viewport WxH]
+//                 [--profile DIR] [--cached] [--offline] [--installable] [--navigate SELECTOR]
 import { readFile, writeFile } from 'node:fs/promises';
 import process from 'node:process';
 import puppeteer from 'puppeteer-core';
@@ -23,6 +34,15 @@ let timeout = 50;
 let actions = null;
 let viewport = { width: 1400, height: 900 };
 let playing = 'mouse';
+const uploads = [];
+const drops = [];
+const saved = [];
+let shareOut = null;
+let profile = undefined;
+let cached = false;
+let offline = false;
+let installable = false;
+let navigate = null;
 for (let i = 0; i < rest.length; ++i) {
     if (rest[i] === '--until') until = rest[++i];
     else if (rest[i] === '--window') windowShot = rest[++i];
@@ -33,6 +53,15 @@ for (let i = 0; i < rest.length; ++i) {
         const [width, height] = rest[++i].split('x').map(Number);
         viewport = { width, height, hasTouch: true, isMobile: width < height || height < 500 };
     }
+    else if (rest[i] === '--upload') uploads.push(rest[++i]);
+    else if (rest[i] === '--drop') drops.push(rest[++i]);
+    else if (rest[i] === '--saved') saved.push([rest[++i], rest[++i]]);
+    else if (rest[i] === '--share') shareOut = rest[++i];
+    else if (rest[i] === '--profile') profile = rest[++i];
+    else if (rest[i] === '--cached') cached = true;
+    else if (rest[i] === '--offline') offline = true;
+    else if (rest[i] === '--installable') installable = true;
+    else if (rest[i] === '--navigate') navigate = rest[++i];
 }
 
 // The browser's names of the keys an action may press.
@@ -161,6 +190,7 @@ if (playing === 'touch') viewport.hasTouch = true;
 const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
+    userDataDir: profile,
     args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
 });
 let status = 0;
@@ -169,11 +199,44 @@ try {
     await page.setViewport(viewport);
     page.on('console', (m) => process.stderr.write(`page: ${m.text()}\n`));
     page.on('pageerror', (e) => process.stderr.write(`page error: ${e}\n`));
+    if (offline) await page.setOfflineMode(true);
     const loaded = Date.now();
     await page.goto(url);
     await page.waitForFunction((state) => document.documentElement.dataset.viloState === state,
         { timeout: timeout * 1000, polling: 50 }, until);
+    if (navigate !== null) {
+        await page.waitForSelector(navigate, { timeout: timeout * 1000 });
+        await Promise.all([page.waitForNavigation({ timeout: timeout * 1000 }), page.click(navigate)]);
+        await page.waitForFunction((state) => document.documentElement.dataset.viloState === state,
+            { timeout: timeout * 1000, polling: 50 }, until);
+    }
     const wall = (Date.now() - loaded) / 1000;
+    if (cached) {
+        await page.waitForFunction(() => window.vilo.offline?.ready === true,
+            { timeout: timeout * 1000, polling: 50 });
+    }
+    for (const file of drops) {
+        const name = file.replace(/^.*\//, '');
+        const bytes = [...await readFile(file)];
+        await page.evaluate((n, b) => {
+            const dataTransfer = new DataTransfer();
+            dataTransfer.items.add(new File([new Uint8Array(b)], n));
+            for (const type of ['dragenter', 'dragover', 'drop'])
+                document.getElementById('screen').dispatchEvent(
+                    new DragEvent(type, { dataTransfer, bubbles: true, cancelable: true }));
+        }, name, bytes);
+    }
+    if (uploads.length + drops.length > 0) {
+        // A file of another kind than the program reads is imported as a picture of its name:
+        // its plane files and palette file are there once the palette file is.
+        const names = [...uploads, ...drops].map((f) => f.replace(/^.*\//, ''))
+            .map((n) => (/\.(B1|R1|G1|E1|ALG|HAI)$/i.test(n) ? n : `${n.replace(/\.[^.]*$/, '')}.ALG`));
+        if (uploads.length > 0) await (await page.$('#open-files')).uploadFile(...uploads);
+        await page.waitForFunction(async (want) => {
+            const have = new Set((await window.vilo.drive.list()).map((f) => f.name));
+            return want.every((n) => have.has(n));
+        }, { timeout: timeout * 1000, polling: 50 }, names);
+    }
     if (actions !== null) {
         const lines = (await readFile(actions, 'utf8')).split('\n')
             .filter((l) => l.trim() !== '' && !l.startsWith('#'));
@@ -189,12 +252,37 @@ try {
     }
     const shot = await page.evaluate(() => window.vilo.screenshot());
     await writeFile(out, Buffer.from(shot.replace(/^data:image\/png;base64,/, ''), 'base64'));
+    for (const [name, file] of saved) {
+        const bytes = await page.evaluate(async (n) => {
+            const link = [...document.querySelectorAll('#drive-files li')]
+                .find((li) => li.dataset.name === n)?.querySelector('a');
+            if (!link) return null;
+            return [...new Uint8Array(await (await fetch(link.href)).arrayBuffer())];
+        }, name);
+        if (bytes === null) throw new Error(`no download link for ${name} on the page's drive`);
+        await writeFile(file, Buffer.from(bytes));
+    }
+    if (shareOut !== null) {
+        await page.waitForFunction(() => !document.querySelector('#files button[data-role=share]').disabled,
+            { timeout: timeout * 1000, polling: 50 });
+        await page.click('#files button[data-role=share]');
+        await page.waitForFunction(() => window.vilo.drive.shareUrl() !== null,
+            { timeout: timeout * 1000, polling: 50 });
+        await writeFile(shareOut, await page.evaluate(() => window.vilo.drive.shareUrl()) + '\n');
+    }
     if (windowShot) await page.screenshot({ path: windowShot });
-    const measured = await page.evaluate(() => ({
+    const measured = await page.evaluate(async () => ({
         build: window.vilo.build, status: window.vilo.status,
         firstFrameMs: window.vilo.firstFrame(), isolated: self.crossOriginIsolated,
         runMs: window.vilo.firstTimes.waiting - window.vilo.firstTimes.running,
+        drive: (await window.vilo.drive?.list())?.map((f) => f.name) ?? null,
+        offline: window.vilo.offline?.controlled ?? null,
     }));
+    if (installable) {
+        const cdp = await page.createCDPSession();
+        const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+        measured.installabilityErrors = installabilityErrors.map((e) => e.errorId);
+    }
     process.stdout.write(JSON.stringify({ ...measured, wallSeconds: wall }) + '\n');
 } catch (e) {
     process.stderr.write(`page_shot: ${e}\n`);

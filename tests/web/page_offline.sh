@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The page as an app: its service worker caches the site on the first visit and adds the
+# cross-origin isolation headers to what it serves. Served without the headers (as GitHub Pages
+# serves it), the first visit runs the single-thread build and the second, through the service
+# worker, the worker build; with the network gone (the server stopped, the browser offline) the
+# third still plays the instant demo to the native screen. Served with the headers, the first
+# visit runs the worker build. Each visit prints its build and whether the service worker served
+# it; the first also what the browser finds missing for installing the page as an app (nothing).
+#   page_offline.sh VILO PNG_DIFF SOURCE_DIR SITE_DIR OUT_DIR
+set -u
+vilo=$1 png_diff=$2 source=$3 site=$4 out=$5
+. "$source/tests/support/poll.sh"
+rm -rf "$out"; mkdir -p "$out"
+echo "shot $out/native.png" > "$out/native.tape"
+"$vilo" --headless --seed 1 --pace off --drive "A=$source/assets/samples" --input "$out/native.tape" \
+    "$source"/samples/demo*.hai > "$out/native.stdout.txt" 2>&1
+
+server=
+serve() { # serve NAME [--no-isolation]: the site's address in $url
+  node "$source/web/tools/serve.mjs" --port 0 "${@:2}" "$site" > "$out/serve_$1.txt" 2>&1 &
+  server=$!
+  log=$out/serve_$1.txt
+  serving() { grep -q '^serving ' "$log"; }
+  poll 100 0.1 serving || { echo "the server did not start:"; cat "$log"; exit 1; }
+  url=$(sed -n 's/^serving //p' "$log")
+}
+trap '[ -n "$server" ] && kill $server 2>/dev/null' EXIT
+
+# visit NAME BUILD CONTROLLED PROFILE [page_shot options]: the demo at once, its build and
+# whether the service worker served the page as expected, its screen the native one.
+visit() {
+  local name=$1 build=$2 controlled=$3 profile=$4
+  shift 4
+  node "$source/web/tools/page_shot.mjs" "${url}?seed=1&pace=off" "$out/$name.png" --until waiting \
+      --profile "$profile" --timeout 60 "$@" > "$out/$name.json" 2> "$out/$name.stderr.txt" ||
+    { echo "$name: the page did not reach its first wait:"; cat "$out/$name.stderr.txt"; exit 1; }
+  echo "$name: $(cat "$out/$name.json")"
+  grep -q "\"build\":\"$build\"" "$out/$name.json" || { echo "$name: not the $build build"; exit 1; }
+  grep -q "\"offline\":$controlled" "$out/$name.json" ||
+    { echo "$name: the service worker's control is not $controlled"; exit 1; }
+  "$png_diff" "$out/native.png" "$out/$name.png" ||
+    { echo "$name: the screen differs from the native run's (both in $out)"; exit 1; }
+}
+
+serve plain --no-isolation
+visit plain_first single false "$out/profile_plain" --cached --installable
+grep -q '"installabilityErrors":\[\]' "$out/plain_first.json" ||
+  { echo "the page does not install as an app"; exit 1; }
+visit plain_second worker true "$out/profile_plain"
+kill $server; wait $server 2>/dev/null; server=
+visit plain_offline worker true "$out/profile_plain" --offline
+
+serve isolated
+visit isolated_first worker false "$out/profile_isolated" --cached
+visit isolated_second worker true "$out/profile_isolated"

@@ -1,0 +1,83 @@
+// The page's address as vilo's command line (web/site/share.js), under node: each case's query
+// and fragment against the arguments, the files the run gets and the problems reported; and
+// base64url both ways, and the address Share makes, read back.
+import assert from 'node:assert/strict';
+import process from 'node:process';
+
+const site = process.argv[2];
+const { commandLine, fromBase64Url, sceneUrl, toBase64Url, picturesNotBundled, SCENE_FILE, TAPE_FILE } =
+    await import(`${site}/share.js`);
+
+const bytes = (text) => new TextEncoder().encode(text);
+const b64 = (text) => toBase64Url(bytes(text));
+const demo = ['demo1.hai', 'demo2.hai'];
+const userNames = ['MINE.HAI', '-odd.hai'];
+const A = ['--drive', 'A=/A'];
+const cases = [
+    ['nothing: the demo', '', '', [...A, '--', '/demo/demo1.hai', '/demo/demo2.hai'], [], 0],
+    ['the options a page passes on', '?seed=1&pace=off&legend=off&near-heap=2000&drive-free=A=100&no-mouse', '',
+        [...A, '--seed', '1', '--pace', 'off', '--legend', 'off', '--near-heap', '2000',
+            '--drive-free', 'A=100', '--no-mouse', '--', '/demo/demo1.hai', '/demo/demo2.hai'], [], 0],
+    ['options of no meaning in a page are not passed', '?scale=3&record=x.gif&headless', '',
+        [...A, '--', '/demo/demo1.hai', '/demo/demo2.hai'], [], 0],
+    ['the editor', '?editor&seed=1', '', [...A, '--seed', '1'], [], 0],
+    ['a script of the drive', '?play=MINE.HAI', '', [...A, '--', '/A/MINE.HAI'], [], 0],
+    ['a name that looks like an option', '?play=-odd.hai', '', [...A, '--', '/A/-odd.hai'], [], 0],
+    ['a script not on the drive', '?play=GONE.HAI', '', [...A], [], 1],
+    ['a scene', '?seed=1', `#scene=${b64('F,A:HEAD\r\n')}`,
+        [...A, '--seed', '1', '--', `/page/${SCENE_FILE}`], [SCENE_FILE], 0],
+    ['a tape: the editor with it', '', `#tape=${b64('key F10\nkey RETURN\n')}`,
+        [...A, '--input', `/page/${TAPE_FILE}`], [TAPE_FILE], 0],
+    ['a tape for a scene', '', `#scene=${b64('M,1\n')}&tape=${b64('key ESC\n')}`,
+        [...A, '--input', `/page/${TAPE_FILE}`, '--', `/page/${SCENE_FILE}`], [TAPE_FILE, SCENE_FILE], 0],
+    ['a fragment that is no base64url', '', '#scene=a+b/c', [...A], [], 1],
+];
+let failed = 0;
+for (const [what, query, hash, args, files, problems] of cases) {
+    const run = commandLine(new URLSearchParams(query), hash, { demo, userNames });
+    try {
+        assert.deepEqual(run.args, args);
+        assert.deepEqual(run.pageFiles.map((f) => f.name), files);
+        assert.equal(run.problems.length, problems, run.problems.join(' '));
+    } catch (e) {
+        failed += 1;
+        process.stdout.write(`${what} (${query}${hash}):\n${e.message}\n`);
+    }
+}
+
+// base64url: every byte value, the lengths that pad, and back.
+for (const length of [0, 1, 2, 3, 4, 255, 256, 70000]) {
+    const data = Uint8Array.from({ length }, (_, i) => (i * 37 + length) & 0xFF);
+    const text = toBase64Url(data);
+    const back = fromBase64Url(text);
+    if (!/^[A-Za-z0-9_-]*$/.test(text) || back === null || back.length !== data.length ||
+        back.some((b, i) => b !== data[i])) {
+        failed += 1;
+        process.stdout.write(`base64url of ${length} bytes: ${text.slice(0, 40)}\n`);
+    }
+}
+
+// The address Share makes plays the same bytes, keeps the options, drops what it ran.
+const script = bytes('F,A:HEAD\r\nK,1,2,3,4\r\n');
+const url = new URL(sceneUrl({ search: '?editor&seed=1&play=X.HAI', pathname: '/vilo/', origin: 'https://example.org' }, script));
+const back = commandLine(url.searchParams, url.hash, { demo, userNames });
+try {
+    assert.equal(url.origin + url.pathname, 'https://example.org/vilo/');
+    assert.deepEqual(back.args, [...A, '--seed', '1', '--', `/page/${SCENE_FILE}`]);
+    assert.deepEqual(back.pageFiles[0].data, script);
+} catch (e) {
+    failed += 1;
+    process.stdout.write(`the shared address ${url}:\n${e.message}\n`);
+}
+
+// The pictures a shared scene names that are not bundled.
+const samples = ['HEAD.ALG', 'HEAD.B1'];
+for (const [text, missing] of [['F,A:HEAD\n', []], ['f, head \n', []], ['F,\\HEAD\n', []],
+    ['F,CAT\nF,A:HEAD\n', ['CAT']], ['M,1\n', []]]) {
+    const got = picturesNotBundled(bytes(text), samples);
+    if (JSON.stringify(got) !== JSON.stringify(missing)) {
+        failed += 1;
+        process.stdout.write(`pictures not bundled in ${JSON.stringify(text)}: ${JSON.stringify(got)}, want ${JSON.stringify(missing)}\n`);
+    }
+}
+process.exit(failed === 0 ? 0 : 1);

@@ -1,0 +1,141 @@
+// The user's files on drive A: of a run, kept in step with the page (no DOM here: it runs in the
+// worker too). Drive A: is one folder, /A: the bundled samples with the user's files over them,
+// as `vilo --drive A=DIR` has the samples and the scenes saved beside them in one directory. So
+// a bare name (F7's CAT, F8's SCENE.HAI) is on the user's drive, and A:HEAD is still the sample.
+//
+// From the page to the run: the files the user opens while the program runs go through a mailbox
+// (a SharedArrayBuffer in the worker build, an ArrayBuffer in the single-thread build) that the
+// run empties whenever it takes input; the page then wakes the run with an empty input line.
+// From the run to the page: each time the program begins to wait for input, and at its end, the
+// files of /A that differ from what the page last knew are reported ({type: 'file', name, data},
+// or {type: 'removed', name}) for the page to keep.
+import { File } from './wasi_shim/index.js';
+
+const STATE = 0; // 0: empty, 1: records waiting for the run
+const LENGTH = 1; // bytes of records
+const HEADER = 8;
+export const MAILBOX_BYTES = 4 << 20;
+const REMOVED = 0xFFFFFFFF;
+
+// A record: the name's length (u32), the data's length (u32, REMOVED for a removal), the name
+// (UTF-8), the data.
+export class Mailbox {
+    constructor(buffer) {
+        this.buffer = buffer;
+        this.ctl = new Int32Array(buffer, 0, HEADER / 4);
+        this.bytes = new Uint8Array(buffer, HEADER);
+    }
+
+    static make(shared) {
+        const size = HEADER + MAILBOX_BYTES;
+        return new Mailbox(shared ? new SharedArrayBuffer(size) : new ArrayBuffer(size));
+    }
+
+    // The page: the changes (each {name, data} or {name, data: null} for a removal) put in the
+    // mailbox when it is empty and they fit; false when it is not empty yet (the run has not
+    // taken the last ones). Throws when they can never fit.
+    post(changes) {
+        if (Atomics.load(this.ctl, STATE) !== 0) return false;
+        const encoder = new TextEncoder();
+        const view = new DataView(this.bytes.buffer, this.bytes.byteOffset, this.bytes.byteLength);
+        let at = 0;
+        for (const { name, data } of changes) {
+            const nameBytes = encoder.encode(name);
+            const size = 8 + nameBytes.length + (data?.length ?? 0);
+            if (at + size > this.bytes.length) throw new RangeError(`${name}: too large for the drive`);
+            view.setUint32(at, nameBytes.length, true);
+            view.setUint32(at + 4, data === null ? REMOVED : data.length, true);
+            this.bytes.set(nameBytes, at + 8);
+            if (data !== null) this.bytes.set(data, at + 8 + nameBytes.length);
+            at += size;
+        }
+        Atomics.store(this.ctl, LENGTH, at);
+        Atomics.store(this.ctl, STATE, 1);
+        return true;
+    }
+
+    // The run: the changes waiting, taken (empty when there are none).
+    take() {
+        if (Atomics.load(this.ctl, STATE) !== 1) return [];
+        const length = Atomics.load(this.ctl, LENGTH);
+        const view = new DataView(this.bytes.buffer, this.bytes.byteOffset, length);
+        const decoder = new TextDecoder();
+        const changes = [];
+        for (let at = 0; at < length;) {
+            const nameLength = view.getUint32(at, true);
+            const dataLength = view.getUint32(at + 4, true);
+            const nameAt = at + 8;
+            const name = decoder.decode(this.bytes.slice(nameAt, nameAt + nameLength));
+            const dataAt = nameAt + nameLength;
+            const removed = dataLength === REMOVED;
+            changes.push({ name, data: removed ? null : this.bytes.slice(dataAt, dataAt + dataLength) });
+            at = dataAt + (removed ? 0 : dataLength);
+        }
+        Atomics.store(this.ctl, STATE, 0);
+        return changes;
+    }
+}
+
+const sameBytes = (a, b) => {
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+};
+
+// Names the program's own writes pass through (a file's new contents, before they take its
+// name) are not the user's files.
+const isHidden = (name) => name.startsWith('.');
+
+// The run's side: `folder` is drive A:'s Directory (the samples); `files` the user's files to put
+// over them ([{name, data}]); `mailbox` the buffer of the page's Mailbox; `report` the page.
+export class DriveSync {
+    constructor(folder, { files = [], mailbox = null } = {}, report) {
+        this.folder = folder;
+        this.mailbox = mailbox === null ? null : new Mailbox(mailbox);
+        this.report = report;
+        // The samples, which a user's file of the same name hides until it is removed.
+        this.bundled = new Map(folder.contents);
+        for (const { name, data } of files) folder.contents.set(name, new File(data));
+        this.known = new Map();
+        for (const [name, entry] of folder.contents)
+            if (entry instanceof File) this.known.set(name, entry.data.slice());
+    }
+
+    // The files the page has posted since, onto the drive.
+    takeMail() {
+        if (this.mailbox === null) return;
+        for (const { name, data } of this.mailbox.take()) {
+            const sample = this.bundled.get(name);
+            if (data === null && sample instanceof File) {
+                this.folder.contents.set(name, sample);
+                this.known.set(name, sample.data.slice());
+            } else if (data === null) {
+                this.folder.contents.delete(name);
+                this.known.delete(name);
+            } else {
+                this.folder.contents.set(name, new File(data));
+                this.known.set(name, data.slice());
+            }
+        }
+    }
+
+    // The files the program has written or removed since the last look, reported.
+    look() {
+        const seen = new Set();
+        for (const [name, entry] of this.folder.contents) {
+            if (!(entry instanceof File) || isHidden(name)) continue;
+            seen.add(name);
+            const before = this.known.get(name);
+            if (before !== undefined && sameBytes(before, entry.data)) continue;
+            const data = entry.data.slice();
+            this.known.set(name, data);
+            const copy = data.slice().buffer;
+            this.report({ type: 'file', name, data: copy }, [copy]);
+        }
+        for (const name of [...this.known.keys()]) {
+            if (seen.has(name)) continue;
+            this.known.delete(name);
+            this.report({ type: 'removed', name });
+        }
+    }
+}

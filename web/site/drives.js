@@ -1,0 +1,351 @@
+// The user's drive on the page: the files opened from the user's disk (a button, or dropped onto
+// the page) and the scenes F8 saves, kept in the browser (IndexedDB) across visits, and on drive
+// A: of every run over the bundled samples (drive_sync.js). The panel under the screen lists
+// them, each with a link that downloads it; a hair script can be played and shared.
+//
+// The files the program reads are pictures (the plane files .B1 .R1 .G1 .E1 and .ALG) and hair
+// scripts (.HAI). A file of another kind goes to the picture importer when one is set
+// (setPictureImporter: it takes the File and resolves to the plane files [{name, data}] that
+// stand for it), else it is refused with a message.
+import { Mailbox } from './drive_sync.js';
+import { sceneUrl, picturesNotBundled } from './share.js';
+
+const DATABASE = 'vilo';
+const STORE = 'drive-a';
+const READABLE = /\.(b1|r1|g1|e1|alg|hai)$/i;
+export const isScript = (name) => /\.hai$/i.test(name);
+
+const request = (r) => new Promise((resolve, reject) => {
+    r.onsuccess = () => resolve(r.result);
+    r.onerror = () => reject(r.error);
+});
+
+// The files kept: {name, data (Uint8Array), saved (ms since 1970)} by name. Each change waits
+// for the one before, so that a read after a save sees it.
+export class UserDrive {
+    constructor(db) {
+        this.db = db;
+        this.last = Promise.resolve();
+    }
+
+    static async open() {
+        const opening = indexedDB.open(DATABASE, 1);
+        opening.onupgradeneeded = () => opening.result.createObjectStore(STORE, { keyPath: 'name' });
+        return new UserDrive(await request(opening));
+    }
+
+    queue(work) {
+        const next = this.last.then(work, work);
+        this.last = next.catch(() => {});
+        return next;
+    }
+
+    store(mode) { return this.db.transaction(STORE, mode).objectStore(STORE); }
+
+    list() {
+        return this.queue(async () => (await request(this.store('readonly').getAll()))
+            .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0)));
+    }
+
+    read(name) {
+        return this.queue(async () => (await request(this.store('readonly').get(name))) ?? null);
+    }
+
+    // A change is done when its transaction is: then every page of the site reads it.
+    change(work) {
+        return this.queue(() => new Promise((resolve, reject) => {
+            const transaction = this.db.transaction(STORE, 'readwrite');
+            work(transaction.objectStore(STORE));
+            transaction.oncomplete = () => resolve();
+            transaction.onerror = () => reject(transaction.error);
+            transaction.onabort = () => reject(transaction.error);
+        }));
+    }
+
+    put(name, data) { return this.change((store) => store.put({ name, data, saved: Date.now() })); }
+    remove(name) { return this.change((store) => store.delete(name)); }
+}
+
+// The same for a browser that keeps nothing for the site (storage blocked): the files last as long
+// as the page.
+class PageOnlyDrive extends UserDrive {
+    constructor() {
+        super(null);
+        this.files = new Map();
+    }
+
+    list() {
+        return this.queue(async () => [...this.files.values()]
+            .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0)));
+    }
+
+    read(name) { return this.queue(async () => this.files.get(name) ?? null); }
+    put(name, data) { return this.queue(async () => { this.files.set(name, { name, data, saved: Date.now() }); }); }
+    remove(name) { return this.queue(async () => { this.files.delete(name); }); }
+}
+
+let pictureImporter = null;
+// The importer of pictures the program cannot read (PNG, JPEG, ...): `importer(file)` resolves
+// to the plane files [{name, data: Uint8Array}] of the picture, or rejects with why it cannot.
+export function setPictureImporter(importer) {
+    pictureImporter = importer;
+}
+
+// The files of the user's disk as the drive's: those the program reads as they are, the others
+// through the picture importer. Resolves to {files: [{name, data}], problems: [text]}.
+export async function filesFromDisk(fileList) {
+    const files = [];
+    const problems = [];
+    const others = [];
+    for (const file of fileList) {
+        if (READABLE.test(file.name))
+            files.push({ name: file.name, data: new Uint8Array(await file.arrayBuffer()) });
+        else others.push(file);
+    }
+    for (const file of others) {
+        if (pictureImporter === null) {
+            problems.push(`${file.name}: vilo reads pictures as plane files (.B1 .R1 .G1 .E1, .ALG) and hair scripts (.HAI)`);
+            continue;
+        }
+        try {
+            files.push(...await pictureImporter(file));
+        } catch (e) {
+            problems.push(`${file.name}: ${e.message ?? e}`);
+        }
+    }
+    return { files, problems };
+}
+
+// The panel: `drive` the UserDrive; `toRun(changes)` hands the run the files opened (or null
+// data for those removed); `tell(names)` tells the site's other pages which files changed;
+// `samples` the bundled pictures' file names; `say(text)` the page's status line. Returns what
+// the page calls: saved(name, data) and removed(name) for the run's changes to the drive,
+// changed(names) for another page's, and the hooks for automation.
+export function filesPanel({ panel, drive, toRun, tell, samples, say }) {
+    const list = document.createElement('ul');
+    list.id = 'drive-files';
+    const picker = document.createElement('input');
+    picker.type = 'file';
+    picker.multiple = true;
+    picker.id = 'open-files';
+    picker.accept = '.b1,.r1,.g1,.e1,.alg,.hai,.B1,.R1,.G1,.E1,.ALG,.HAI,image/*';
+    picker.hidden = true;
+    const open = button('Open files…', 'open', () => picker.click());
+    open.title = 'Pictures (.B1 .R1 .G1 .E1 .ALG) and hair scripts (.HAI) onto drive A:';
+    const share = button('Share', 'share', () => shareScene(lastScene));
+    share.disabled = true;
+    share.title = 'Copy an address that plays the scene saved last (F8)';
+    const address = document.createElement('input');
+    address.id = 'share-url';
+    address.readOnly = true;
+    address.hidden = true;
+    const heading = document.createElement('h2');
+    heading.textContent = 'Drive A: — your files, kept in this browser';
+    panel.append(heading, open, picker, share, address, list);
+
+    let lastScene = null;
+    let shareUrl = null;
+    const urls = new Map(); // name -> object URL of its download link
+
+    async function shareScene(name) {
+        const entry = name === null ? null : await drive.read(name);
+        if (entry === null) return null;
+        shareUrl = sceneUrl(window.location, entry.data);
+        address.value = shareUrl;
+        address.hidden = false;
+        const missing = picturesNotBundled(entry.data, samples);
+        let copied = false;
+        try {
+            await navigator.clipboard.writeText(shareUrl);
+            copied = true;
+        } catch {
+            // No clipboard here: the address is selected in its field, to copy (the keys go to
+            // the field until the screen is clicked).
+            address.select();
+        }
+        say((copied ? `Copied the address that plays ${name}.` : `The address above plays ${name}: copy it.`) +
+            (missing.length > 0 ? ` Its picture ${missing.join(', ')} is not a bundled sample: whoever opens it needs that picture on their drive A:.` : ''));
+        return shareUrl;
+    }
+
+    async function refresh() {
+        const files = await drive.list();
+        for (const url of urls.values()) URL.revokeObjectURL(url);
+        urls.clear();
+        list.replaceChildren(...files.map(({ name, data }) => {
+            const item = document.createElement('li');
+            const link = document.createElement('a');
+            const url = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
+            urls.set(name, url);
+            link.href = url;
+            link.download = name;
+            link.textContent = name;
+            link.title = `Download ${name} (${data.length} bytes)`;
+            item.append(link, ` ${data.length} bytes `);
+            if (isScript(name)) {
+                item.append(button('Play', 'play', () => {
+                    const target = new URL(window.location.href);
+                    target.searchParams.delete('editor');
+                    target.searchParams.set('play', name);
+                    target.hash = '';
+                    window.location.assign(target);
+                }), button('Share', 'share', () => shareScene(name)));
+            }
+            item.append(button('Remove', 'remove', async () => {
+                await drive.remove(name);
+                toRun([{ name, data: null }]);
+                tell([name]);
+                await refresh();
+            }));
+            item.dataset.name = name;
+            return item;
+        }));
+    }
+
+    async function take(fileList) {
+        const { files, problems } = await filesFromDisk(fileList);
+        for (const { name, data } of files) await drive.put(name, data);
+        if (files.length > 0) {
+            toRun(files);
+            tell(files.map((f) => f.name));
+        }
+        await refresh();
+        const opened = files.map((f) => f.name).join(', ');
+        say([opened && `Opened onto drive A: ${opened}.`, ...problems].filter(Boolean).join(' '));
+    }
+
+    picker.addEventListener('change', () => {
+        take([...picker.files]);
+        picker.value = '';
+    });
+    // Files dropped anywhere on the page.
+    document.addEventListener('dragover', (event) => {
+        if (!event.dataTransfer?.types.includes('Files')) return;
+        event.preventDefault();
+        event.dataTransfer.dropEffect = 'copy';
+    });
+    document.addEventListener('drop', (event) => {
+        if (!event.dataTransfer?.files.length) return;
+        event.preventDefault();
+        take([...event.dataTransfer.files]);
+    });
+
+    refresh();
+    return {
+        // A file the program wrote on drive A:; a hair script becomes the one Share shares.
+        async saved(name, data) {
+            await drive.put(name, new Uint8Array(data));
+            tell([name]);
+            if (isScript(name)) {
+                lastScene = name;
+                share.disabled = false;
+            }
+            await refresh();
+        },
+        async removed(name) {
+            await drive.remove(name);
+            tell([name]);
+            await refresh();
+        },
+        // Files another page of the site changed on the drive: to this page's run too.
+        async changed(names) {
+            const changes = [];
+            for (const name of names) changes.push({ name, data: (await drive.read(name))?.data ?? null });
+            toRun(changes);
+            await refresh();
+        },
+        take,
+        share: () => shareScene(lastScene),
+        shareUrl: () => shareUrl,
+    };
+}
+
+function button(text, role, action) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = text;
+    b.dataset.role = role;
+    b.addEventListener('click', (event) => {
+        // The keys after a click are the program's again, not the button's.
+        b.blur();
+        action(event);
+    });
+    return b;
+}
+
+// Changes for the run, posted to its mailbox one at a time as it takes them; `wake` then tells
+// the run that something has come.
+function poster(mailbox, wake, say) {
+    const waiting = [];
+    let timer = null;
+    const flush = () => {
+        timer = null;
+        while (waiting.length > 0) {
+            let posted;
+            try {
+                posted = mailbox.post([waiting[0]]);
+            } catch (e) {
+                say(e.message);
+                waiting.shift();
+                continue;
+            }
+            if (!posted) {
+                timer = setTimeout(flush, 10);
+                return;
+            }
+            waiting.shift();
+            wake();
+        }
+    };
+    return (changes) => {
+        waiting.push(...changes);
+        if (timer === null) flush();
+    };
+}
+
+// The page's drive for a run: the files kept, the panel in `panel`, the mailbox (shared when the
+// run is in a worker). `wake()` wakes the run; `say(text)` shows a message.
+export async function openDrive({ panel, shared, samples, wake, say }) {
+    let drive;
+    try {
+        drive = await UserDrive.open();
+        // Asks the browser not to clear the drive when it runs short of room (granted to
+        // installed apps and sites in use; a refusal changes nothing else).
+        navigator.storage?.persist?.().catch(() => {});
+    } catch (e) {
+        drive = new PageOnlyDrive();
+        say(`This browser keeps no files for the page (${e.message ?? e}): drive A: lasts until the page closes.`);
+    }
+    const kept = await drive.list();
+    const mailbox = Mailbox.make(shared);
+    // The site's other pages (tabs, windows) share the drive: each tells the others what changed.
+    const others = typeof BroadcastChannel === 'undefined' ? null : new BroadcastChannel('vilo-drive-a');
+    const ui = filesPanel({
+        panel, drive, toRun: poster(mailbox, wake, say), samples, say,
+        tell: (names) => others?.postMessage(names),
+    });
+    if (others !== null) others.onmessage = ({ data }) => ui.changed(data);
+    return {
+        names: kept.map((f) => f.name),
+        // What the run takes: the files kept, the mailbox, the files of the page's address.
+        forRun: (pageFiles) => ({
+            files: kept.map(({ name, data }) => ({ name, data })), mailbox: mailbox.buffer, pageFiles,
+        }),
+        // A run's report about drive A:; true when it was one.
+        report(message) {
+            if (message.type === 'file') ui.saved(message.name, message.data);
+            else if (message.type === 'removed') ui.removed(message.name);
+            else return false;
+            return true;
+        },
+        // For automation: the drive's files, a file's bytes, the files as if opened from disk,
+        // the Share button's address.
+        automation: {
+            list: async () => (await drive.list()).map(({ name, data }) => ({ name, size: data.length })),
+            read: async (name) => (await drive.read(name))?.data ?? null,
+            take: (files) => ui.take(files),
+            share: () => ui.share(),
+            shareUrl: () => ui.shareUrl(),
+        },
+    };
+}

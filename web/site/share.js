@@ -1,0 +1,114 @@
+// The page's command line, from its address, and a scene as an address.
+//
+// The query takes the command line's options that mean something in a page: ?seed=N,
+// ?pace=pc98|off, ?legend=on|off, ?near-heap=BYTES, ?drive-free=A=BYTES, ?no-mouse. What runs:
+//   ?editor            the editor (`vilo` with no scripts)
+//   ?play=NAME         the hair script NAME of drive A: (the user's files, drives.js)
+//   #scene=BASE64URL   the hair script the fragment holds, played (its pictures from drive A:)
+//   #tape=BASE64URL    an input tape, played as `--input` plays it (with ?play or #scene too, it
+//                      drives that playback; else the editor's)
+//   (none of these)    the demo's hair scripts
+// The fragment's files go to the run as /page/SCENE.HAI and /page/INPUT.TAPE.
+
+const VALUE_OPTIONS = ['seed', 'pace', 'legend', 'near-heap', 'drive-free'];
+const FLAG_OPTIONS = ['no-mouse'];
+// The query's words that choose what runs, not options.
+const RUN_WORDS = ['editor', 'play'];
+export const SCENE_FILE = 'SCENE.HAI';
+export const TAPE_FILE = 'INPUT.TAPE';
+
+// Bytes as base64url (RFC 4648 §5, no padding), and back (null when it is not base64url).
+export function toBase64Url(bytes) {
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+        binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+
+export function fromBase64Url(text) {
+    if (!/^[A-Za-z0-9_-]*$/.test(text)) return null;
+    try {
+        const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+        return Uint8Array.from(binary, (c) => c.charCodeAt(0));
+    } catch {
+        return null;
+    }
+}
+
+// The fragment's `scene` and `tape` (#scene=...&tape=...): their bytes, or null; `bad` names
+// those that do not decode.
+export function fragmentFiles(hash) {
+    const fields = new URLSearchParams(hash.replace(/^#/, ''));
+    const decode = (key) => (fields.has(key) ? fromBase64Url(fields.get(key)) : null);
+    const scene = decode('scene');
+    const tape = decode('tape');
+    const bad = ['scene', 'tape'].filter((key) => fields.has(key) && decode(key) === null);
+    return { scene, tape, bad };
+}
+
+// The command line the address gives: {args, pageFiles, problems}. `demo` lists the demo's
+// scripts; `userNames` the names of the user's files on drive A:.
+export function commandLine(query, hash, { demo, userNames }) {
+    const args = ['--drive', 'A=/A'];
+    const problems = [];
+    for (const option of VALUE_OPTIONS) {
+        const value = query.get(option);
+        if (value !== null) args.push(`--${option}`, value);
+    }
+    for (const option of FLAG_OPTIONS) if (query.has(option)) args.push(`--${option}`);
+    const { scene, tape, bad } = fragmentFiles(hash);
+    for (const key of bad) problems.push(`The address's ${key} is not base64url: it is left out.`);
+    const pageFiles = [];
+    if (tape !== null) {
+        pageFiles.push({ name: TAPE_FILE, data: tape });
+        args.push('--input', `/page/${TAPE_FILE}`);
+    }
+    const scripts = [];
+    const play = query.get('play');
+    if (play !== null) {
+        if (userNames.includes(play)) scripts.push(`/A/${play}`);
+        else problems.push(`${play} is not on drive A:.`);
+    }
+    if (scene !== null) {
+        pageFiles.push({ name: SCENE_FILE, data: scene });
+        scripts.push(`/page/${SCENE_FILE}`);
+    }
+    const chosen = scene !== null || tape !== null || bad.length > 0 || RUN_WORDS.some((w) => query.has(w));
+    if (!chosen) for (const name of demo) scripts.push(`/demo/${name}`);
+    // Options end before the scripts, so a name that begins with '-' is a script's.
+    if (scripts.length > 0) args.push('--', ...scripts);
+    return { args, pageFiles, problems };
+}
+
+// The pictures a hair script names (its F lines), as the program reads them: the name after
+// `F,` (the script's bytes are Shift-JIS; the names a shared scene can find are ASCII).
+export function pictureNames(script) {
+    const text = new TextDecoder('latin1').decode(script);
+    const names = [];
+    for (const line of text.split(/\r?\n|\r/)) {
+        const m = /^\s*[Ff]\s*,(.*)$/.exec(line);
+        if (m) names.push(m[1].trim());
+    }
+    return names;
+}
+
+// The picture names of `script` that are not among drive A:'s bundled samples (`samples`: the
+// file names, such as HEAD.B1): whoever opens a link to it would not have them.
+export function picturesNotBundled(script, samples) {
+    const bundled = new Set(samples.map((name) => name.replace(/\.[^.]*$/, '').toUpperCase()));
+    return pictureNames(script).filter((name) => {
+        const base = name.replace(/^[Aa]:/, '').replace(/^\\/, '').toUpperCase();
+        return !bundled.has(base);
+    });
+}
+
+// The address that plays `script` (its bytes): this page, the query's options kept (not what
+// it ran), the script in the fragment.
+export function sceneUrl(location, script) {
+    const query = new URLSearchParams(location.search);
+    for (const word of RUN_WORDS) query.delete(word);
+    const url = new URL(location.pathname, location.origin);
+    url.search = query.toString();
+    url.hash = `scene=${toBase64Url(script)}`;
+    return url.toString();
+}
