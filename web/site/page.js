@@ -11,8 +11,9 @@
 // the screen as a PNG data URL, the pixels --screenshot writes (blinking text lit: the program
 // composes it; once it has ended, the canvas as last shown); vilo.send(line) hands the program a
 // line of the input tape's language; vilo.status is the exit status once ended; vilo.build is
-// 'worker' or 'single'; vilo.firstFrame() and vilo.firstTimes (each state's first moment) are
-// milliseconds since the page's start; vilo.waits counts the times the program began to wait;
+// 'worker' or 'single'; vilo.firstFrame(), vilo.firstLit() (the first frame not all black, where
+// a recording starts) and vilo.firstTimes (each state's first moment) are milliseconds since
+// the page's start; vilo.waits counts the times the program began to wait;
 // vilo.beeps() the beeps sounded.
 import { InputPacer } from './input_pacer.js';
 import { InputRing } from './input_ring.js';
@@ -75,10 +76,14 @@ function screenshot() {
 
 // What the program reports.
 let firstFrameAt = null;
+// The first frame that is not all black: where a recording of the run (--record) starts.
+let firstLitAt = null;
+const allBlack = (screen) => new Uint32Array(screen).every((pixel) => pixel === 0);
 let errors = '';
 function onReport(message) {
     switch (message.type) {
     case 'frame':
+        if (firstLitAt === null && !allBlack(message.screen)) firstLitAt = performance.now();
         // Drawn at the display's next frame, the latest only.
         if (latestScreen === null) requestAnimationFrame(drawLatest);
         latestScreen = message.screen;
@@ -189,6 +194,7 @@ const vilo = {
     status: null,
     build: null,
     firstFrame: () => firstFrameAt,
+    firstLit: () => firstLitAt,
     firstTimes,
     waits: 0,
     beeps: () => ui?.beeper.sounded ?? 0,

@@ -275,6 +275,9 @@ try {
         build: window.vilo.build, status: window.vilo.status,
         firstFrameMs: window.vilo.firstFrame(), isolated: self.crossOriginIsolated,
         runMs: window.vilo.firstTimes.waiting - window.vilo.firstTimes.running,
+        // From the first frame that is not all black to the first wait: what a recording of the
+        // run lasts.
+        litToWaitMs: window.vilo.firstTimes.waiting - window.vilo.firstLit(),
         drive: (await window.vilo.drive?.list())?.map((f) => f.name) ?? null,
         offline: window.vilo.offline?.controlled ?? null,
     }));
