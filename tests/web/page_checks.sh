@@ -11,11 +11,7 @@ isolation=()
 build=(--build worker)
 [ "${5:-isolated}" = plain ] && isolation=(--no-isolation) build=(--build single)
 . "$source/tests/support/poll.sh"
+. "$source/tests/web/serve_site.sh"
 rm -rf "$out"; mkdir -p "$out"
-node "$source/web/tools/serve.mjs" --port 0 "${isolation[@]}" "$site" > "$out/serve.txt" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null' EXIT
-serving() { grep -q '^serving ' "$out/serve.txt"; }
-poll 100 0.1 serving || { echo "the server did not start:"; cat "$out/serve.txt"; exit 1; }
-url=$(sed -n 's/^serving //p' "$out/serve.txt")
+serve_site "$source" "$site" "$out/serve.txt" "${isolation[@]}"
 node "$source/web/tools/page_checks.mjs" "$url" "${only[@]}" "${build[@]}"

@@ -11,6 +11,7 @@
 set -u
 vilo=$1 png_diff=$2 source=$3 site=$4 out=$5 mode=$6
 . "$source/tests/support/poll.sh"
+. "$source/tests/web/serve_site.sh"
 rm -rf "$out"; mkdir -p "$out/disk" "$out/A"
 for plane in B1 R1 G1 E1 ALG; do cp "$source/assets/samples/HEAD.$plane" "$out/disk/MINE.$plane"; done
 cp "$source"/assets/samples/* "$out/disk"/* "$out/A/"
@@ -27,12 +28,7 @@ echo "shot $out/native_play.png" > "$out/play.tape"
 
 isolation=()
 [ "$mode" = plain ] && isolation=(--no-isolation)
-node "$source/web/tools/serve.mjs" --port 0 "${isolation[@]}" "$site" > "$out/serve.txt" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null' EXIT
-serving() { grep -q '^serving ' "$out/serve.txt"; }
-poll 100 0.1 serving || { echo "the server did not start:"; cat "$out/serve.txt"; exit 1; }
-url=$(sed -n 's/^serving //p' "$out/serve.txt")
+serve_site "$source" "$site" "$out/serve.txt" "${isolation[@]}"
 shot="node $source/web/tools/page_shot.mjs"
 uploads=(--drop "$out/disk/MINE.ALG")
 for plane in B1 R1 G1 E1; do uploads+=(--upload "$out/disk/MINE.$plane"); done

@@ -7,6 +7,7 @@
 set -u
 vilo=$1 tool=$2 png_diff=$3 source=$4 site=$5 out=$6
 . "$source/tests/support/poll.sh"
+. "$source/tests/web/serve_site.sh"
 rm -rf "$out"; mkdir -p "$out/disk" "$out/A"
 "$tool" export "$source/assets/samples/HEAD" "$out/disk/FACE.png" || exit 1
 "$tool" import "$out/disk/FACE.png" "$out/A/FACE" || exit 1
@@ -15,12 +16,7 @@ printf 'key F7\ntext FACE\nkey RETURN\n' > "$out/load.actions"
 "$vilo" --headless --seed 1 --drive "A=$out/A" --input "$out/native.tape" \
     > "$out/native.stdout.txt" 2>&1
 
-node "$source/web/tools/serve.mjs" --port 0 "$site" > "$out/serve.txt" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null' EXIT
-serving() { grep -q '^serving ' "$out/serve.txt"; }
-poll 100 0.1 serving || { echo "the server did not start:"; cat "$out/serve.txt"; exit 1; }
-url=$(sed -n 's/^serving //p' "$out/serve.txt")
+serve_site "$source" "$site" "$out/serve.txt"
 saved=()
 for part in B1 R1 G1 E1 ALG; do saved+=(--saved "FACE.$part" "$out/page_FACE.$part"); done
 node "$source/web/tools/page_shot.mjs" "${url}?editor&seed=1" "$out/page.png" --until waiting \

@@ -10,21 +10,15 @@
 set -u
 vilo=$1 png_diff=$2 source=$3 site=$4 out=$5
 . "$source/tests/support/poll.sh"
+. "$source/tests/web/serve_site.sh"
 rm -rf "$out"; mkdir -p "$out"
 echo "shot $out/native.png" > "$out/native.tape"
 "$vilo" --headless --seed 1 --pace off --drive "A=$source/assets/samples" --input "$out/native.tape" \
     "$source"/samples/demo*.hai > "$out/native.stdout.txt" 2>&1
 
-server=
 serve() { # serve NAME [--no-isolation]: the site's address in $url
-  node "$source/web/tools/serve.mjs" --port 0 "${@:2}" "$site" > "$out/serve_$1.txt" 2>&1 &
-  server=$!
-  log=$out/serve_$1.txt
-  serving() { grep -q '^serving ' "$log"; }
-  poll 100 0.1 serving || { echo "the server did not start:"; cat "$log"; exit 1; }
-  url=$(sed -n 's/^serving //p' "$log")
+  serve_site "$source" "$site" "$out/serve_$1.txt" "${@:2}"
 }
-trap '[ -n "$server" ] && kill $server 2>/dev/null' EXIT
 
 # visit NAME BUILD CONTROLLED PROFILE [page_shot options]: the demo at once, its build and
 # whether the service worker served the page as expected, its screen the native one.

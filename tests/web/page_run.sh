@@ -21,6 +21,7 @@ set -u
 vilo=$1 png_diff=$2 source=$3 site=$4 out=$5 mode=$6 what=$7
 shift 7
 . "$source/tests/support/poll.sh"
+. "$source/tests/web/serve_site.sh"
 rm -rf "$out"; mkdir -p "$out"
 
 query="seed=1"
@@ -78,12 +79,7 @@ fi
 
 isolation=()
 [ "$mode" = plain ] && isolation=(--no-isolation)
-node "$source/web/tools/serve.mjs" --port 0 "${isolation[@]}" "$site" > "$out/serve.txt" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null' EXIT
-serving() { grep -q '^serving ' "$out/serve.txt"; }
-poll 100 0.1 serving || { echo "the server did not start:"; cat "$out/serve.txt"; exit 1; }
-url=$(sed -n 's/^serving //p' "$out/serve.txt")
+serve_site "$source" "$site" "$out/serve.txt" "${isolation[@]}"
 
 node "$source/web/tools/page_shot.mjs" "$url?$query${fragment:-}" "$out/page.png" --until $until \
     "${actions[@]}" "${page[@]}" --timeout 90 > "$out/page.json" 2> "$out/page.stderr.txt" ||
