@@ -105,7 +105,8 @@ class PcfFont:
         fmt, o, pos = self._table(PCF_METRICS)
         out = []
         if fmt & PCF_COMPRESSED_METRICS:
-            (n,) = struct.unpack_from(o + "h", self.data, pos)
+            # The count read unsigned: a font of more than 32,767 glyphs (GNU Unifont) has one.
+            (n,) = struct.unpack_from(o + "H", self.data, pos)
             pos += 2
             for i in range(n):
                 lb, rb, width, asc, desc = (b - 0x80 for b in self.data[pos + 5 * i:pos + 5 * i + 5])
@@ -131,12 +132,15 @@ class PcfFont:
         blob = bytearray(self.data[pos:pos + sizes[fmt & 3]])
         # Bring the data to most significant bit first, most significant byte first.
         if not fmt & PCF_BIT_MSB:
-            blob = bytearray(int(f"{b:08b}"[::-1], 2) for b in blob)
+            reverse = bytes(int(f"{b:08b}"[::-1], 2) for b in range(256))
+            blob = bytearray(blob.translate(reverse))
         if bool(fmt & PCF_BYTE_MSB) != bool(fmt & PCF_BIT_MSB) and unit > 1:
             for i in range(0, len(blob), unit):
                 blob[i:i + unit] = blob[i:i + unit][::-1]
         self.pad = pad
-        return [(off, bytes(blob)) for off in offsets]
+        # One copy of the data for every glyph, each with its offset into it.
+        shared = bytes(blob)
+        return [(off, shared) for off in offsets]
 
     def _read_encodings(self):
         fmt, o, pos = self._table(PCF_BDF_ENCODINGS)

@@ -34,40 +34,6 @@ VERSION = 1
 HEIGHT = 16
 
 
-class Unifont(make_font.PcfFont):
-    """make_font's reader, for a font of some 57,000 glyphs: the metrics' count unsigned, and one
-    copy of the bitmap data for the whole font."""
-
-    def _read_metrics(self):
-        # The compressed table's count is read unsigned: Unifont has more than 32,767 glyphs.
-        fmt, o, pos = self._table(make_font.PCF_METRICS)
-        if not fmt & make_font.PCF_COMPRESSED_METRICS:
-            return super()._read_metrics()
-        (n,) = struct.unpack_from(o + "H", self.data, pos)
-        pos += 2
-        return [tuple(b - 0x80 for b in self.data[pos + 5 * i:pos + 5 * i + 5]) for i in range(n)]
-
-    def _read_bitmaps(self):
-        fmt, o, pos = self._table(make_font.PCF_BITMAPS)
-        (n,) = struct.unpack_from(o + "i", self.data, pos)
-        pos += 4
-        offsets = struct.unpack_from(o + f"{n}i", self.data, pos)
-        pos += 4 * n
-        sizes = struct.unpack_from(o + "4i", self.data, pos)
-        pos += 16
-        unit = 1 << ((fmt >> 4) & 3)
-        blob = bytearray(self.data[pos:pos + sizes[fmt & 3]])
-        if not fmt & make_font.PCF_BIT_MSB:
-            reverse = bytes(int(f"{b:08b}"[::-1], 2) for b in range(256))
-            blob = bytearray(blob.translate(reverse))
-        if bool(fmt & make_font.PCF_BYTE_MSB) != bool(fmt & make_font.PCF_BIT_MSB) and unit > 1:
-            for i in range(0, len(blob), unit):
-                blob[i:i + unit] = blob[i:i + unit][::-1]
-        self.pad = 1 << (fmt & 3)
-        shared = bytes(blob)
-        return [(off, shared) for off in offsets]
-
-
 def table_characters(path):
     """Every character of the message table's texts (comment lines and the header left out)."""
     chars = set()
@@ -85,7 +51,7 @@ def main():
     parser.add_argument("--table", default=os.path.join(ROOT, "data", "messages.tsv"))
     args = parser.parse_args()
 
-    font = Unifont(FONT)
+    font = make_font.PcfFont(FONT)
     if font.ascent + font.descent != HEIGHT:
         raise ValueError(f"{FONT}: cell height {font.ascent + font.descent}, expected {HEIGHT}")
     codes = set(range(0x20, 0x7F)) | {0xFFFD} | {ord(c) for c in table_characters(args.table)}
