@@ -1,8 +1,8 @@
 # The WebAssembly build (configured with cmake/wasm32-wasi.cmake, by `make web`): the same
 # machine, program and hosts as the native vilo, with the few native parts that WebAssembly has
-# no means for replaced by their own sources — the fonts and the message table embedded in the
-# assembler's WebAssembly dialect, PNGs written without libpng, no GIF recording (no giflib) — and
-# the POSIX calls wasi-libc lacks given by src/wasi. Included by CMakeLists.txt once vilo is defined.
+# no means for replaced by their own sources — PNGs written without libpng, no GIF recording (no
+# giflib) — and the POSIX calls wasi-libc lacks given by src/wasi (the embedded files take the
+# WebAssembly dialect in cmake/Embed.cmake). Included by CMakeLists.txt once vilo is defined.
 
 # A native source the WebAssembly build does without.
 function(vilo_web_drop target native)
@@ -17,36 +17,10 @@ endfunction()
 
 # The native source replaced in a target by the WebAssembly build's own.
 function(vilo_web_replace target native replacement)
-    get_target_property(sources ${target} SOURCES)
-    list(FIND sources ${native} at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "${target} has no source ${native} to replace")
-    endif()
-    list(REMOVE_AT sources ${at})
-    list(APPEND sources ${replacement})
-    set_property(TARGET ${target} PROPERTY SOURCES ${sources})
-endfunction()
-
-# A file the native build embeds with an ELF .incbin source, embedded in the WebAssembly
-# dialect instead: one object of src/wasi/embedded_file.cpp for each, in place of the native source.
-function(vilo_web_embed target native name file)
     vilo_web_drop(${target} ${native})
-    file(SIZE ${file} size)
-    add_library(${name}_embedded OBJECT src/wasi/embedded_file.cpp)
-    target_compile_definitions(${name}_embedded PRIVATE VILO_EMBED_NAME=${name}
-        VILO_EMBED_FILE="${file}" VILO_EMBED_SIZE=${size})
-    # Any embedded file changed remakes the objects; a new size configures again.
-    set_property(SOURCE src/wasi/embedded_file.cpp APPEND PROPERTY OBJECT_DEPENDS ${file})
-    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
-    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${name}_embedded>)
+    target_sources(${target} PRIVATE ${replacement})
 endfunction()
 
-vilo_web_embed(vilo_pc98 src/pc98/bios/font_data.cpp vilo_font16
-    ${PROJECT_SOURCE_DIR}/assets/font16.bin)
-vilo_web_embed(vilo_host_headless src/host/messages_data.cpp vilo_messages
-    ${PROJECT_SOURCE_DIR}/data/messages.tsv)
-vilo_web_embed(vilo_window_support src/host/legend_font_data.cpp vilo_legend_font
-    ${PROJECT_SOURCE_DIR}/assets/legend_font.bin)
 vilo_web_replace(vilo_host_headless src/host/image.cpp src/host/png_stored.cpp)
 vilo_web_replace(vilo_host_headless src/host/gif_recorder.cpp src/host/gif_recorder_absent.cpp)
 # The pictures folder is the SDL window's, for its F12 screenshots.

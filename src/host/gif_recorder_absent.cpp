@@ -4,13 +4,7 @@
 
 #include "common/output_file.h"
 
-#include <cmath>
-
 namespace host {
-
-int64_t retraceHundredths(uint64_t retraces) {
-    return std::llround(static_cast<double>(retraces) * 100.0 / pc98::frameRate);
-}
 
 GifRecorder::GifRecorder() = default;
 GifRecorder::~GifRecorder() = default;

@@ -1,4 +1,4 @@
-// The text font: finds glyphs in the embedded assets/font16.bin (see font_data.cpp) and
+// The text font: finds glyphs in the embedded assets/font16.bin (cmake/Embed.cmake) and
 // checks its header once.
 //
 // The file: a 16-byte header ("VFNT", u16 version 1, u16 half-width count 256, u16 rows 94,
