@@ -353,13 +353,15 @@ bool WindowHost::open(std::string& error) {
     SDL_ShowWindow(window_);
     if (SDL_InitSubSystem(SDL_INIT_TIMER) == 0) restoreTitleEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
-    start_ = std::chrono::steady_clock::now();
     // A black picture until the machine presents its first frame.
     if (texture_) SDL_UpdateTexture(texture_, nullptr, shown_->pixels, pc98::screenWidth * 4);
     drawLegend(legend_, legendPixels_.data());
     if (legendTexture_)
         SDL_UpdateTexture(legendTexture_, nullptr, legendPixels_.data(), legendWidth * 4);
     render();
+    // The machine's time begins now, as it is switched on: the window's first drawing (some
+    // milliseconds without a graphics card) is not the machine's.
+    start_ = std::chrono::steady_clock::now();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -133,6 +134,88 @@ TEST(Pace, ChargedWorkMovesTheRetraceFlagAndPresentsTheFramesItSpans) {
     EXPECT_GE(presentedAt.size(), 5u);
     for (size_t i = 1; i < presentedAt.size(); ++i)
         EXPECT_EQ(i + 1, pc98::timing::retracesBegun(presentedAt[i])) << "frame " << i;
+}
+
+// A real-time host: its clock moves on while it presents a frame, as a window's does while it
+// draws one.
+struct DrawingHost : test::FakeHost {
+    DrawingHost() { maxStillWaits = 100000; } // a late host's waits are for times passed
+    uint64_t drawNs = 0;
+    std::vector<uint64_t> presentedAt; // the machine's time at each frame
+    void presentFrame() override {
+        FakeHost::presentFrame();
+        presentedAt.push_back(pc98::timing::now());
+        time += drawNs;
+    }
+};
+
+// VRAM reads and port writes until a millisecond before the eleventh retrace: a frame is
+// presented as the call that saw its retrace ends, ten in all.
+void tenFramesOfWork() {
+    const uint64_t end = pc98::timing::retraceStart(11) - 1'000'000;
+    while (pc98::timing::now() < end) {
+        pc98::peekByte(0xA800, 0);
+        pc98::outPort(0xA6, 0);
+    }
+}
+
+// The host's drawing overlaps the machine's work, as the monitor's does the CPU's: work of ten
+// frames takes ten frames of the host's time however long each frame takes it to draw, as long as
+// it draws one in less than a frame (here less than the work's last millisecond's part); each
+// frame still comes at its retrace of the machine's time.
+TEST(Pace, TheHostsTimeBetweenItsWaitsIsNotTheMachines) {
+    using pc98::timing::frameNs;
+    for (const uint64_t drawNs : {uint64_t{0}, frameNs / 4, frameNs * 9 / 10 - 1'000'000}) {
+        DrawingHost host;
+        host.drawNs = drawNs;
+        test::powerOn(host);
+        tenFramesOfWork();
+        const uint64_t end = pc98::timing::now();
+        pc98::timing::settle();
+        EXPECT_EQ(end, pc98::timing::now()) << "drawing " << drawNs << " ns a frame";
+        EXPECT_EQ(end, host.time) << "drawing " << drawNs << " ns a frame";
+        ASSERT_EQ(10u, host.presentedAt.size()) << "drawing " << drawNs << " ns a frame";
+        for (size_t i = 0; i < host.presentedAt.size(); ++i)
+            EXPECT_EQ(i + 1, pc98::timing::retracesBegun(host.presentedAt[i]))
+                << "drawing " << drawNs << " ns a frame: frame " << i;
+    }
+}
+
+// A host that falls behind (it draws a frame in more than a frame, or it was suspended) catches
+// up by not sleeping at the retraces it is late for, but by no more than maxLagNs: beyond that
+// the machine gives the time up and goes on from the host's time.
+TEST(Pace, AHostThatFellBehindCatchesUpByAtMostTheLagAllowed) {
+    using pc98::timing::frameNs;
+    using pc98::timing::maxLagNs;
+    const struct {
+        const char* what;
+        uint64_t drawNs;
+        uint64_t suspendNs;
+    } cases[] = {
+        {"a frame drawn in two", 2 * frameNs, 0},
+        {"suspended for ten seconds", 0, 10'000'000'000ull},
+    };
+    for (const auto& c : cases) {
+        DrawingHost host;
+        test::powerOn(host);
+        host.drawNs = c.drawNs;
+        host.time += c.suspendNs;
+        // Sixty retraces waited for by polling the flag, as the program's vsync wait does.
+        int flags = 0;
+        uint8_t last = pc98::inPort(0x60) & 0x20;
+        while (flags < 120) {
+            const uint8_t flag = pc98::inPort(0x60) & 0x20;
+            if (flag != last) ++flags;
+            last = flag;
+        }
+        const uint64_t machine = pc98::timing::now();
+        EXPECT_LE(machine, host.time) << c.what;
+        EXPECT_LE(host.time - machine, maxLagNs + c.drawNs) << c.what << ": too far behind";
+        if (c.suspendNs > 0) {
+            EXPECT_GE(machine, c.suspendNs - maxLagNs + 59 * frameNs) << c.what;
+            EXPECT_LE(machine, c.suspendNs + 61 * frameNs) << c.what;
+        }
+    }
 }
 
 } // namespace

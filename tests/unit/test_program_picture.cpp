@@ -492,18 +492,6 @@ TEST_F(ProgramPicture, CopyPageSwitchesTheAccessPageTwicePerBytePairAndEndsOnThe
     }
 }
 
-// A host whose clock moves on whenever the machine looks at it, so that frames are presented
-// while a copy runs; each frame calls onFrame.
-struct TickingHost : test::FakeHost {
-    uint64_t step = 0;
-    std::function<void()> onFrame;
-    uint64_t now() override { return time += step; }
-    void presentFrame() override {
-        ++frames;
-        if (onFrame) onFrame();
-    }
-};
-
 // How many byte pairs of the interlaced order (over the planes of the mask) the display page
 // shows copied from the picture page, or -1 when the copied bytes are not such a beginning.
 int copiedPairs(int mask) {
@@ -528,22 +516,19 @@ int copiedPairs(int mask) {
 }
 
 TEST_F(ProgramPicture, CopyPageCopiesInTheInterlacedOrder) {
+    // At the PC-9801's pace the copy spans frames, and each frame presented shows how far it got.
     for (int mask : {15, 0b1010}) {
-        TickingHost ticking;
-        test::powerOn(ticking, config);
-        loadProgram();
         for (int plane = 0; plane < 4; ++plane)
             for (int i = 0; i < video::planeBytes; ++i) {
                 video::page(1).plane[plane][i] = patternByte(plane, i);
                 video::page(0).plane[plane][i] = static_cast<uint8_t>(~patternByte(plane, i));
             }
         std::vector<int> seen;
-        ticking.onFrame = [&] { seen.push_back(copiedPairs(mask)); };
-        ticking.step = pc98::timing::frameNs / 300;
+        host.onFrame = [&] { seen.push_back(copiedPairs(mask)); };
         copyPage(1, mask);
-        ticking.onFrame = nullptr;
+        host.onFrame = nullptr;
         const int total = 200 * 80 * __builtin_popcount(static_cast<unsigned>(mask));
-        ASSERT_GT(seen.size(), 20u) << "frames presented during the copy";
+        ASSERT_GE(seen.size(), 4u) << "frames presented during the copy";
         for (size_t i = 0; i < seen.size(); ++i) {
             ASSERT_GE(seen[i], 0) << "mask " << mask << " frame " << i
                                   << ": the bytes copied are not the start of the interlaced order";
@@ -551,7 +536,7 @@ TEST_F(ProgramPicture, CopyPageCopiesInTheInterlacedOrder) {
                 EXPECT_GE(seen[i], seen[i - 1]) << "mask " << mask << " frame " << i;
             }
         }
-        EXPECT_LT(seen.front(), total / 10) << "mask " << mask;
+        EXPECT_LT(seen.front(), total / 3) << "mask " << mask;
         EXPECT_EQ(total, copiedPairs(mask)) << "mask " << mask << ": all copied at the end";
         for (int plane = 0; plane < 4; ++plane)
             if (!(mask & (1 << plane))) {

@@ -3,6 +3,7 @@
 // wait for the vertical retrace.
 #include "program_test.h"
 
+#include "pc98/pace.h"
 #include "pc98/pc98.h"
 #include "pc98/timing.h"
 #include "pc98/video.h"
@@ -312,7 +313,10 @@ TEST_F(ProgramPlatform, WaitVsyncReturnsAtTheStartOfTheNextRetrace) {
     };
     for (const auto& c : cases) {
         switchOn(config);
-        host.time = c.start;
+        // Work that lasts until the start, its time passed in the host.
+        pc98::pace::charge(c.start);
+        pc98::timing::settle();
+        ASSERT_EQ(c.start, host.time);
         waitVsync();
         EXPECT_EQ(c.returns, host.time) << c.when;
     }

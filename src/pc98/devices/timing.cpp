@@ -20,7 +20,9 @@ uint64_t detail::spanStart = 1, detail::spanEnd = 0, detail::spanCount = 0;
 volatile std::sig_atomic_t detail::breakPending = 0;
 volatile std::sig_atomic_t detail::offRequested = 0;
 bool detail::wayOutStarted = false;
-uint64_t detail::owed = 0;
+uint64_t detail::clock = 0;
+bool detail::inHostWait = false;
+uint64_t detail::hostWaitEnd = 0;
 
 namespace {
 
@@ -113,6 +115,18 @@ uint64_t nextEdge(uint64_t retrace, uint64_t period, uint64_t shown) {
     return retrace + (into < shown ? shown - into : period - into);
 }
 
+// Sleeps in the host until the machine's time `deadline` or until input comes. Meanwhile the
+// machine's time follows the host's clock, from where the machine's clock stood to the deadline;
+// a host whose clock is past the deadline returns at once, and the machine's clock then stands at
+// the deadline, so a host that fell behind catches up.
+void hostWait(uint64_t deadline) {
+    detail::hostWaitEnd = deadline;
+    detail::inHostWait = true;
+    host().waitUntil(deadline);
+    detail::clock = detail::timeInHostWait();
+    detail::inHostWait = false;
+}
+
 void presentIfDue(uint64_t retraces) {
     if (retraces > presented)
         detail::presentRetrace(retraces);
@@ -121,6 +135,10 @@ void presentIfDue(uint64_t retraces) {
 }
 
 } // namespace
+
+uint64_t detail::timeInHostWait() {
+    return std::max(clock, std::min(host().now(), hostWaitEnd));
+}
 
 uint64_t detail::retracesAtEntry(uint64_t t) {
     spanCount = retracesBegun(t);
@@ -158,25 +176,21 @@ uint64_t nextFlagChange(uint64_t t) {
 }
 
 void settle() {
-    if (detail::owed == 0) return;
+    // A host more than maxLagNs ahead has fallen too far behind to catch up: the machine gives
+    // that time up, in whole frames, so that the retrace flag keeps its phase and a wait for its
+    // change still ends at one.
+    const uint64_t h = host().now();
+    if (h > detail::clock + maxLagNs)
+        detail::clock += (h - maxLagNs - detail::clock + frameNs - 1) / frameNs * frameNs;
     // While the host waits it may deliver input, which asks for the time: the clock stays the
-    // machine's throughout. A switch-off ends the wait early; the rest stays owed.
-    const uint64_t target = host().now() + detail::owed;
-    for (;;) {
-        const uint64_t h = host().now();
-        if (h >= target) {
-            detail::owed = 0;
-            return;
-        }
-        detail::owed = target - h;
-        if (offRequested) return;
-        host().waitUntil(target);
-    }
+    // machine's throughout. A switch-off ends the wait early.
+    while (host().now() < detail::clock && !offRequested) hostWait(detail::clock);
 }
 
 void reset() {
     presented = 0;
-    detail::owed = 0;
+    detail::clock = host().now();
+    detail::inHostWait = false;
     presentedGeneration = ~0ull;
     paletteChangedInRetrace = false;
     inputCount = 0;
@@ -221,7 +235,7 @@ void idleForInput() {
         const uint64_t wakeTime = wake == 0 ? 0 : retraceStart(wake);
         if (wakeTime > deadline) deadline = wakeTime;
     }
-    host().waitUntil(deadline);
+    hostWait(deadline);
     checkAsyncEvents();
 }
 
@@ -229,7 +243,7 @@ void idleUntilFlagChange() {
     settle();
     uint64_t t = now();
     presentIfDue(retracesBegun(t));
-    host().waitUntil(nextFlagChange(t));
+    hostWait(nextFlagChange(t));
     checkAsyncEvents();
 }
 

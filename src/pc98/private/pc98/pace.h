@@ -38,7 +38,7 @@ void select(Pace pace);
 
 // Charges `ns` of work to the machine's clock.
 inline void charge(uint64_t ns) {
-    timing::detail::owed += ns;
+    timing::detail::clock += ns;
 }
 
 } // namespace pc98::pace

@@ -1,5 +1,5 @@
-// The machine's clock, the display's timing and the machine's idling. The clock is the host's
-// plus the work charged at the machine's pace (pace.h) that the host has not yet let pass. Frames
+// The machine's clock, the display's timing and the machine's idling. The clock moves on by the
+// work charged at the machine's pace (pace.h) and by the machine's sleeps in the host. Frames
 // run at 56.43 Hz: 440 lines at 24.83 kHz, of which the last 40 (after the 400 visible ones) are
 // the vertical retrace. A poll that finds nothing new sleeps until something can change; frames
 // are presented once per retrace, when a call into the machine that began after the retrace
@@ -56,21 +56,30 @@ extern uint64_t spanStart, spanEnd, spanCount;  // retracesBegun is spanCount in
 extern volatile std::sig_atomic_t breakPending; // the break key was pressed
 extern volatile std::sig_atomic_t offRequested; // switched off (also from a signal handler)
 extern bool wayOutStarted;                      // the way out has begun
-extern uint64_t owed;                           // work charged that the host's clock has not passed
+extern uint64_t clock;                          // the machine's time, outside the host's waits
+extern bool inHostWait;                         // the host is waiting: the time follows its clock
+extern uint64_t hostWaitEnd;                    // up to the deadline of that wait
+uint64_t timeInHostWait();                      // the machine's time during a host wait
 uint64_t retracesAtEntry(uint64_t t);           // retracesBegun(t), and the span it holds for
 void presentRetrace(uint64_t retraces);         // presents the frame of that retrace
 } // namespace detail
 
-// The machine's clock: the host's time and the work charged (pace.h) that the host has not yet
-// let pass.
+// The machine's clock. Outside the host's waits it moves only by the work charged (pace.h): the
+// time a host spends between its waits (presenting a frame, say) is not the machine's, as the
+// monitor shows a PC-9801's frames while its CPU goes on. A real-time host that fell behind the
+// machine's clock sleeps less until it has caught up, so the machine keeps its pace in real time.
 inline uint64_t now() {
-    return host().now() + detail::owed;
+    return detail::inHostWait ? detail::timeInHostWait() : detail::clock;
 }
 // Lets the host's clock catch up with the machine's: headless the virtual clock moves on, in the
 // window the host sleeps (taking input meanwhile) until real time has reached the machine's
 // time. Called before a frame is presented and before the machine sleeps, so frames show and
 // waits end when the work they follow would have been done.
 void settle();
+// How far a real-time host's clock may run ahead of the machine's (a host too slow for the
+// frames, or suspended) before the machine gives that time up: it then goes on from the host's
+// time less this, instead of hurrying through what it missed.
+constexpr uint64_t maxLagNs = 4 * frameNs;
 
 // Bookkeeping of one call into the machine: at its end a frame is presented when a retrace began
 // before the call did and has not been shown yet. Calls nest.
