@@ -145,10 +145,10 @@ fuzz: sanitize
 	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 $(SAN_BUILD)/fuzz-corpus/$$name $$seeds || exit 1; \
 	done
 
-bench: deps
+bench: deps web
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVILO_BENCH=ON -DVILO_TESTS=OFF -DVILO_PICTURE=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	./bench/run_benchmarks.sh $(BENCH_BUILD)
+	./bench/run_benchmarks.sh $(BENCH_BUILD) $(WEB_BUILD)/site
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Runs the benchmarks: vilo's start-up first, on its own, then the others, the window's under a
-# virtual X server when no display is set.
+# virtual X server when no display is set, then the page's worker against the native vilo when
+# a site (make web) is given.
+#   run_benchmarks.sh [BENCH_BUILD [SITE_DIR]]
 set -euo pipefail
 build=${1:-build-bench}
+site=${2:-}
 "$build/bench/vilo_startup_bench"
 if [ -n "${DISPLAY:-}" ]; then
   "$build/bench/vilo_bench"
 else
   xvfb-run -a -s "-screen 0 1600x1200x24" "$build/bench/vilo_bench"
+fi
+if [ -n "$site" ]; then
+  "$(dirname "$0")/web_playback.sh" "$build/vilo" "$site"
 fi
