@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks: vilo's start-up first, on its own, then the others, the window's under a
-# virtual X server when no display is set, then the page's worker against the native vilo when
-# a site (make web) is given.
+# virtual X server when no display is set, then the page's sizes, first frame and worker playback
+# when a site (make web) is given.
 #   run_benchmarks.sh [BENCH_BUILD [SITE_DIR]]
 set -euo pipefail
 build=${1:-build-bench}
@@ -13,5 +13,5 @@ else
   xvfb-run -a -s "-screen 0 1600x1200x24" "$build/bench/vilo_bench"
 fi
 if [ -n "$site" ]; then
-  "$(dirname "$0")/web_playback.sh" "$build/vilo" "$site"
+  "$(dirname "$0")/web_page.sh" "$build/vilo" "$site"
 fi
