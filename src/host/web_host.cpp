@@ -4,7 +4,10 @@
 // the page imports into the module "vilo_page" (web/site/vilo_imports.js makes them):
 //   attached() -> i32       1 on the page; 0 under a runner that has no page (node's WASI)
 //   now() -> f64            milliseconds, monotonic
-//   wait(deadline: f64)     sleeps until now() reaches deadline or input comes, whichever first
+//   wait(deadline: f64)     sleeps until now() reaches deadline or input comes, whichever first;
+//                           also called with a deadline passed (a host behind the machine's
+//                           clock catching up, and after each frame), where the single-thread
+//                           page yields to the browser if it has not for a frame
 //   input(buf, cap) -> i32  copies up to cap bytes of input into buf: whole lines of the input
 //                           tape's language (`key F1`, `text あ`, `move X Y`, `press left`,
 //                           `release right`, `key CTRL+C`, `close`), each ending in '\n';
@@ -121,9 +124,9 @@ class WebHost : public RunHost {
 void WebHost::waitUntil(uint64_t deadline) {
     for (;;) {
         if (takeInput() || pc98::switchedOff()) return;
-        const uint64_t t = now();
-        if (t >= deadline) return;
+        const bool passed = now() >= deadline;
         vilo_page_wait(start_ + static_cast<double>(deadline) / nsPerMs);
+        if (passed) return;
     }
 }
 
@@ -140,6 +143,9 @@ void WebHost::presentFrame() {
     }
     updateLegend();
     takeInput();
+    // A page too slow for the machine's clock never sleeps; it still gets its moment to draw and
+    // take input once a frame.
+    vilo_page_wait(vilo_page_now());
 }
 
 // The legend follows the message line, as the window's does; the tip goes once anything is typed.

@@ -8,7 +8,9 @@
 # another way (page_shot.mjs --play: touch, the key bar, text through an input method);
 # touch@WxH:FILE with a finger on a screen of W x H CSS pixels (a phone's). WHAT `scene=FILE`:
 # the page opened with the hair script FILE in its address (#scene=) plays it to the screen of
-# the native playback of FILE at its first wait. WHAT `tape=FILE`: the page opened with the input tape FILE in its address
+# the native playback of FILE at its first wait; `slow:scene=FILE` the same on a page whose
+# processor is slowed twenty times (a slow phone's), which must still draw frames as it goes
+# (at least eight), not only at the end. WHAT `tape=FILE`: the page opened with the input tape FILE in its address
 # (#tape=) runs the editor with it to its end, as `vilo --headless --input FILE` does: the same
 # last screen, and each file the native run saved on drive A: is the page's drive's, as the
 # file's download link gives it; and the page's Share button gives an address that plays the
@@ -32,6 +34,7 @@ done
 scripts=()
 actions=()
 page=()
+slow=
 until=waiting
 b64url() { base64 -w0 "$1" | tr '+/' '-_' | tr -d '='; }
 case $what in
@@ -39,6 +42,7 @@ case $what in
     viewport=${what%%:*}
     actions=(--play touch --viewport "${viewport#touch@}"); what=${what#*:} ;;
   touch:* | bar:* | ime:*) actions=(--play "${what%%:*}"); what=${what#*:} ;;
+  slow:*) actions=(--throttle 20); slow=1; what=${what#slow:} ;;
 esac
 if [ "$what" = demo ]; then
   scripts=("$source"/samples/demo*.hai)
@@ -91,6 +95,11 @@ grep -q "\"build\":\"$want\"" "$out/page.json" ||
   { echo "the page did not run the $want build"; exit 1; }
 "$png_diff" "$out/native.png" "$out/page.png" ||
   { echo "the page's screen differs from the native run's (both in $out)"; exit 1; }
+if [ -n "$slow" ]; then
+  drawn=$(sed -n 's/.*"framesDrawn":\([0-9]*\).*/\1/p' "$out/page.json")
+  [ "${drawn:-0}" -ge 8 ] ||
+    { echo "the slow page drew ${drawn:-no} frames while it ran, not at least 8"; exit 1; }
+fi
 [ "$until" = ended ] || exit 0
 for ((i = 3; i < ${#page[@]}; i += 3)); do
   name=${page[i]}

@@ -13,7 +13,8 @@
 // line of the input tape's language; vilo.status is the exit status once ended; vilo.build is
 // 'worker' or 'single'; vilo.firstFrame(), vilo.firstLit() (the first frame not all black, where
 // a recording starts) and vilo.firstTimes (each state's first moment) are milliseconds since
-// the page's start; vilo.waits counts the times the program began to wait;
+// the page's start; vilo.waits counts the times the program began to wait, vilo.framesDrawn the
+// frames drawn on the canvas;
 // vilo.beeps() the beeps sounded.
 import { InputPacer } from './input_pacer.js';
 import { InputRing } from './input_ring.js';
@@ -59,6 +60,7 @@ function drawLatest() {
     context.putImageData(new ImageData(rgbaOf(latestScreen), WIDTH, HEIGHT), 0, 0);
     latestScreen = null;
     if (firstFrameAt === null) firstFrameAt = performance.now();
+    vilo.framesDrawn += 1;
 }
 
 // Screenshots asked of the program and not yet answered.
@@ -197,6 +199,7 @@ const vilo = {
     firstLit: () => firstLitAt,
     firstTimes,
     waits: 0,
+    framesDrawn: 0,
     beeps: () => ui?.beeper.sounded ?? 0,
 };
 window.vilo = vilo;

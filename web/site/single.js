@@ -9,6 +9,9 @@ const UNWINDING = 1;
 const REWINDING = 2;
 // Timeouts are late by some milliseconds: the last of a sleep is spent yielding.
 const TIMER_SLACK_MS = 6;
+// A run that is behind its clock (a slow device) waits for times that have passed and so would
+// never sleep: it still yields once a frame, so that the page draws and takes input.
+const YIELD_EVERY_MS = 16;
 
 const channel = new MessageChannel();
 const yielded = [];
@@ -27,10 +30,13 @@ async function sleepUntil(deadline, ring) {
         wake();
     };
     try {
-        for (;;) {
+        for (let first = true; ; first = false) {
             if (woken || ring.pending()) return;
             const left = deadline - performance.now();
-            if (left <= 0) return;
+            if (left <= 0) {
+                if (first) await yieldOnce();
+                return;
+            }
             if (left > TIMER_SLACK_MS) {
                 await new Promise((resolve) => {
                     const timer = setTimeout(resolve, left - TIMER_SLACK_MS);
@@ -59,12 +65,14 @@ export async function runSingle({ args, ring, report, drive }) {
         let buffer = 0;
         let bufferSize = 0;
         let wakeAt = null;
+        let yieldedAt = performance.now();
         const sleep = (ms) => {
             if (exports.asyncify_get_state() === REWINDING) {
                 exports.asyncify_stop_rewind();
                 return;
             }
-            if (ms <= 0 || ring.pending()) return;
+            if (ring.pending()) return;
+            if (ms <= 0 && performance.now() - yieldedAt < YIELD_EVERY_MS) return;
             const view = new Int32Array(exports.memory.buffer, buffer, 2);
             view[0] = buffer + 8;
             view[1] = buffer + bufferSize;
@@ -89,6 +97,7 @@ export async function runSingle({ args, ring, report, drive }) {
             }
             exports.asyncify_stop_unwind();
             await sleepUntil(wakeAt, ring);
+            yieldedAt = performance.now();
             exports.asyncify_start_rewind(buffer);
         }
     } catch (e) {

@@ -9,7 +9,8 @@
 // from the last place to it; --play bar presses the keys the on-screen key bar has on it;
 // --play ime types text through the line editor's text field as an input method composes it
 // (and presses keys on the bar, as on a phone).
-// --viewport WxH sizes the page as a phone's or tablet's screen (with touch).
+// --viewport WxH sizes the page as a phone's or tablet's screen (with touch). --throttle N slows
+// the page's processor N times (as a slow phone's), from the page's start.
 // The user's drive: --upload FILE opens FILE from disk through the page's button before the
 // actions, --drop FILE drops it onto the page (both repeatable); --saved NAME OUT saves the
 // drive's file NAME, as its download link gives it, to OUT (repeatable); --share OUT clicks Share
@@ -23,6 +24,7 @@
 //                 [--timeout SECONDS] [--upload FILE]... [--drop FILE]... [--saved NAME OUT]...
 //                 [--share OUT] [--play mouse|touch|bar|ime] [--viewport WxH]
 //                 [--profile DIR] [--cached] [--offline] [--installable] [--navigate SELECTOR]
+//                 [--throttle N]
 import { readFile, writeFile } from 'node:fs/promises';
 import process from 'node:process';
 import puppeteer from 'puppeteer-core';
@@ -43,6 +45,7 @@ let cached = false;
 let offline = false;
 let installable = false;
 let navigate = null;
+let throttle = 1;
 for (let i = 0; i < rest.length; ++i) {
     if (rest[i] === '--until') until = rest[++i];
     else if (rest[i] === '--window') windowShot = rest[++i];
@@ -62,6 +65,7 @@ for (let i = 0; i < rest.length; ++i) {
     else if (rest[i] === '--offline') offline = true;
     else if (rest[i] === '--installable') installable = true;
     else if (rest[i] === '--navigate') navigate = rest[++i];
+    else if (rest[i] === '--throttle') throttle = Number(rest[++i]);
 }
 
 // The browser's names of the keys an action may press.
@@ -200,6 +204,7 @@ try {
     page.on('console', (m) => process.stderr.write(`page: ${m.text()}\n`));
     page.on('pageerror', (e) => process.stderr.write(`page error: ${e}\n`));
     if (offline) await page.setOfflineMode(true);
+    if (throttle !== 1) await page.emulateCPUThrottling(throttle);
     const loaded = Date.now();
     await page.goto(url);
     await page.waitForFunction((state) => document.documentElement.dataset.viloState === state,
@@ -274,6 +279,7 @@ try {
     const measured = await page.evaluate(async () => ({
         build: window.vilo.build, status: window.vilo.status,
         firstFrameMs: window.vilo.firstFrame(), isolated: self.crossOriginIsolated,
+        framesDrawn: window.vilo.framesDrawn,
         runMs: window.vilo.firstTimes.waiting - window.vilo.firstTimes.running,
         // From the first frame that is not all black to the first wait: what a recording of the
         // run lasts.
