@@ -74,8 +74,10 @@ file(GLOB VILO_DEMO_SCRIPTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/demo
 add_custom_command(OUTPUT ${VILO_SITE_DIR}/files.json ${VILO_SITE_DIR}/site.json
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DSITE_DIR=${VILO_SITE_DIR}
         -DICON_DIR=${VILO_NATIVE_BUILD}/icons -P ${PROJECT_SOURCE_DIR}/cmake/WebSite.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/WebSite.cmake ${VILO_PAGE_FILES} ${VILO_DEMO_SCRIPTS}
-        ${PROJECT_SOURCE_DIR}/web/package-lock.json
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/WebSite.cmake ${PROJECT_SOURCE_DIR}/cmake/WebSiteVersion.cmake
+        ${VILO_PAGE_FILES} ${VILO_DEMO_SCRIPTS} ${PROJECT_SOURCE_DIR}/web/package-lock.json
+        ${VILO_SITE_DIR}/vilo.wasm ${VILO_SITE_DIR}/vilo-async.wasm
+        ${VILO_SITE_DIR}/picture_import.wasm ${VILO_SITE_DIR}/picture_import.js
     VERBATIM)
 # The page's picture importer: vilo-picture's framing, resampling and quantising with Debian's
 # libimagequant built from its source package (tools/build_picture_wasm.sh fetches it once).

@@ -2,7 +2,8 @@
 # web/site, the WASI shim from web/node_modules (npm ci), drive A:'s sample pictures in A/, the
 # demo's hair scripts in demo/, and files.json, which lists those two folders for the page; the
 # app's icons in icons/ (N.png, drawn by the native build's make_icons) and site.json, which lists
-# every file of the site for the service worker to cache.
+# every file of the site for the service worker to cache; sw.js stamped with the site's version
+# (cmake/WebSiteVersion.cmake).
 #   -DSOURCE_DIR=... -DSITE_DIR=... -DICON_DIR=...
 file(GLOB page ${SOURCE_DIR}/web/site/*)
 file(COPY ${page} DESTINATION ${SITE_DIR})
@@ -77,3 +78,7 @@ list(TRANSFORM files PREPEND "\"")
 list(TRANSFORM files APPEND "\"")
 list(JOIN files ",\n    " joined)
 file(WRITE ${SITE_DIR}/site.json "{\n  \"files\": [\n    ${joined}\n  ]\n}\n")
+
+# The service worker, stamped with the version of what site.json lists.
+set(SW_SOURCE ${SOURCE_DIR}/web/site/sw.js)
+include(${CMAKE_CURRENT_LIST_DIR}/WebSiteVersion.cmake)

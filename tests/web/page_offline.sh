@@ -6,6 +6,9 @@
 # third still plays the instant demo to the native screen. Served with the headers, the first
 # visit runs the worker build. Each visit prints its build and whether the service worker served
 # it; the first also what the browser finds missing for installing the page as an app (nothing).
+# Then a new build at the same address (one file changed that the worker build never fetches,
+# vilo-async.wasm, and the service worker stamped anew as the build stamps it): a visit installs
+# its worker, which caches the whole new site, that file included.
 #   page_offline.sh VILO PNG_DIFF SOURCE_DIR SITE_DIR OUT_DIR
 set -u
 vilo=$1 png_diff=$2 source=$3 site=$4 out=$5
@@ -47,3 +50,16 @@ visit plain_offline worker true "$out/profile_plain" --offline
 serve isolated
 visit isolated_first worker false "$out/profile_isolated" --cached
 visit isolated_second worker true "$out/profile_isolated"
+
+port=${url##*:}; port=${port%%/*}
+kill $server; wait $server 2>/dev/null; server=
+rm -rf "$out/site2"; cp -r "$site" "$out/site2"
+printf 'a new build' >> "$out/site2/vilo-async.wasm"
+cmake -DSITE_DIR="$out/site2" -DSW_SOURCE="$source/web/site/sw.js" \
+    -P "$source/cmake/WebSiteVersion.cmake" || { echo "the new build's worker was not stamped"; exit 1; }
+cmp -s "$site/sw.js" "$out/site2/sw.js" && { echo "the new build's worker is the old one's bytes"; exit 1; }
+serve_site "$source" "$out/site2" "$out/serve_update.txt" --port "$port"
+visit isolated_update worker true "$out/profile_isolated" --cached \
+    --cache-file vilo-async.wasm "$out/cached-vilo-async.wasm"
+cmp -s "$out/site2/vilo-async.wasm" "$out/cached-vilo-async.wasm" ||
+  { echo "after the new build's visit, the cache still has the old build's vilo-async.wasm"; exit 1; }

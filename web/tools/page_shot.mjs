@@ -15,7 +15,8 @@
 // actions, --drop FILE drops it onto the page (both repeatable); --saved NAME OUT saves the
 // drive's file NAME, as its download link gives it, to OUT (repeatable); --share OUT clicks Share
 // and saves its address to OUT; --profile DIR keeps the browser's profile (the drive, the service worker and its cache) in DIR, so that a
-// later run is a later visit. --cached waits until the service worker has the site in its cache;
+// later run is a later visit. --cached waits until the service worker has the site in its cache
+// (--cache-file NAME OUT then saves the cache's copy of the site's file NAME to OUT, repeatable);
 // --offline loads the page with the network cut. --navigate SELECTOR clicks what SELECTOR names
 // once the state is reached (a button that loads another page: the drive's Play) and waits for
 // the state again on the page it loads. --installable adds what the browser finds
@@ -24,7 +25,7 @@
 //                 [--timeout SECONDS] [--upload FILE]... [--drop FILE]... [--saved NAME OUT]...
 //                 [--share OUT] [--play mouse|touch|bar|ime] [--viewport WxH]
 //                 [--profile DIR] [--cached] [--offline] [--installable] [--navigate SELECTOR]
-//                 [--throttle N]
+//                 [--throttle N] [--cache-file NAME OUT]...
 import { readFile, writeFile } from 'node:fs/promises';
 import process from 'node:process';
 import puppeteer from 'puppeteer-core';
@@ -46,6 +47,7 @@ let offline = false;
 let installable = false;
 let navigate = null;
 let throttle = 1;
+const cacheFiles = [];
 for (let i = 0; i < rest.length; ++i) {
     if (rest[i] === '--until') until = rest[++i];
     else if (rest[i] === '--window') windowShot = rest[++i];
@@ -66,6 +68,7 @@ for (let i = 0; i < rest.length; ++i) {
     else if (rest[i] === '--installable') installable = true;
     else if (rest[i] === '--navigate') navigate = rest[++i];
     else if (rest[i] === '--throttle') throttle = Number(rest[++i]);
+    else if (rest[i] === '--cache-file') cacheFiles.push([rest[++i], rest[++i]]);
 }
 
 // The browser's names of the keys an action may press.
@@ -219,6 +222,14 @@ try {
     if (cached) {
         await page.waitForFunction(() => window.vilo.offline?.ready === true,
             { timeout: timeout * 1000, polling: 50 });
+    }
+    for (const [name, file] of cacheFiles) {
+        const bytes = await page.evaluate(async (n) => {
+            const response = await caches.match(new URL(n, document.baseURI).href);
+            return response ? [...new Uint8Array(await response.arrayBuffer())] : null;
+        }, name);
+        if (bytes === null) throw new Error(`${name} is not in the service worker's cache`);
+        await writeFile(file, Buffer.from(bytes));
     }
     for (const file of drops) {
         const name = file.replace(/^.*\//, '');
