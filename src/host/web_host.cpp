@@ -11,7 +11,9 @@
 //   input(buf, cap) -> i32  copies up to cap bytes of input into buf: whole lines of the input
 //                           tape's language (`key F1`, `text あ`, `move X Y`, `press left`,
 //                           `release right`, `key CTRL+C`, `close`), each ending in '\n';
-//                           `shot NAME.png` asks for a screenshot (the name is not used)
+//                           `shot NAME.png` asks for a screenshot (the name is not used),
+//                           answered at once, or after input not yet answered when the program
+//                           next waits for input with nothing pending, as a tape's shot is
 //   present(pixels)         a new frame: 640 x 400 pixels of 0x00RRGGBB, row by row
 //   shot(pixels)            the screenshot asked for: the screen as --screenshot saves it
 //                           (blinking text and the cursor lit), 640 x 400 of 0x00RRGGBB
@@ -86,6 +88,10 @@ class WebHost : public RunHost {
     bool inputIdle() override {
         if (takeInput()) return true;
         const bool delivered = RunHost::inputIdle();
+        if (!delivered) {
+            inputSinceIdle_ = false;
+            if (shotAsked_) answerShot();
+        }
         setState(delivered ? Running : Waiting);
         return delivered;
     }
@@ -113,6 +119,15 @@ class WebHost : public RunHost {
     PageState state_ = Running;
     int pointerHidden_ = -1;
     bool nothingTyped_ = true; // no key or text typed since the start: the first-run tip shows
+    // A screenshot asked for after input the program has not yet answered waits until the program
+    // waits for input with nothing pending, as a tape's shot does: it shows what that input did.
+    bool inputSinceIdle_ = false;
+    bool shotAsked_ = false;
+    void answerShot() {
+        shotAsked_ = false;
+        pc98::composeScreen(*shot_, pc98::ComposeOptions{});
+        vilo_page_shot(shot_->pixels);
+    }
     Legend legend_;
     bool legendSent_ = false;
     std::string pending_; // input bytes from the page not yet delivered: whole lines
@@ -179,6 +194,7 @@ bool WebHost::takeInput() {
         const std::string line = pending_.substr(0, end);
         pending_.erase(0, end + 1);
         const Took took = deliverLine(line);
+        if (took != Took::Nothing) inputSinceIdle_ = true;
         delivered = delivered || took != Took::Nothing;
         if (took == Took::Button) break;
     }
@@ -224,11 +240,12 @@ Took WebHost::deliverLine(const std::string& line) {
                 took = Took::Button;
                 break;
             case TapeEvent::Kind::Close: deliverClose(); break;
-            case TapeEvent::Kind::Shot: {
-                pc98::composeScreen(*shot_, pc98::ComposeOptions{});
-                vilo_page_shot(shot_->pixels);
+            case TapeEvent::Kind::Shot:
+                if (inputSinceIdle_ || took != Took::Nothing)
+                    shotAsked_ = true;
+                else
+                    answerShot();
                 break;
-            }
             case TapeEvent::Kind::Wait: break;
             }
         }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The page's controls in headless chromium (web/tools/page_checks.mjs: the layout, the keyboard,
-# the key bar, the mouse, the beep, the legend, the text field), served with the isolation headers
-# (the worker build) or, plain, without (the single-thread build).
+# the key bar, the mouse, the beep, the legend, the text field, a screenshot after input), served
+# with the isolation headers (the worker build) or, plain, without (the single-thread build).
 #   page_checks.sh SOURCE_DIR SITE_DIR OUT_DIR [CHECK [isolated|plain]]
 set -u
 source=$1 site=$2 out=$3

@@ -267,6 +267,31 @@ const checks = {
     // The line editor's text field: F8 on the bar (a tap, when a phone lets a page bring up its
     // keyboard) gives it the focus; what an input method composes goes as text lines a
     // character a line, once committed; the keys the line editor uses go as keys.
+    // A screenshot asked for right after input shows what the input did, as a tape's shot does:
+    // RETURN at F7's A:HEAD and the screenshot asked for at once give the loaded face.
+    async shot() {
+        const page = await editorPage();
+        for (const line of ['key F7', 'text A:HEAD']) {
+            await page.evaluate((l) => window.vilo.send(l), line);
+            await settle(page);
+        }
+        const pixel = await page.evaluate(async () => {
+            window.vilo.send('key RETURN');
+            const url = await window.vilo.screenshot();
+            const image = new Image();
+            image.src = url;
+            await image.decode();
+            const canvas = document.createElement('canvas');
+            canvas.width = 640;
+            canvas.height = 400;
+            const context = canvas.getContext('2d');
+            context.drawImage(image, 0, 0);
+            return [...context.getImageData(320, 150, 1, 1).data.slice(0, 3)];
+        });
+        if (same(pixel, [0, 0, 0])) fail('shot', 'the screenshot after RETURN shows no face: it was taken before the program took the key');
+        await page.close();
+    },
+
     async text() {
         const page = await editorPage();
         await page.click('#keybar button[data-key="F8"]');
