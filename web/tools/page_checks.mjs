@@ -11,7 +11,7 @@ import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import process from 'node:process';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 
 const [base, ...rest] = process.argv.slice(2);
 let only = null;
@@ -23,11 +23,7 @@ for (let i = 0; i < rest.length; ++i) {
 const failures = [];
 const fail = (check, what) => failures.push(`${check}: ${what}`);
 
-const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
-});
+const browser = await launchChromium();
 
 // A page of the editor (the query's other options added) waiting for input, its lines to the
 // program recorded in window.sent.
@@ -264,9 +260,6 @@ const checks = {
         await off.close();
     },
 
-    // The line editor's text field: F8 on the bar (a tap, when a phone lets a page bring up its
-    // keyboard) gives it the focus; what an input method composes goes as text lines a
-    // character a line, once committed; the keys the line editor uses go as keys.
     // A screenshot asked for right after input shows what the input did, as a tape's shot does:
     // RETURN at F7's A:HEAD and the screenshot asked for at once give the loaded face.
     async shot() {
@@ -292,6 +285,9 @@ const checks = {
         await page.close();
     },
 
+    // The line editor's text field: F8 on the bar (a tap, when a phone lets a page bring up its
+    // keyboard) gives it the focus; what an input method composes goes as text lines a
+    // character a line, once committed; the keys the line editor uses go as keys.
     async text() {
         const page = await editorPage();
         await page.click('#keybar button[data-key="F8"]');

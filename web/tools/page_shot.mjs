@@ -28,7 +28,7 @@
 //                 [--throttle N] [--cache-file NAME OUT]...
 import { readFile, writeFile } from 'node:fs/promises';
 import process from 'node:process';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 
 const [url, out, ...rest] = process.argv.slice(2);
 let until = 'ended';
@@ -194,12 +194,7 @@ async function touch(page, { touch: kind, at }, from) {
 }
 
 if (playing === 'touch') viewport.hasTouch = true;
-const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
-});
+const browser = await launchChromium({ userDataDir: profile });
 let status = 0;
 try {
     const page = await browser.newPage();

@@ -6,14 +6,10 @@
 //   page_tabs.mjs URL ACTIONS OUT.png FILE...
 import { readFile, writeFile } from 'node:fs/promises';
 import process from 'node:process';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 
 const [url, actions, out, ...files] = process.argv.slice(2);
-const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
-});
+const browser = await launchChromium();
 const timeout = 60000;
 const waiting = (page) => page.waitForFunction(
     () => document.documentElement.dataset.viloState === 'waiting', { timeout, polling: 50 });

@@ -2,12 +2,13 @@
 // Times a headless playback in a Web Worker of Debian's chromium, headless, as the page's worker
 // build runs the program: vilo.wasm from the site at URL, under the page's WASI (machine.js), with
 // the samples as drive A: and SCRIPT as /page/SCENE.HAI, run `--headless --seed 1` RUNS times.
-// Prints JSON: compileMs (the module compiled and the samples fetched, once), runsMs (each run
-// from its instance made to its exit), status (the last run's exit status) and stderr.
+// Prints JSON: compileMs (the module compiled, once), runsMs (each run from its instance made to
+// its exit; the samples are fetched anew before each), status (the last run's exit status) and
+// stderr.
 //   worker_playback.mjs URL SCRIPT [RUNS]
 import { readFile } from 'node:fs/promises';
 import process from 'node:process';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 
 const [url, scriptPath, runsText] = process.argv.slice(2);
 if (!url || !scriptPath) {
@@ -46,11 +47,7 @@ self.onmessage = async ({ data }) => {
     self.postMessage({ compileMs, runsMs, status, stderr });
 };`;
 
-const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
-});
+const browser = await launchChromium();
 let exitStatus = 0;
 try {
     const page = await browser.newPage();
