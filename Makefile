@@ -56,12 +56,7 @@ demo-deps:
 	$(call install_missing,$(DEMO_PACKAGES))
 
 web-deps:
-	@missing=$$(for p in $(WEB_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:" $$missing; \
-	  $(SUDO) apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
-	fi
+	$(call install_missing,$(WEB_PACKAGES))
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVILO_WERROR=ON -DVILO_TESTS=ON -DVILO_PICTURE=ON $(CMAKE_FLAGS)

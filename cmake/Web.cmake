@@ -21,18 +21,18 @@ function(vilo_web_replace target native replacement)
     target_sources(${target} PRIVATE ${replacement})
 endfunction()
 
-vilo_web_replace(vilo_host_headless src/host/image.cpp src/host/png_stored.cpp)
-vilo_web_replace(vilo_host_headless src/host/gif_recorder.cpp src/host/gif_recorder_absent.cpp)
+vilo_web_replace(vilo_host_run src/host/run/png_libpng.cpp src/host/run/png_stored.cpp)
+vilo_web_replace(vilo_host_run src/host/run/gif_recorder.cpp src/host/run/gif_recorder_absent.cpp)
 # The pictures folder is the SDL window's, for its F12 screenshots.
-vilo_web_drop(vilo_window_support src/host/pictures_dir.cpp)
+vilo_web_drop(vilo_window_support src/host/window_support/pictures_dir.cpp)
 
 # realpath, file owners and modes, stat's permission bits, sigaction: given to every source of
 # the build.
 add_library(vilo_wasi_compat STATIC src/wasi/wasi_compat.cpp)
 set(VILO_WASI_COMPAT_FLAGS -include ${SRC}/wasi/wasi_compat.h -D_WASI_EMULATED_SIGNAL
     -D_WASI_EMULATED_GETPID)
-foreach(target vilo_common vilo_pc98 vilo_program vilo_host_headless vilo_window_support vilo
-        vilo_wasi_compat)
+foreach(target vilo_common vilo_pc98 vilo_program vilo_host_run vilo_window_support
+        vilo_host_realtime vilo vilo_wasi_compat)
     target_compile_options(${target} PRIVATE ${VILO_WASI_COMPAT_FLAGS})
 endforeach()
 # The program keeps large arrays on its stack (a page's planes): a stack of 8 MiB, as a native
@@ -40,12 +40,14 @@ endforeach()
 target_link_libraries(vilo PRIVATE vilo_wasi_compat wasi-emulated-signal wasi-emulated-getpid
     -Wl,-z,stack-size=8388608)
 
-# The page's host: the WebAssembly build's window (main picks it without --headless).
-add_library(vilo_host_web STATIC src/host/web_host.cpp)
-target_link_libraries(vilo_host_web PUBLIC vilo_host_headless vilo_window_support)
-target_compile_options(vilo_host_web PRIVATE ${VILO_WASI_COMPAT_FLAGS})
-target_compile_definitions(vilo_host_web PUBLIC VILO_WINDOW=1)
-target_link_libraries(vilo PRIVATE vilo_host_web)
+# The page's host (src/host/page): the WebAssembly build's front end, over the real-time host
+# (main opens it without --headless).
+add_library(vilo_host_page STATIC src/host/page/page_host.cpp)
+target_include_directories(vilo_host_page PRIVATE ${VILO_HOST_page_ROOT} ${VILO_HOST_entry_ROOT})
+target_link_libraries(vilo_host_page PUBLIC vilo_host_run vilo_host_realtime)
+target_compile_options(vilo_host_page PRIVATE ${VILO_WASI_COMPAT_FLAGS})
+target_compile_definitions(vilo_host_page PUBLIC VILO_WINDOW=1)
+target_link_libraries(vilo PRIVATE vilo_host_page)
 
 # The site (build-web/site/): the page, its scripts, vilo.wasm and vilo-async.wasm optimised for
 # size with the debug sections left out, the sample pictures (drive A:), the demo's scripts, the

@@ -4,8 +4,8 @@
 // the mouse as the editor does, for a bounded number of polls. Parsing must never read or write
 // outside its buffers, and the player must end the run (tape end, close, break) or run out of
 // polls, never hang or write a file.
-#include "host/run_host.h"
-#include "host/tape.h"
+#include "host/run/run_host.h"
+#include "host/run/tape.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
 

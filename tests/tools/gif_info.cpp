@@ -4,7 +4,7 @@
 // `first-last/step` (a run of every other row has step 2), so that the order in which a picture
 // builds up on the screen can be read off. With --last PNG, the picture the GIF ends on is also
 // written to PNG, for a comparison with a screenshot.
-#include "host/image.h"
+#include "host/run/png.h"
 
 #include <cstdio>
 #include <cstring>

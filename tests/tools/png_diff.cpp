@@ -1,5 +1,5 @@
 // Compares two PNG files pixel by pixel; prints how many differ and the first few.
-#include "host/image.h"
+#include "host/run/png.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // The beeper on SDL's dummy audio driver: the device runs only while a tone plays, and is closed
 // after a second of silence when the caller may take the time.
-#include "host/audio.h"
+#include "host/window/audio.h"
 
 #include <SDL.h>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Tests of the window's own drawing: the changed area of two frames, and scaling of a part of the
 // screen, which must give the same pixels as scaling the whole screen; the sharp-bilinear filter
 // gives every row the same height at 4:3 and is nearest at whole-number scales.
-#include "host/frame_scaling.h"
+#include "host/window_support/frame_scaling.h"
 
 #include <gtest/gtest.h>
 

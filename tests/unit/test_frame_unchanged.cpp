@@ -2,8 +2,8 @@
 // rubber band, drawn and removed again at every poll, leaves each frame of a recording as the last.
 #include "app/program_load.h"
 #include "fake_host.h"
-#include "host/headless_host.h"
-#include "host/options.h"
+#include "host/run/headless_host.h"
+#include "host/run/options.h"
 #include "pc98/dos_crt.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"

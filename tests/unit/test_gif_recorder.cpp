@@ -1,9 +1,9 @@
 // The --record GIF: pictures given at retrace numbers are read back with giflib and checked for
 // their frames, delays, changed rectangles, colour tables and pixels; the option; the temporary
 // file; and one run of the headless runner that records what it presents.
-#include "host/gif_recorder.h"
-#include "host/headless_host.h"
-#include "host/options.h"
+#include "host/run/gif_recorder.h"
+#include "host/run/headless_host.h"
+#include "host/run/options.h"
 #include "pc98/dos_crt.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"

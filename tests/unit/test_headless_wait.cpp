@@ -2,9 +2,9 @@
 // polls during it are a handful however long it is; the run ends at the retrace the wait says,
 // and a recording of it keeps the exact delays (stopping at the blink phase changes when blinking
 // text shows). Waits that would take the clock past its last retrace end the run instead.
-#include "host/gif_recorder.h"
-#include "host/headless_host.h"
-#include "host/options.h"
+#include "host/run/gif_recorder.h"
+#include "host/run/headless_host.h"
+#include "host/run/options.h"
 #include "pc98/dos_crt.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"

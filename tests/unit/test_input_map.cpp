@@ -1,5 +1,5 @@
 // The window's keys as PC-9801 keys: SDL key codes with their modifiers against what they press.
-#include "host/input_map.h"
+#include "host/window/input_map.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // it is; the legend's lines fit its width and are drawn in its own font.
 #include "program_test.h"
 
-#include "host/legend.h"
-#include "host/legend_font.h"
-#include "host/messages.h"
+#include "host/run/messages.h"
+#include "host/window_support/legend.h"
+#include "host/window_support/legend_font.h"
 #include "temp_dir.h"
 
 #include <dirent.h>

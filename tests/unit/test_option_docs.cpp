@@ -1,6 +1,6 @@
 // The manual page and the README name every option of the command line with the argument the
 // parser takes, and the manual pages and the metainfo carry the project's version.
-#include "host/options.h"
+#include "host/run/options.h"
 
 #include <gtest/gtest.h>
 

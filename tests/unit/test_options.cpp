@@ -1,5 +1,5 @@
 // The command line: options anywhere before `--`, values, and clear errors.
-#include "host/options.h"
+#include "host/run/options.h"
 
 #include <gtest/gtest.h>
 

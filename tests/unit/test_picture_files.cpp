@@ -1,7 +1,7 @@
 // Picture files: the plane and palette file writer and reader, the palette file's layout, the
 // pixels they show, and vilo-picture's import and export run as the built tool.
 #include "common/plane_files.h"
-#include "host/image.h"
+#include "host/run/png.h"
 #include "picture_tool_run.h"
 
 #include <gtest/gtest.h>

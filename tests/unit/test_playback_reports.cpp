@@ -2,9 +2,9 @@
 // not open, once, and each prompt answered, a wrong line by its script and line. In a window the
 // user answers (here a stand-in that presses RETURN at each wait, or closes the window); the
 // prompt the run ends at is not reported.
-#include "host/headless_host.h"
-#include "host/options.h"
-#include "host/run_host.h"
+#include "host/run/headless_host.h"
+#include "host/run/options.h"
+#include "host/run/run_host.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
 #include "temp_dir.h"

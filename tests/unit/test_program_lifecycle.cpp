@@ -13,7 +13,7 @@
 #include "app/quit.h"
 #include "hair/growth_settings.h"
 #include "hair/hair_table.h"
-#include "host/image.h"
+#include "host/run/png.h"
 #include "pc98/dos_crt.h"
 #include "pc98/keyboard.h"
 #include "pc98/pc98.h"

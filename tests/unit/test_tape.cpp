@@ -1,6 +1,6 @@
 // The input tape's syntax: steps, joined events, comments, each kind of event and its errors; and
 // events written as a tape writes them, read back the same.
-#include "host/tape.h"
+#include "host/run/tape.h"
 
 #include "temp_dir.h"
 

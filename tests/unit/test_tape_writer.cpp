@@ -2,10 +2,10 @@
 // steps of a played tape kept with their own waits, its first line, a headless run whose saved tape
 // replays the same input at the same retraces, and a file that cannot be created.
 #include "fake_host.h"
-#include "host/headless_host.h"
-#include "host/options.h"
-#include "host/tape.h"
-#include "host/tape_writer.h"
+#include "host/run/headless_host.h"
+#include "host/run/options.h"
+#include "host/run/tape.h"
+#include "host/run/tape_writer.h"
 #include "pc98/dos_crt.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"

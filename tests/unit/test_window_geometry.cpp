@@ -1,7 +1,7 @@
 // The window's geometry: the picture's place at whole-number scales, centred with bars in a larger
 // window, the 4:3 shape, a HiDPI drawable twice the window's size; window points over the
 // picture's first and last pixels and just beside them in the bars, and pixels back to points.
-#include "host/window_geometry.h"
+#include "host/window_support/window_geometry.h"
 
 #include <gtest/gtest.h>
 

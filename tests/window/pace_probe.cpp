@@ -4,9 +4,9 @@
 // after it (real time in the window, the machine's virtual time headless), then switches the
 // machine off. A hair script that loads a picture and grows nothing times the picture's load as
 // the page times it (its first lit frame to its first wait).
-#include "host/headless_host.h"
-#include "host/options.h"
-#include "host/window_host.h"
+#include "host/run/headless_host.h"
+#include "host/run/options.h"
+#include "host/window/window_host.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
 

@@ -1,0 +1,111 @@
+// vilo's entry: makes sure of the standard descriptors, reads the command line, opens the window
+// (from the window module, loaded only then) or the headless runner and the run's files, switches
+// the machine on and hands over to the program.
+#include "host/entry/front_end.h"
+#include "host/run/headless_host.h"
+#include "host/run/options.h"
+#include "host/run/tape.h"
+#include "pc98/machine.h"
+#include "pc98/pc98.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <signal.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A standard descriptor closed at start would be taken by the next file opened (the trace, the
+// console log) and the terminal output would land in it: each closed one gets /dev/null.
+void openClosedStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1) continue;
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != fd && opened >= 0) ::close(opened);
+    }
+}
+
+// SIGINT (Ctrl+C in the terminal), SIGTERM and SIGHUP end the run as the close button does: the
+// program's way out runs at the next call into the machine. switchOff only sets a flag.
+volatile std::sig_atomic_t endSignalled = 0; // a signal came before the machine was on
+
+void onEndSignal(int) {
+    endSignalled = 1;
+    pc98::switchOff();
+}
+
+// Without SA_RESTART, so that a read the run waits in (a tape from a pipe) returns and the run
+// ends.
+void catchEndSignals() {
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+// A pipe whose reader has gone (`--trace /dev/stdout | head`) fails its writes with EPIPE, which
+// the outputs report at the end like any write error, instead of killing the process with the
+// other outputs unfinished.
+void ignoreBrokenPipes() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "vilo: %s\n", message.c_str());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    openClosedStandardDescriptors();
+    catchEndSignals();
+    ignoreBrokenPipes();
+    // Mesa would keep a shader cache in the home folder; vilo writes nothing there.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    host::Options options;
+    std::string error;
+    if (!host::parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "vilo: %s\nTry 'vilo --help' for more information.\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(host::usage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("vilo " VILO_VERSION);
+        return 0;
+    }
+
+    std::unique_ptr<host::RunHost> runner;
+    if (options.headless) {
+        runner = host::makeHeadless(options);
+    } else {
+#if VILO_WINDOW
+        runner = host::openFrontEnd(options, error);
+        if (!runner) return fail(error);
+#else
+        return fail("this vilo is built without a window; run with --headless");
+#endif
+    }
+    // The input tape, and every output started: one that cannot be read or created ends the run
+    // before anything runs.
+    if (!runner->openFiles(error)) return fail(error);
+    if (!pc98::powerOn(runner->machineConfig(), *runner, error)) return fail(error);
+
+    // Switching on cleared the flag of a signal that came before: the way out runs at once.
+    if (endSignalled) pc98::switchOff();
+
+    std::vector<char*> args;
+    for (std::string& a : options.programArgs) args.push_back(a.data());
+    args.push_back(nullptr);
+    int status = programMain(static_cast<int>(args.size()) - 1, args.data());
+    runner->terminate(status);
+}

@@ -1,0 +1,73 @@
+// The real-time host: what the window and the page both do on top of the run. The user's input
+// is delivered with the house's rules, the legend follows row 25, and each composed frame is handed
+// over once. A front end adds only its platform: SDL's window and events, or the page's messages.
+#pragma once
+
+#include "host/run/run_host.h"
+#include "host/window_support/legend.h"
+#include "pc98/machine.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class RealtimeHost : public RunHost {
+  public:
+    explicit RealtimeHost(const Options& options) : RunHost(options) {}
+
+  protected:
+    // The tape ran out: a real-time host goes on with the user's input.
+    void tapeEnded() override {}
+
+    // The user's input. Any key or text but the break key ends the first-run tip.
+    void userKey(pc98::Key key);
+    void userCtrl(char letter);
+    // False when there is no character to type.
+    bool userText(const std::vector<std::string>& characters);
+    void userByte(uint8_t byte);
+    // A press always reaches the machine. A release reaches it only for a button it has down, so
+    // that no button stays down and no stray release reaches the program.
+    bool buttonReaches(pc98::MouseButton button, bool down) const {
+        return down || buttonDown(button);
+    }
+    // False when nothing was delivered.
+    bool userButton(pc98::MouseButton button, bool down);
+
+    // What a line of the tape's language did, as a front end's input.
+    enum class Took {
+        Nothing,
+        Input,  // keys, text, motion or close: more may follow in the same batch
+        Button, // a button: the program must see it before the next input is taken
+    };
+    // Delivers one line of the tape's language as the user's input. A line the language does
+    // not read is left out; a `wait` is ignored; a `shot` goes to shotAsked.
+    Took userLine(const std::string& line);
+    // A `shot` in a line of input: `afterInput` when the same line delivered input before it.
+    virtual void shotAsked(bool afterInput) { (void)afterInput; }
+
+    // Composes the frame of the current retrace (and records it with --record). True when it
+    // differs from the frame shown: it is then the frame shown, and previousFrame the one before.
+    bool takeNewFrame();
+    const pc98::ScreenImage& shownFrame() const { return *shown_; }
+    const pc98::ScreenImage& previousFrame() const { return *composed_; }
+
+    // The legend for row 25 as it reads now. True when it changed since the last call. A row
+    // emptied for a moment keeps the legend it had, so that the legend does not flicker.
+    bool followLegend();
+    const Legend& legend() const { return legend_; }
+    // Whether the line editor takes a name now: the dialog's message has a name typed into it.
+    bool legendTakesName() const { return takesName_; }
+
+  private:
+    bool nothingTyped_ = true; // no key or text typed since the start: the first-run tip shows
+    Legend legend_;
+    bool takesName_ = false;
+    // The frame being composed, and the one shown.
+    std::unique_ptr<pc98::ScreenImage> composed_ = std::make_unique<pc98::ScreenImage>();
+    std::unique_ptr<pc98::ScreenImage> shown_ = std::make_unique<pc98::ScreenImage>();
+};
+
+} // namespace host

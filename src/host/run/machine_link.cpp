@@ -1,0 +1,194 @@
+// The machine's waits for input answered from the input feed, input delivered to the machine and
+// saved, files DOS could not open reported, and the end of the run.
+#include "host/run/machine_link.h"
+
+#include "common/sjis.h"
+#include "host/run/tape_writer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace host {
+
+bool MachineLink::inputIdle() {
+    if (TapeWriter* writer = outputs_.tapeWriter()) writer->idle(pc98::retraceCount());
+    TapeStep step;
+    std::string failure;
+    switch (feed_.next(step, failure)) {
+    case InputFeed::Turn::Nothing: return false;
+    case InputFeed::Turn::Step: return play(step);
+    case InputFeed::Turn::Answer:
+        deliverKey(pc98::Key::Return);
+        endInputBatch();
+        return true;
+    case InputFeed::Turn::End: break;
+    }
+    if (!failure.empty()) outputs_.failed(failure);
+    tapeEnded();
+    endInputBatch();
+    return false;
+}
+
+// A step that waits and holds no input lets the machine sleep; input beside a wait is seen at
+// once, as any other step's.
+bool MachineLink::play(const TapeStep& step) {
+    TapeWriter* writer = outputs_.tapeWriter();
+    bool waits = false;
+    bool input = false;
+    if (writer) writer->beginTapeStep(pc98::retraceCount());
+    for (const TapeEvent& e : step.events) {
+        if (deliverEvent(e)) {
+            input = true;
+            continue;
+        }
+        switch (e.kind) {
+        case TapeEvent::Kind::Wait:
+            feed_.waitUntil(pc98::retraceCount() + static_cast<uint64_t>(e.retraces));
+            waits = true;
+            if (writer) writer->playedWait(e.retraces, pc98::retraceCount());
+            break;
+        case TapeEvent::Kind::Shot: {
+            std::string error;
+            if (!takeShot(e.path, error))
+                outputs_.failed("input tape line " + std::to_string(step.line) + ": " + error);
+            break;
+        }
+        default: break;
+        }
+    }
+    endInputBatch();
+    return input || !waits;
+}
+
+bool MachineLink::deliverEvent(const TapeEvent& e) {
+    switch (e.kind) {
+    case TapeEvent::Kind::Key: deliverKey(e.key); return true;
+    case TapeEvent::Kind::Ctrl: deliverCtrl(e.letter); return true;
+    case TapeEvent::Kind::Text: deliverText(e.chars); return true;
+    case TapeEvent::Kind::Byte: deliverByte(e.byte); return true;
+    case TapeEvent::Kind::Move: deliverMove(e.x, e.y); return true;
+    case TapeEvent::Kind::Press: deliverButton(e.button, true); return true;
+    case TapeEvent::Kind::Release: deliverButton(e.button, false); return true;
+    case TapeEvent::Kind::Close: deliverClose(); return true;
+    case TapeEvent::Kind::Wait:
+    case TapeEvent::Kind::Shot: return false;
+    }
+    return false;
+}
+
+// DOS's errors 2 (file not found) and 3 (path not found) are a missing file; 5 (access denied)
+// one that is no ordinary file or may not be read.
+void MachineLink::fileNotOpened(const std::string& dosName, int dosError) {
+    feed_.reportAnsweredPrompt();
+    if (!notOpened_.insert(dosName).second) return;
+    const char* reason = dosError == 2 || dosError == 3 ? "not found"
+                         : dosError == 5                ? "cannot be read"
+                                                        : "cannot be opened";
+    std::fprintf(stderr, "vilo: %s: %s\n", pc98::sjis::toUtf8(dosName).c_str(), reason);
+}
+
+void MachineLink::terminate(int status) {
+    // Switched off (a signal) after an answer: the program did not end on it, so it is reported.
+    // A window closed at a prompt ends the run unanswered, as an answer that ends it is not
+    // reported.
+    if (pc98::switchedOff() && options_.headless) feed_.reportAnsweredPrompt();
+    outputs_.finish();
+    shutdown();
+    outputs_.printTextScreen();
+    // A batch script tells a failed output from the program's own end.
+    std::exit(outputs_.anyFailed() ? 2 : status);
+}
+
+void MachineLink::save(const TapeEvent& event) {
+    if (TapeWriter* writer = outputs_.tapeWriter()) writer->record(event, pc98::retraceCount());
+}
+
+void MachineLink::deliverKey(pc98::Key key) {
+    pc98::pressKey(key);
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Key;
+    e.key = key;
+    save(e);
+}
+
+void MachineLink::deliverCtrl(char letter) {
+    pc98::pressCtrl(letter);
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Ctrl;
+    e.letter = letter;
+    save(e);
+}
+
+// One key press a character. A control character cannot stand in a tape's text, so text holding
+// one is saved as the bytes it typed.
+void MachineLink::deliverText(const std::vector<std::string>& characters) {
+    if (characters.empty()) return;
+    bool control = false;
+    for (const std::string& c : characters) {
+        pc98::typeBytes(reinterpret_cast<const uint8_t*>(c.data()), static_cast<int>(c.size()));
+        if (c.size() == 1 && (static_cast<uint8_t>(c[0]) < 0x20 || c[0] == 0x7F)) control = true;
+    }
+    if (!outputs_.tapeWriter()) return;
+    if (!control) {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::Text;
+        e.chars = characters;
+        save(e);
+        return;
+    }
+    for (const std::string& c : characters)
+        for (char b : c) {
+            TapeEvent e;
+            e.kind = TapeEvent::Kind::Byte;
+            e.byte = static_cast<uint8_t>(b);
+            save(e);
+        }
+}
+
+void MachineLink::deliverByte(uint8_t byte) {
+    pc98::typeBytes(&byte, 1);
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Byte;
+    e.byte = byte;
+    save(e);
+}
+
+void MachineLink::deliverMove(int x, int y) {
+    x = x < 0 ? 0 : x >= pc98::screenWidth ? pc98::screenWidth - 1 : x;
+    y = y < 0 ? 0 : y >= pc98::screenHeight ? pc98::screenHeight - 1 : y;
+    pc98::mouseMoveTo(x, y);
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Move;
+    e.x = x;
+    e.y = y;
+    save(e);
+}
+
+void MachineLink::deliverButton(pc98::MouseButton button, bool down) {
+    pc98::mouseButton(button, down);
+    buttonsDown_[button == pc98::MouseButton::Left ? 0 : 1] = down;
+    TapeEvent e;
+    e.kind = down ? TapeEvent::Kind::Press : TapeEvent::Kind::Release;
+    e.button = button;
+    save(e);
+}
+
+void MachineLink::deliverClose() {
+    pc98::switchOff();
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Close;
+    save(e);
+}
+
+void MachineLink::endInputBatch() {
+    if (TapeWriter* writer = outputs_.tapeWriter()) writer->endStep();
+}
+
+bool MachineLink::buttonDown(pc98::MouseButton button) const {
+    return buttonsDown_[button == pc98::MouseButton::Left ? 0 : 1];
+}
+
+} // namespace host

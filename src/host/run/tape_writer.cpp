@@ -1,0 +1,128 @@
+// Writing the session's input as an input tape (--save-input): steps gathered from the deliveries
+// of one batch, waits counted in retraces from where a replay would take them, a header line with
+// the seed, every step flushed so that a session that crashes still leaves its tape (in the
+// temporary file beside the name; a normal end puts it in place).
+#include "host/run/tape_writer.h"
+
+#include "pc98/machine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace host {
+namespace {
+
+// A path as one word of a shell command: quoted when it holds anything but plain characters.
+std::string shellWord(const std::string& path) {
+    bool plain = !path.empty();
+    for (char c : path)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_./+-,:=@%", c)))
+            plain = false;
+    if (plain) return path;
+    std::string out = "'";
+    for (char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+} // namespace
+
+std::string tapeHeader(const std::string& path, bool seeded, unsigned seed, pc98::Pace pace) {
+    std::string line = "# vilo input tape; ";
+    if (seeded)
+        line += "replay: vilo --headless --seed " + std::to_string(seed);
+    else
+        line += "the program had not seeded its random generator; replay: vilo --headless";
+    if (pace == pc98::Pace::Off) line += " --pace off";
+    return line + " --input " + shellWord(path);
+}
+
+bool TapeWriter::open(const std::string& path, std::string& error) {
+    if (!out_.open(path, error)) return false;
+    file_ = out_.stream();
+    path_ = path;
+    return true;
+}
+
+void TapeWriter::idle(uint64_t retrace) {
+    endStep();
+    if (idled_) return;
+    idled_ = true;
+    idleRetrace_ = retrace;
+}
+
+void TapeWriter::record(const TapeEvent& event, uint64_t retrace) {
+    if (!file_) return;
+    if (tapeStep_) {
+        step_.push_back(event);
+        return;
+    }
+    if (!step_.empty() && retrace != stepRetrace_) endStep();
+    if (step_.empty()) {
+        // A replay takes this step at the first input wait after the previous one, once the
+        // retraces counted from that wait (or from the end of a wait played there) have passed.
+        // Without such a wait it comes at the next.
+        const uint64_t from = std::max(idleRetrace_, playedWaitEnd_);
+        stepWait_ = idled_ && retrace > from ? retrace - from : 0;
+        stepRetrace_ = retrace;
+        idled_ = false;
+    }
+    step_.push_back(event);
+    if (event.kind == TapeEvent::Kind::Text) endStep();
+}
+
+void TapeWriter::beginTapeStep(uint64_t retrace) {
+    if (!file_) return;
+    endStep();
+    tapeStep_ = true;
+    stepWait_ = 0;
+    stepRetrace_ = retrace;
+    idled_ = false;
+}
+
+void TapeWriter::playedWait(int retraces, uint64_t retrace) {
+    TapeEvent wait;
+    wait.kind = TapeEvent::Kind::Wait;
+    wait.retraces = retraces;
+    record(wait, retrace);
+    playedWaitEnd_ = retrace + static_cast<uint64_t>(retraces);
+}
+
+void TapeWriter::endStep() {
+    tapeStep_ = false;
+    if (!file_ || step_.empty()) return;
+    // Waits longer than a tape's wait may be are written as several.
+    for (uint64_t rest = stepWait_; rest > 0;) {
+        const uint64_t n = std::min<uint64_t>(rest, maxTapeWait);
+        write("wait " + std::to_string(n));
+        rest -= n;
+    }
+    write(formatStep(step_));
+    step_.clear();
+    std::fflush(file_);
+}
+
+// The header goes before the first step, by when the program has seeded its generator.
+void TapeWriter::write(const std::string& line) {
+    if (!headerWritten_) {
+        headerWritten_ = true;
+        unsigned seed = 0;
+        const bool seeded = pc98::lastRandomSeed(seed);
+        write(tapeHeader(path_, seeded, seed, pace_));
+    }
+    std::fputs(line.c_str(), file_);
+    std::fputc('\n', file_);
+}
+
+bool TapeWriter::finish(std::string& error) {
+    if (!file_) {
+        error = "cannot write " + path_ + ": it is not open";
+        return false;
+    }
+    endStep();
+    if (!headerWritten_) write("# no input was delivered");
+    file_ = nullptr;
+    return out_.commit(error);
+}
+
+} // namespace host

@@ -1,0 +1,42 @@
+// The window's own drawing when there is no graphics card: the part of the screen that changed
+// between two frames, and scaling of a part of the screen into the window's pixels. Nearest: each
+// window pixel takes the screen pixel under its centre (as a texture drawn with nearest filtering
+// does, and as the mouse is mapped). Linear: it blends the two screen pixels nearest its centre.
+// Sharp-bilinear: the screen scaled by the largest whole number that fits with nearest, then one
+// linear step to the picture's size, as the renderer draws it with a target texture; at
+// whole-number scales that is nearest. Pure arithmetic, no SDL.
+#pragma once
+
+#include "host/window_support/window_geometry.h"
+
+#include <cstdint>
+
+namespace host {
+
+// A rectangle of screen pixels, from (x0, y0) up to but not including (x1, y1).
+struct ScreenArea {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool operator==(const ScreenArea&) const = default;
+};
+
+// The whole 640 x 400 screen.
+ScreenArea wholeScreen();
+// The smallest rectangle holding every pixel in which two 640 x 400 images differ; empty when
+// they are equal.
+ScreenArea changedArea(const uint32_t* before, const uint32_t* after);
+
+// The largest whole number by which `sourceSize` pixels fit in `size` (at least 1): the
+// sharp-bilinear filter's nearest-neighbour step.
+int wholeScaleWithin(int size, int sourceSize);
+
+// The window pixels of the picture that show any of the area's screen pixels.
+PictureRect windowArea(const PictureRect& picture, const ScreenArea& area,
+                       Filter filter = Filter::Nearest);
+
+// Writes the window pixels of `target` (a part of the picture, in drawable pixels) from the
+// 640 x 400 screen into `pixels`, a drawable of `pitch` pixels a row.
+void scaleInto(const uint32_t* screen, const PictureRect& picture, const PictureRect& target,
+               uint32_t* pixels, int pitch, Filter filter = Filter::Nearest);
+
+} // namespace host
