@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Runs a program headless with an input tape and compares its console log, trace, screenshots
-# and standard output with the goldens. UPDATE=1 writes the goldens instead; GOLDEN_SKIP_TRACE=1
-# leaves the trace out of both.
-#   run_golden.sh PROGRAM PNG_DIFF NAME GOLDEN_DIR OUT_DIR [PROGRAM ARGS...]
+# Runs a program headless with an input tape and compares what the run made with the goldens of
+# its test's folder. The folder holds the tape (input.tape) and one golden a file, named as the run
+# names it: console.bin, trace.txt, stdout.txt (with the line `exit STATUS` added), stderr.txt,
+# final.png, and the PNGs the tape takes with `shot @OUT@/X.png`. UPDATE=1 writes the goldens
+# instead; GOLDEN_SKIP_TRACE=1 leaves the trace out of both.
+#   run_golden.sh PROGRAM PNG_DIFF GOLDEN_DIR OUT_DIR [PROGRAM ARGS...]
 set -u
-program=$1 png_diff=$2 name=$3 golden=$4 out=$5
-shift 5
+program=$1 png_diff=$2 golden=$3 out=$4
+shift 4
+name=$(basename "$golden")
 mkdir -p "$out"
 rm -f "$out"/*
-sed "s#@OUT@#$out#g" "$golden/$name.tape" > "$out/$name.tape"
-"$program" --headless --seed 1 --input "$out/$name.tape" --console-log "$out/console.bin" \
+sed "s#@OUT@#$out#g" "$golden/input.tape" > "$out/input.tape"
+"$program" --headless --seed 1 --input "$out/input.tape" --console-log "$out/console.bin" \
     --trace "$out/trace.txt" --screenshot "$out/final.png" "$@" > "$out/stdout.txt" 2> "$out/stderr.txt"
 echo "exit $?" >> "$out/stdout.txt"
 
@@ -17,24 +20,24 @@ failed=0
 compared="console.bin trace.txt stdout.txt stderr.txt"
 [ "${GOLDEN_SKIP_TRACE:-0}" = 1 ] && compared="console.bin stdout.txt stderr.txt"
 for f in $compared; do
-  if [ "${UPDATE:-0}" = 1 ]; then cp "$out/$f" "$golden/$name.$f"; continue; fi
-  if ! cmp -s "$golden/$name.$f" "$out/$f"; then
-    echo "$f differs from $golden/$name.$f:"
+  if [ "${UPDATE:-0}" = 1 ]; then cp "$out/$f" "$golden/$f"; continue; fi
+  if ! cmp -s "$golden/$f" "$out/$f"; then
+    echo "$f differs from $golden/$f:"
     if [ "$f" = console.bin ]; then
-      diff <(od -An -c -v "$golden/$name.$f") <(od -An -c -v "$out/$f") | head -20
+      diff <(od -An -c -v "$golden/$f") <(od -An -c -v "$out/$f") | head -20
     else
-      diff "$golden/$name.$f" "$out/$f" | head -20
+      diff "$golden/$f" "$out/$f" | head -20
     fi
     failed=1
   fi
 done
 for f in "$out"/*.png; do
   base=$(basename "$f")
-  if [ "${UPDATE:-0}" = 1 ]; then cp "$f" "$golden/$name.$base"; continue; fi
-  if ! "$png_diff" "$golden/$name.$base" "$f"; then
-    echo "$base differs from $golden/$name.$base (kept in $out)"
+  if [ "${UPDATE:-0}" = 1 ]; then cp "$f" "$golden/$base"; continue; fi
+  if ! "$png_diff" "$golden/$base" "$f"; then
+    echo "$base differs from $golden/$base (kept in $out)"
     failed=1
   fi
 done
-[ "${UPDATE:-0}" = 1 ] && echo "goldens of $name written"
+[ "${UPDATE:-0}" = 1 ] && echo "goldens of $name written into $golden"
 exit $failed

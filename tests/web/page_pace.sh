@@ -14,7 +14,7 @@ in_xvfb "$0" "$@" -- node
 . "$source/tests/web/serve_site.sh"
 rm -rf "$out"; mkdir -p "$out"
 
-script=$source/tests/program/picture.hai
+script=$source/tests/program/picture/picture.hai
 runs=5
 probe_args=(--seed 1 --drive A="$source/assets/samples" "$script")
 

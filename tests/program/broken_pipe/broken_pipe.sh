@@ -13,7 +13,7 @@ set -u
 vilo=$1 gif_info=$2 source=$3 out=$4
 rm -rf "$out"; mkdir -p "$out"
 cd "$out" || exit 1
-. "$(dirname "$0")/../support/poll.sh"
+. "$(dirname "$0")/../../support/poll.sh"
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 
@@ -54,7 +54,7 @@ check() {
 mkdir head
 mapfile -t others < <(outputs head --trace)
 timeout 60 "$vilo" --headless --seed 1 --pace off --drive "A=$source/assets/samples" \
-    "${others[@]}" --trace /dev/stdout "$source/tests/program/picture.hai" 2> head/stderr |
+    "${others[@]}" --trace /dev/stdout "$source/tests/program/picture/picture.hai" 2> head/stderr |
   head -c 100 > head/read
 status=${PIPESTATUS[0]}
 [ "$(wc -c < head/read)" = 100 ] || fail "head read $(wc -c < head/read) bytes of the trace"

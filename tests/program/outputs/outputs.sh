@@ -8,7 +8,7 @@ set -u
 vilo=$1 out=$2
 rm -rf "$out"; mkdir -p "$out"
 cd "$out" || exit 1
-. "$(dirname "$0")/../support/poll.sh"
+. "$(dirname "$0")/../../support/poll.sh"
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 : > empty.tape

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The picture a --record GIF ends on is the screen the run left, as --screenshot of the same run
 # shows it, also when the run ends before the next retrace presents that screen (a wait answered
-# at once by the tape or by batch playback).
+# at once by the tape or by batch playback). The runs start in tests/program and name their hair
+# scripts by their paths from there.
 #   record_end.sh VILO GIF_INFO PNG_DIFF SOURCE_DIR OUT_DIR
 set -u
 vilo=$1 gif_info=$2 png_diff=$3 source=$4 out=$5
@@ -24,11 +25,11 @@ while IFS='|' read -r name tape args; do
     cat "$out/$name.diff.txt"; failed=1
   fi
 done <<CASES
-picture_key|key SPACE\n|--drive A=$samples picture.hai
-picture_key_instant|key SPACE\n|--drive A=$samples --pace off picture.hai
-picture_answered||--drive A=$samples picture.hai
-picture_answered_instant||--drive A=$samples --pace off picture.hai
-growth_key|key SPACE\n|record_one_hair.hai
+picture_key|key SPACE\n|--drive A=$samples picture/picture.hai
+picture_key_instant|key SPACE\n|--drive A=$samples --pace off picture/picture.hai
+picture_answered||--drive A=$samples picture/picture.hai
+picture_answered_instant||--drive A=$samples --pace off picture/picture.hai
+growth_key|key SPACE\n|record/record_one_hair.hai
 editor_quit|key F10\nkey RETURN\n|
 editor_close|wait 30\nclose\n|
 CASES

@@ -7,13 +7,13 @@
 set -u
 vilo=$1 source=$2 out=$3
 rm -rf "$out"; mkdir -p "$out/blank/My Pics" "$out/bare/disk"
-golden=$source/tests/program
+golden=$source/tests/program/save_names
 : > "$out/empty.tape"
 failed=0
 
 cp "$source"/assets/samples/HEAD.* "$out/blank/My Pics/"
 (cd "$out/blank" &&
-  "$vilo" --headless --seed 1 --input "$golden/save_names.blank.tape" --save-planes EDITOR \
+  "$vilo" --headless --seed 1 --input "$golden/blank.tape" --save-planes EDITOR \
     > editor.stdout.txt 2>&1
   "$vilo" --headless --seed 1 --input "$out/empty.tape" --save-planes REPLAY SCENE.HAI \
     > replay.stdout.txt 2>&1)
@@ -25,7 +25,7 @@ for part in B1 R1 G1 E1 ALG; do
 done
 
 (cd "$out/bare" &&
-  "$vilo" --headless --seed 1 --input "$golden/save_names.twice.tape" --drive A=disk \
+  "$vilo" --headless --seed 1 --input "$golden/twice.tape" --drive A=disk \
     --drive-free A=300 > stdout.txt 2>&1)
 [ ! -e "$out/bare/OLD.HAI" ] || { echo "OLD.HAI went to the shell's folder"; failed=1; }
 if [ ! -e "$out/bare/disk/OLD.HAI" ]; then
@@ -39,7 +39,7 @@ fi
 
 (cd "$source" &&
   "$vilo" --headless --input "$out/empty.tape" --drive "A=$out/bare/disk" \
-    tests/program/empty.hai > "$out/command_line.stdout.txt" 2>&1)
+    tests/program/playback/empty.hai > "$out/command_line.stdout.txt" 2>&1)
 if grep -q "empty.hai" "$out/command_line.stdout.txt"; then
   echo "the script named on the command line was not played:"
   cat "$out/command_line.stdout.txt"; failed=1

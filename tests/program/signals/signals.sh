@@ -8,9 +8,9 @@
 #   signals.sh VILO GIF_INFO OUT_DIR [--window]
 set -u
 vilo=$1 gif_info=$2 out=$3 mode=${4:-}
-. "$(dirname "$0")/../support/poll.sh"
+. "$(dirname "$0")/../../support/poll.sh"
 if [ "$mode" = --window ]; then
-  . "$(dirname "$0")/../window/in_xvfb.sh"
+  . "$(dirname "$0")/../../window/in_xvfb.sh"
   in_xvfb "$0" "$@" --
   signals="INT TERM"
   display=(--scale 1)

@@ -8,7 +8,7 @@ vilo=$1 picture=$2 png_diff=$3 source=$4 out=$5
 rm -rf "$out"; mkdir -p "$out"
 : > "$out/empty.tape"
 "$vilo" --headless --input "$out/empty.tape" --drive "A=$source/assets/samples" \
-    --drive "B=$source/tests/program" --save-planes "$out/SAVED" B:PICTURE.HAI > "$out/stdout.txt" 2>&1
+    --drive "B=$source/tests/program/picture" --save-planes "$out/SAVED" B:PICTURE.HAI > "$out/stdout.txt" 2>&1
 failed=0
 for plane in B1 R1 G1 E1; do
   if ! cmp "$source/assets/samples/HEAD.$plane" "$out/SAVED.$plane"; then

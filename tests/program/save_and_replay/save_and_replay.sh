@@ -6,16 +6,16 @@
 set -u
 vilo=$1 source=$2 out=$3
 rm -rf "$out"; mkdir -p "$out"
-golden=$source/tests/program
-"$vilo" --headless --seed 1 --input "$golden/save_and_replay.tape" \
+golden=$source/tests/program/save_and_replay
+"$vilo" --headless --seed 1 --input "$golden/input.tape" \
     --drive "A=$source/assets/samples" --drive "B=$out" --save-planes "$out/EDITOR" \
     > "$out/editor.stdout.txt" 2>&1
 failed=0
 if [ "${UPDATE:-0}" = 1 ]; then
-  cp "$out/SCENE.HAI" "$golden/save_and_replay.hai"
-elif ! cmp "$golden/save_and_replay.hai" "$out/SCENE.HAI"; then
-  echo "the saved scene differs from save_and_replay.hai:"
-  diff "$golden/save_and_replay.hai" "$out/SCENE.HAI" | head -20
+  cp "$out/SCENE.HAI" "$golden/scene.hai"
+elif ! cmp "$golden/scene.hai" "$out/SCENE.HAI"; then
+  echo "the saved scene differs from $golden/scene.hai:"
+  diff "$golden/scene.hai" "$out/SCENE.HAI" | head -20
   failed=1
 fi
 : > "$out/empty.tape"

@@ -4,12 +4,13 @@
 # once on standard error, a wrong line by its script and line; a clean batch leaves standard error
 # empty; the editor still ends at the end of its tape, and reports the files F7 could not open.
 # The prompts are reported in English from the message table, or as they are shown when the
-# user's language is Japanese.
+# user's language is Japanese. The runs start in the growth golden's folder and name its hair
+# scripts by their file names.
 #   batch.sh VILO PNG_DIFF SOURCE_DIR OUT_DIR
 set -u
 vilo=$1 png_diff=$2 source=$3 out=$4
 rm -rf "$out"; mkdir -p "$out"
-cd "$source/tests/program" || exit 1
+cd "$source/tests/program/growth" || exit 1
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 run() { # NAME ARGS...: status, stdout and stderr of a headless run without a tape, in the
