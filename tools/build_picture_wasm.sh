@@ -72,14 +72,14 @@ if [ -z "$source_dir" ]; then
         case $(dpkg --print-architecture) in
         amd64 | x32)
             patch -d "$source_dir" -p1 --quiet \
-                <"$root/src/vilo_picture/wasm/imagequant-sse-order.patch"
+                <"$root/src/picture_tool/wasm/imagequant-sse-order.patch"
             ;;
         esac
         touch "$source_dir/.patched"
     fi
 fi
 
-if ! { cmake -S "$root/src/vilo_picture/wasm" -B "$out/cmake" \
+if ! { cmake -S "$root/src/picture_tool/wasm" -B "$out/cmake" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/wasm32-wasi.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DIMAGEQUANT_SOURCE_DIR="$source_dir" && cmake --build "$out/cmake" -j "${JOBS:-4}"; } \
     >"$out/build.log" 2>&1; then

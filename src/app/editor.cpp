@@ -11,7 +11,7 @@
 #include "console/menu_bar.h"
 #include "console/message_line.h"
 #include "console/sjis_text.h"
-#include "dialogs/hair_color_chooser.h"
+#include "dialogs/hair_colour_chooser.h"
 #include "dialogs/name_dialog.h"
 #include "dialogs/number_dialog.h"
 #include "dialogs/palette_editor.h"

@@ -17,9 +17,6 @@
 namespace {
 
 void startUp() {
-    pictureName[0] = '\0';
-    scriptName[0] = '\0';
-    lastKey = 0;
     pc98::crtSrand(static_cast<unsigned>(pc98::crtTime()) & 0xFFFF);
     installBreakGuard();
     workingPalette = defaultPalette;

@@ -25,7 +25,6 @@ class OutputFile {
     // permissions); anything else that exists (a device, a FIFO) is opened in place, without
     // waiting for a reader. False with "cannot write PATH: reason".
     bool open(const std::string& path, std::string& error);
-    bool isOpen() const { return stream_ != nullptr; }
     // Buffered writes; errors are found by commit.
     std::FILE* stream() const { return stream_; }
     bool write(const void* bytes, size_t count);

@@ -17,12 +17,12 @@ struct Pair {
 };
 
 // Shift-JIS code -> code point, sorted by the Shift-JIS code.
-constexpr Pair kDecode[] = {
+constexpr Pair decodeTable[] = {
 #include "cp932_decode.inc"
 };
 // Code point -> Shift-JIS code, sorted by code point; where CP932 has several codes for one
 // character this holds the one its encoder gives.
-constexpr Pair kEncode[] = {
+constexpr Pair encodeTable[] = {
 #include "cp932_encode.inc"
 };
 
@@ -32,9 +32,9 @@ constexpr bool sortedUnique(const Pair* begin, const Pair* end) {
     }
     return true;
 }
-static_assert(sortedUnique(std::begin(kDecode), std::end(kDecode)),
+static_assert(sortedUnique(std::begin(decodeTable), std::end(decodeTable)),
               "cp932_decode.inc is not sorted");
-static_assert(sortedUnique(std::begin(kEncode), std::end(kEncode)),
+static_assert(sortedUnique(std::begin(encodeTable), std::end(encodeTable)),
               "cp932_encode.inc is not sorted");
 
 // The mapped value of `key`, or 0.
@@ -45,9 +45,9 @@ uint16_t lookup(const Pair* begin, const Pair* end, uint32_t key) {
     return p != end && p->from == key ? p->to : 0;
 }
 
-constexpr uint32_t kReplacement = 0xFFFD;
-constexpr uint32_t kKatakanaFirst = 0xFF61; // the code point of A1h
-constexpr uint32_t kKatakanaLast = 0xFF9F;  // the code point of DFh
+constexpr uint32_t replacementCharacter = 0xFFFD;
+constexpr uint32_t katakanaFirst = 0xFF61; // the code point of A1h
+constexpr uint32_t katakanaLast = 0xFF9F;  // the code point of DFh
 
 void appendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
@@ -117,7 +117,7 @@ bool appendSjis(std::string& out, uint32_t cp) {
 // The other spellings of characters and the table's, sorted by the other spelling. None of the
 // others is a code point that the table decodes to, so that no two characters of the table share
 // a spelling.
-constexpr Pair kOtherSpellings[] = {
+constexpr Pair otherSpellings[] = {
     {0x005C, 0xFF3C}, // 815Fh ＼: REVERSE SOLIDUS for FULLWIDTH REVERSE SOLIDUS
     {0x00A2, 0xFFE0}, // 8191h ¢: CENT SIGN for FULLWIDTH CENT SIGN
     {0x00A3, 0xFFE1}, // 8192h £: POUND SIGN for FULLWIDTH POUND SIGN
@@ -128,8 +128,8 @@ constexpr Pair kOtherSpellings[] = {
     {0x2212, 0xFF0D}, // 817Ch −: MINUS SIGN for FULLWIDTH HYPHEN-MINUS
     {0x301C, 0xFF5E}, // 8160h 〜: WAVE DASH for FULLWIDTH TILDE
 };
-static_assert(sortedUnique(std::begin(kOtherSpellings), std::end(kOtherSpellings)),
-              "kOtherSpellings is not sorted");
+static_assert(sortedUnique(std::begin(otherSpellings), std::end(otherSpellings)),
+              "otherSpellings is not sorted");
 
 } // namespace
 
@@ -143,7 +143,7 @@ bool isTrailByte(uint8_t b) {
 
 uint32_t tableSpelling(uint32_t codePoint) {
     const uint16_t spelling =
-        lookup(std::begin(kOtherSpellings), std::end(kOtherSpellings), codePoint);
+        lookup(std::begin(otherSpellings), std::end(otherSpellings), codePoint);
     return spelling != 0 ? spelling : codePoint;
 }
 
@@ -153,13 +153,14 @@ bool isPrintableSingle(uint8_t b) {
 
 uint32_t decodeSingle(uint8_t b) {
     if (b < 0x80) return b;
-    if (b >= 0xA1 && b <= 0xDF) return kKatakanaFirst + (b - 0xA1);
+    if (b >= 0xA1 && b <= 0xDF) return katakanaFirst + (b - 0xA1);
     return 0;
 }
 
 uint32_t decodeDouble(uint8_t lead, uint8_t trail) {
     if (!isLeadByte(lead) || !isTrailByte(trail)) return 0;
-    return lookup(std::begin(kDecode), std::end(kDecode), static_cast<uint32_t>(lead << 8 | trail));
+    return lookup(std::begin(decodeTable), std::end(decodeTable),
+                  static_cast<uint32_t>(lead << 8 | trail));
 }
 
 int encode(uint32_t codePoint, uint8_t out[2]) {
@@ -167,11 +168,11 @@ int encode(uint32_t codePoint, uint8_t out[2]) {
         out[0] = static_cast<uint8_t>(codePoint);
         return 1;
     }
-    if (codePoint >= kKatakanaFirst && codePoint <= kKatakanaLast) {
-        out[0] = static_cast<uint8_t>(0xA1 + (codePoint - kKatakanaFirst));
+    if (codePoint >= katakanaFirst && codePoint <= katakanaLast) {
+        out[0] = static_cast<uint8_t>(0xA1 + (codePoint - katakanaFirst));
         return 1;
     }
-    const uint16_t code = lookup(std::begin(kEncode), std::end(kEncode), codePoint);
+    const uint16_t code = lookup(std::begin(encodeTable), std::end(encodeTable), codePoint);
     if (code == 0) return 0;
     out[0] = static_cast<uint8_t>(code >> 8);
     out[1] = static_cast<uint8_t>(code & 0xFF);
@@ -190,14 +191,14 @@ std::string toUtf8(const uint8_t* bytes, size_t count) {
         if (isLeadByte(b)) {
             if (i + 1 < count && isTrailByte(bytes[i + 1])) {
                 const uint32_t cp = decodeDouble(b, bytes[++i]);
-                appendUtf8(out, cp != 0 ? cp : kReplacement);
+                appendUtf8(out, cp != 0 ? cp : replacementCharacter);
             } else {
-                appendUtf8(out, kReplacement);
+                appendUtf8(out, replacementCharacter);
             }
             continue;
         }
         const uint32_t cp = decodeSingle(b);
-        appendUtf8(out, cp != 0 || b == 0 ? cp : kReplacement);
+        appendUtf8(out, cp != 0 || b == 0 ? cp : replacementCharacter);
     }
     return out;
 }

@@ -28,9 +28,9 @@ char lineBuffer[bufferSize];
 char fieldBuffer[bufferSize];
 
 constexpr char fieldSeparator = ',';
-constexpr int settingModulus = 100;  // M, C and S: remainder by 100, keeping the sign
-constexpr int hairColorModulus = 16; // I: remainder by 16, keeping the sign
-constexpr int levelModulus = 16;     // P: entry and levels brought into 0 to 15
+constexpr int settingModulus = 100;   // M, C and S: remainder by 100, keeping the sign
+constexpr int hairColourModulus = 16; // I: remainder by 16, keeping the sign
+constexpr int levelModulus = 16;      // P: entry and levels brought into 0 to 15
 
 const char* const cannotOpenMessage = "ファイルが読み込めません."_sj;
 const char* const wrongLineMessage = "記述に誤りがあります. 何かキーを押してください."_sj;
@@ -116,7 +116,7 @@ void readLine(char* line, const char* name) {
     case 'S':
     case 's': growthSettings.speed = setting(line, settingModulus); break;
     case 'I':
-    case 'i': growthSettings.hairColor = setting(line, hairColorModulus); break;
+    case 'i': growthSettings.hairColor = setting(line, hairColourModulus); break;
     case 'K':
     case 'k': readHairLine(line); break;
     default: askKey(wrongLineMessage, name); break;

@@ -85,10 +85,10 @@ void con(const std::string& bytes) {
     conWrite(bytes.data(), static_cast<int>(bytes.size()));
 }
 
-const std::string kA = "\x82\xA0"; // あ
-const std::string kI = "\x82\xA2"; // い
-const std::string kU = "\x82\xA4"; // う
-const std::string kE = "\x82\xA6"; // え
+const std::string hiraganaA = "\x82\xA0"; // あ
+const std::string hiraganaI = "\x82\xA2"; // い
+const std::string hiraganaU = "\x82\xA4"; // う
+const std::string hiraganaE = "\x82\xA6"; // え
 
 class Console : public ::testing::Test {
   protected:
@@ -114,7 +114,7 @@ TEST_F(Console, StartsClearWithTheCursorHomeAndTheKeyLineShown) {
 TEST_F(Console, ClearScreenBlanksEveryCellAndHomesTheCursor) {
     for (const char* clear : {"\x1b[2J", "\x1b*"}) {
         SCOPED_TRACE(testing::PrintToString(clear));
-        con("\x1b[5mblink\x1b[31m" + kA + "\nsecond\x1b[m");
+        con("\x1b[5mblink\x1b[31m" + hiraganaA + "\nsecond\x1b[m");
         con(clear);
         EXPECT_EQ("1,1", cursor());
         for (int r = 1; r <= 2; ++r) {
@@ -165,8 +165,9 @@ TEST_F(Console, EraseInDisplayFromAndToTheCursor) {
 }
 
 TEST_F(Console, EraseInLineBlanksTheOtherHalfOfACutDoubleByteCharacter) {
-    con(kA + kI + kU + "\x1b[1;4H\x1b[K"); // the cursor on the right half of い
-    EXPECT_EQ(line(kA), chars(1));
+    // The cursor on the right half of い.
+    con(hiraganaA + hiraganaI + hiraganaU + "\x1b[1;4H\x1b[K");
+    EXPECT_EQ(line(hiraganaA), chars(1));
     EXPECT_EQ(line("LR", 'S'), parts(1));
 }
 
@@ -326,8 +327,8 @@ TEST_F(Console, HalfWidthKatakanaTakeOneCell) {
 }
 
 TEST_F(Console, DoubleByteCharactersTakeTwoCells) {
-    con("\x1b[31m" + kA + "z" + kI);
-    EXPECT_EQ(line(kA + "z" + kI), chars(1));
+    con("\x1b[31m" + hiraganaA + "z" + hiraganaI);
+    EXPECT_EQ(line(hiraganaA + "z" + hiraganaI), chars(1));
     EXPECT_EQ(line("LRSLR", 'S'), parts(1));
     EXPECT_EQ("41 41 41 41 41 E1", attrs(1, 1, 6));
     EXPECT_EQ(0x82A0, text::cell(1, 1).code);
@@ -336,15 +337,15 @@ TEST_F(Console, DoubleByteCharactersTakeTwoCells) {
 }
 
 TEST_F(Console, DoubleByteCharacterAtTheRightEdge) {
-    con("\x1b[1;79H" + kA);
-    EXPECT_EQ(line(std::string(78, ' ') + kA), chars(1));
+    con("\x1b[1;79H" + hiraganaA);
+    EXPECT_EQ(line(std::string(78, ' ') + hiraganaA), chars(1));
     EXPECT_EQ(line(std::string(78, 'S') + "LR"), parts(1));
     EXPECT_EQ("2,1", cursor()) << "a character ending on column 80 wraps at once";
 
-    con("\x1b[2J\x1b[1;79Hx" + kI);
+    con("\x1b[2J\x1b[1;79Hx" + hiraganaI);
     EXPECT_EQ(line(std::string(78, ' ') + "x "), chars(1)) << "column 80 stays blank";
     EXPECT_EQ(line("", 'S'), parts(1));
-    EXPECT_EQ(line(kI), chars(2));
+    EXPECT_EQ(line(hiraganaI), chars(2));
     EXPECT_EQ(line("LR", 'S'), parts(2));
     EXPECT_EQ("2,3", cursor());
 }
@@ -356,14 +357,14 @@ TEST_F(Console, OverwritingHalfADoubleByteCharacterBlanksTheOtherHalf) {
         std::string parts;
     };
     const Case cases[] = {
-        {"\x1b[1;1Hx", "x " + kI + kU, "SSLRLR"},
-        {"\x1b[1;2Hx", " x" + kI + kU, "SSLRLR"},
-        {"\x1b[1;2H" + kE, " " + kE + " " + kU, "SLRSLR"},
-        {"\x1b[1;3H" + kE, kA + kE + kU, "LRLRLR"},
+        {"\x1b[1;1Hx", "x " + hiraganaI + hiraganaU, "SSLRLR"},
+        {"\x1b[1;2Hx", " x" + hiraganaI + hiraganaU, "SSLRLR"},
+        {"\x1b[1;2H" + hiraganaE, " " + hiraganaE + " " + hiraganaU, "SLRSLR"},
+        {"\x1b[1;3H" + hiraganaE, hiraganaA + hiraganaE + hiraganaU, "LRLRLR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.overwrite));
-        con("\x1b[2J" + kA + kI + kU);
+        con("\x1b[2J" + hiraganaA + hiraganaI + hiraganaU);
         con(c.overwrite);
         EXPECT_EQ(line(c.row), chars(1));
         EXPECT_EQ(line(c.parts, 'S'), parts(1));
@@ -439,7 +440,7 @@ TEST_F(Console, SequencesAndCharactersSplitAcrossWrites) {
     raw("1mX\x82");
     EXPECT_EQ("5,11", cursor()) << "a lone lead byte waits for its trail byte";
     raw("\xA0");
-    EXPECT_EQ(line(std::string(9, ' ') + "X" + kA), chars(5));
+    EXPECT_EQ(line(std::string(9, ' ') + "X" + hiraganaA), chars(5));
     EXPECT_EQ("41 41 41", attrs(5, 10, 12));
 }
 

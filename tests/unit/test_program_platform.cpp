@@ -204,7 +204,7 @@ TEST_F(ProgramLioBlocks, ViewWordsAreLittleEndianAndSigned) {
     EXPECT_EQ("FB FF 0A 00 BC 02 2C 01 FF FF", bytes(0, 0, 9));
 }
 
-TEST_F(ProgramLioBlocks, ColorSetsBytesOneThreeFourAndLeavesTheBorder) {
+TEST_F(ProgramLioBlocks, ColourSetsBytesOneThreeFourAndLeavesTheBorder) {
     lioColor(7, 9, 2);
     ASSERT_EQ(1u, lioCalls.size());
     EXPECT_EQ(0xA3, lioCalls[0].vector);

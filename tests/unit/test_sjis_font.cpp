@@ -40,7 +40,8 @@ std::string utf8(char32_t cp) {
     return out;
 }
 
-const std::string kFffd = "\xEF\xBF\xBD";
+// U+FFFD REPLACEMENT CHARACTER in UTF-8.
+const std::string replacementUtf8 = "\xEF\xBF\xBD";
 
 TEST(Sjis, ByteClassesAtTheirBoundaries) {
     struct Case {
@@ -242,14 +243,14 @@ TEST(Sjis, ToUtf8ReplacesWhatIsNoCharacter) {
         {"unmapped pair is one character",
          "\x85\x40"
          "A",
-         kFffd + "A"},
-        {"unmapped pair in row 4", "\x82\xFC", kFffd},
-        {"lone lead at the end", "A\x82", "A" + kFffd},
-        {"lead before a non-trail byte", "\x82 ", kFffd + " "},
-        {"lead before 7Fh", "\x81\x7F", kFffd + "\x7F"},
-        {"80h", "\x80", kFffd},
-        {"A0h", "\xA0", kFffd},
-        {"FDh-FFh", "\xFD\xFE\xFF", kFffd + kFffd + kFffd},
+         replacementUtf8 + "A"},
+        {"unmapped pair in row 4", "\x82\xFC", replacementUtf8},
+        {"lone lead at the end", "A\x82", "A" + replacementUtf8},
+        {"lead before a non-trail byte", "\x82 ", replacementUtf8 + " "},
+        {"lead before 7Fh", "\x81\x7F", replacementUtf8 + "\x7F"},
+        {"80h", "\x80", replacementUtf8},
+        {"A0h", "\xA0", replacementUtf8},
+        {"FDh-FFh", "\xFD\xFE\xFF", replacementUtf8 + replacementUtf8 + replacementUtf8},
         {"NUL is a character", std::string(1, '\0'), std::string(1, '\0')},
         {"mixed",
          "\x82\xA0"

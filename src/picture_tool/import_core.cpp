@@ -1,7 +1,7 @@
 // Framing, resampling and quantising decoded pixels into a plane picture: rows then columns
 // resampled in linear light, libimagequant asked for 16 colours with the ones found so far fixed
 // until every slot holds a distinct 4-bit colour, and the picture remapped with dithering to them.
-#include "picture_core.h"
+#include "import_core.h"
 
 #include <libimagequant.h>
 

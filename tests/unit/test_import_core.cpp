@@ -1,6 +1,6 @@
-// The picture core's own steps where the browser build must agree with libvips: laying
+// The import core's own steps where the browser build must agree with libvips: laying
 // transparent pixels over black.
-#include "picture_core.h"
+#include "import_core.h"
 #include "picture_tool_run.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 
 // Every colour byte with every alpha, laid over black by libvips' flatten (as vilo-picture import
 // does) and by layOverBlack, which the browser build uses on the pixels the page decoded.
-TEST(PictureCore, LayOverBlackIsLibvipsFlatten) {
+TEST(ImportCore, LayOverBlackIsLibvipsFlatten) {
     test::startVipsOnce();
     std::vector<uint8_t> rgba(256 * 256 * 4);
     for (int alpha = 0; alpha < 256; ++alpha)

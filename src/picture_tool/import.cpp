@@ -1,8 +1,8 @@
 // Importing an image: reading it with libvips (the stated size checked first, then loaded upright,
 // in sRGB, over black and shrunk while loading when it is far larger than needed), framing it and
-// handing its pixels to the picture core (resampled into 640 x 400 in linear light, quantised to
+// handing its pixels to the import core (resampled into 640 x 400 in linear light, quantised to
 // 16 colours of 4-bit levels and dithered), then writing the planes and the palette file.
-#include "picture_core.h"
+#include "import_core.h"
 #include "picture_tool.h"
 #include "png_chunks.h"
 #include "vips_support.h"

@@ -2,7 +2,7 @@
 // room the module gives, framed, quantised and dithered by the same core as vilo-picture import,
 // and the picture's files (B1, R1, G1, E1, then ALG) as one block of bytes. Plain C exports, no
 // file system: the page hands the files on itself.
-#include "picture_core.h"
+#include "import_core.h"
 #include "picture_tool.h"
 
 #include "common/plane_files.h"
