@@ -39,7 +39,7 @@ std::string programArgument(const std::string& utf8) {
 }
 
 // The host's options: the parser reads its values by `value`, --help lists them in this order.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionSpec optionSpecs[] = {
     {.name = "--headless",
      .help = "run without a window or sound, in virtual time",
      .store = [](Options& o, const OptionArg&) { o.headless = true; }},
@@ -182,10 +182,10 @@ constexpr OptionSpec kOptions[] = {
 
 // --help's option lines: the option and its argument padded to this width (a longer one followed by
 // two spaces), then its text.
-constexpr size_t kHelpColumn = 22;
+constexpr size_t helpColumn = 22;
 
 const OptionSpec* findOption(const std::string& name) {
-    for (const OptionSpec& o : kOptions)
+    for (const OptionSpec& o : optionSpecs)
         if (name == o.name) return &o;
     return nullptr;
 }
@@ -193,7 +193,7 @@ const OptionSpec* findOption(const std::string& name) {
 // The long name of a short option such as -h, or nullptr.
 const char* longName(const std::string& arg) {
     if (arg.size() != 2 || arg[0] != '-') return nullptr;
-    for (const OptionSpec& o : kOptions)
+    for (const OptionSpec& o : optionSpecs)
         if (o.shortName && arg[1] == o.shortName) return o.name;
     return nullptr;
 }
@@ -291,7 +291,7 @@ bool readValue(const OptionSpec& option, const std::string& value, OptionArg& ar
 } // namespace
 
 std::span<const OptionSpec> optionTable() {
-    return kOptions;
+    return optionSpecs;
 }
 
 std::string usage() {
@@ -300,10 +300,10 @@ std::string usage() {
         "Grows wavy hairs on a 16-colour picture. With no SCRIPT the editor starts;\n"
         "otherwise each hair script is played in turn.\n"
         "\n";
-    for (const OptionSpec& o : kOptions) {
+    for (const OptionSpec& o : optionSpecs) {
         std::string term = o.shortName ? std::string{'-', o.shortName, ',', ' '} + o.name : o.name;
         if (*o.argument) term = term + " " + o.argument;
-        term.append(term.size() < kHelpColumn ? kHelpColumn - term.size() : 2, ' ');
+        term.append(term.size() < helpColumn ? helpColumn - term.size() : 2, ' ');
         text += "  " + term + o.help + "\n";
     }
     return text + "\n"

@@ -19,14 +19,14 @@ extern const uint8_t vilo_font16_end[];
 namespace pc98::font {
 namespace {
 
-constexpr size_t kHeaderSize = 16;
-constexpr size_t kHalfCount = 256;
-constexpr size_t kHalfSize = 16;
-constexpr int kRows = 94;
-constexpr int kCells = 94;
-constexpr size_t kFullSize = 32;
-constexpr size_t kFileSize =
-    kHeaderSize + kHalfCount * kHalfSize + size_t{kRows} * kCells * kFullSize;
+constexpr size_t headerSize = 16;
+constexpr size_t halfCount = 256;
+constexpr size_t halfSize = 16;
+constexpr int rowCount = 94;
+constexpr int cellCount = 94;
+constexpr size_t fullSize = 32;
+constexpr size_t fileSize =
+    headerSize + halfCount * halfSize + size_t{rowCount} * cellCount * fullSize;
 
 unsigned u16(const uint8_t* p) {
     return p[0] | p[1] << 8;
@@ -38,8 +38,8 @@ const uint8_t* data() {
     static const uint8_t* const checked = [] {
         const uint8_t* p = vilo_font16_start;
         const auto size = static_cast<size_t>(vilo_font16_end - vilo_font16_start);
-        if (size != kFileSize || std::memcmp(p, "VFNT", 4) != 0 || u16(p + 4) != 1 ||
-            u16(p + 6) != kHalfCount || u16(p + 8) != kRows || u16(p + 10) != kCells) {
+        if (size != fileSize || std::memcmp(p, "VFNT", 4) != 0 || u16(p + 4) != 1 ||
+            u16(p + 6) != halfCount || u16(p + 8) != rowCount || u16(p + 10) != cellCount) {
             std::fprintf(
                 stderr, "vilo: the embedded font (%zu bytes) is not a version 1 VFNT file\n", size);
             std::abort();
@@ -76,7 +76,7 @@ bool jisOf(uint16_t sjis, int& ku, int& ten) {
 } // namespace
 
 const uint8_t* halfWidth(uint8_t code) {
-    return data() + kHeaderSize + code * kHalfSize;
+    return data() + headerSize + code * halfSize;
 }
 
 // NEC's row-13 symbols (8740h-879Ch) map to ku 13 like any other row; the font has no
@@ -85,9 +85,9 @@ const uint8_t* fullWidth(uint16_t sjisCode) {
     int ku = 0;
     int ten = 0;
     if (!jisOf(sjisCode, ku, ten)) return nullptr;
-    const uint8_t* glyph = data() + kHeaderSize + kHalfCount * kHalfSize +
-                           static_cast<size_t>((ku - 1) * kCells + (ten - 1)) * kFullSize;
-    for (size_t i = 0; i < kFullSize; ++i) {
+    const uint8_t* glyph = data() + headerSize + halfCount * halfSize +
+                           static_cast<size_t>((ku - 1) * cellCount + (ten - 1)) * fullSize;
+    for (size_t i = 0; i < fullSize; ++i) {
         if (glyph[i] != 0) return glyph;
     }
     return nullptr;
