@@ -1,7 +1,7 @@
-// The CRT BIOS (INT 18h) as far as the graphics display controller's line drawing: function 47h
-// draws a line or a box outline on the access page, clipped to the screen, with a 16-bit line
-// pattern (bit 15 first, repeating along the path). CX chooses what a pattern bit that is set
-// does to its pixel:
+// The CRT BIOS (INT 18h), as far as the graphics display controller's line drawing goes.
+// Function 47h draws a line or a box outline on the access page, clipped to the screen. A 16-bit
+// line pattern repeats along the path, bit 15 first. CX chooses what a set pattern bit does to
+// its pixel:
 //   A000h complement: inverts the pixel in all four planes,
 //   8000h set:        colour 15 (every plane set),
 //   9000h clear:      colour 0 (every plane cleared).

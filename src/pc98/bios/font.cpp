@@ -1,9 +1,11 @@
 // The text font: finds glyphs in the embedded assets/font16.bin (cmake/Embed.cmake) and
 // checks its header once.
 //
-// The file: a 16-byte header ("VFNT", u16 version 1, u16 half-width count 256, u16 rows 94,
-// u16 cells 94, u32 0, little-endian), then 256 half-width glyphs of 16 bytes by single-byte
-// code, then 94 x 94 full-width glyphs of 32 bytes by JIS X 0208 row (ku) and cell (ten).
+// The file, little-endian:
+//   a 16-byte header: "VFNT", u16 version 1, u16 half-width count 256, u16 rows 94, u16 cells 94,
+//   u32 0;
+//   256 half-width glyphs of 16 bytes, by single-byte code;
+//   94 x 94 full-width glyphs of 32 bytes, by JIS X 0208 row (ku) and cell (ten).
 #include "pc98/font.h"
 
 #include <cstddef>

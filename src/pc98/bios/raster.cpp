@@ -1,6 +1,6 @@
-// Clipped lines and boxes. A line's visible steps are found by solving, in 64-bit integers, for
-// the first and last step whose pixel lies in the clip rectangle; only those steps are walked,
-// so coordinates far off the screen cost nothing.
+// Clipped lines and boxes. A line's visible steps are found by solving for the first and last
+// step whose pixel lies in the clip rectangle, in 64-bit integers. Only those steps are walked.
+// So coordinates far off the screen cost nothing.
 #include "pc98/raster.h"
 
 #include <algorithm>
@@ -39,9 +39,9 @@ void offsetRange(const Axis& a, int64_t& first, int64_t& last) {
     }
 }
 
-// Walks the steps of a line that makes `major` steps along its major axis and `minor` along
-// its minor axis (major > 0, 0 <= minor <= major) and plots those that lie in the clip; returns
-// how many.
+// Walks the steps of a line and plots those that lie in the clip; returns how many. The line
+// makes `major` steps along its major axis and `minor` along its minor axis (major > 0,
+// 0 <= minor <= major).
 int64_t walk(const Axis& majorAxis, const Axis& minorAxis, int64_t major, int64_t minor,
              bool xMajor, Plot plot, void* ctx) {
     int64_t first = 0, last = major;
@@ -54,8 +54,8 @@ int64_t walk(const Axis& majorAxis, const Axis& minorAxis, int64_t major, int64_
     if (minor == 0) {
         if (lo > 0 || hi < 0) return 0; // the whole line lies outside on the minor axis
     } else {
-        // The minor offset floor((2 i minor + major) / (2 major)) grows with i: solve for the
-        // first step at which it reaches lo and the last at which it is still at most hi.
+        // The minor offset floor((2 i minor + major) / (2 major)) grows with i. Solve for the
+        // first step at which it reaches lo, and for the last at which it is still at most hi.
         first = std::max(first, ceilDiv(2 * major * lo - major, 2 * minor));
         last = std::min(last, ceilDiv(2 * major * (hi + 1) - major, 2 * minor) - 1);
     }

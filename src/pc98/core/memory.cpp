@@ -1,5 +1,6 @@
-// The address space: plain memory below 1 MiB, the plane segments mapped to the access page, the
-// program's static area and near heap bookkeeping, and the routines that vectors point at.
+// The address space: plain memory below 1 MiB, and the plane segments mapped to the access page.
+// Also the bookkeeping of the program's static area and near heap, and the routines that vectors
+// point at.
 #include "pc98/memory.h"
 
 #include "pc98/host_access.h"

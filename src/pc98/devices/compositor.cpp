@@ -1,6 +1,6 @@
-// The monitor's picture: graphics page 0 through the analog palette, the text screen laid over
-// it with its attributes, the block cursor and the mouse driver's pointer; and the text screen's
-// lines for the terminal after the run.
+// The monitor's picture. Graphics page 0 goes through the analog palette. The text screen lies
+// over it with its attributes, then the block cursor and the mouse driver's pointer. Also the
+// text screen's lines for the terminal after the run.
 #include "pc98/font.h"
 #include "pc98/machine.h"
 #include "pc98/text_screen.h"
@@ -14,8 +14,8 @@ namespace {
 constexpr int cellWidth = 8;
 constexpr int cellHeight = 16;
 
-// spread[b] has byte j = bit (7 - j) of b: one plane byte becomes eight one-bit pixel values, so
-// the four planes of eight pixels combine with three shifts and ORs.
+// spread[b] has byte j = bit (7 - j) of b. So one plane byte becomes eight one-bit pixel values,
+// and the four planes of eight pixels combine with three shifts and ORs.
 struct SpreadTable {
     uint64_t value[256];
 };
@@ -34,9 +34,9 @@ constexpr SpreadTable makeSpreadTable() {
 constexpr SpreadTable spread = makeSpreadTable();
 
 // The graphics as last decoded, with what they were decoded from. A program that waits for a
-// key leaves VRAM as it is, and a growing hair changes a few bytes of it: only the stretches of
-// eight bytes written since (video::written) are compared with the ones decoded, and those that
-// differ are decoded again. Outside them, page 0 holds what `planes` holds whenever the display
+// key leaves VRAM as it is. A growing hair changes a few bytes of it. So only the stretches of
+// eight bytes written since (video::written) are compared with the ones decoded. Those that
+// differ are decoded again. Outside them, page 0 holds what `planes` holds, whenever the display
 // was on at the last decoding.
 struct GraphicsLayer {
     bool valid = false;
@@ -89,9 +89,9 @@ bool stretchChanged(const video::Page& page, int offset) {
     return false;
 }
 
-// The walk over the bytes of page 0 written since the layer was last brought up to date: each
-// stretch written that differs from the layer's is decoded again with `colours` (when `colours`
-// is null, the walk only looks and stops at the first). Whether any differed.
+// The walk over the bytes of page 0 written since the layer was last brought up to date. Each
+// stretch written that differs from the layer's is decoded again with `colours`. When `colours`
+// is null, the walk only looks, and stops at the first. Returns whether any differed.
 bool walkWritten(const uint32_t* colours) {
     const video::WrittenStretches& w = video::written();
     const video::Page& page = video::page(0);
@@ -141,8 +141,8 @@ void composeGraphics(uint32_t* pixels) {
     std::memcpy(pixels, layer.pixels, sizeof layer.pixels);
 }
 
-// Whether the graphics would be composed as the layer holds them: the same display switch and
-// colours, and the bytes written since equal to the layer's (then they are forgotten).
+// Whether the graphics would be composed as the layer holds them. The display switch and colours
+// must be the same. The bytes written since must equal the layer's; then they are forgotten.
 bool graphicsAsLayer() {
     if (!layer.valid || layer.displayOn != video::displayOn()) return false;
     if (!layer.displayOn) return true; // black whatever the planes and the palette hold
@@ -177,8 +177,8 @@ void cellGlyph(const text::Cell& cell, uint8_t rows[cellHeight]) {
 }
 
 // Draws one cell at its place. The underline and the vertical line join the glyph's pattern
-// before reverse inverts it, as the text hardware forms the pattern first; lit pattern pixels
-// cover the graphics, the others leave them showing.
+// before reverse inverts it: the text hardware forms the pattern first. Lit pattern pixels cover
+// the graphics; the others leave them showing.
 void composeCell(uint32_t* pixels, const text::Cell& cell, int row, int column,
                  const ComposeOptions& options) {
     const uint8_t attribute = cell.attribute;
@@ -308,9 +308,11 @@ void composeScreen(ScreenImage& image, const ComposeOptions& options) {
     if (options.pointer && pointerShown(x, y)) composePointer(image.pixels, x, y);
 }
 
-// The last frame presented stands when nothing composed since, the text screen and the pointer
-// are untouched and the pointer where it was, the phases differ only where nothing shows them,
-// and the graphics are the layer's (the one walk that looks at the bytes written since).
+// The last frame presented stands when all of these hold:
+//   nothing was composed since;
+//   the text screen and the pointer are untouched, and the pointer is where it was;
+//   the phases differ only where nothing shows them;
+//   the graphics are the layer's (the one walk that looks at the bytes written since).
 bool composeNewFrame(ScreenImage& image, const ComposeOptions& options) {
     int x = 0;
     int y = 0;

@@ -1,5 +1,5 @@
-// The keyboard: the DOS keyboard buffer (a ring of 256 bytes that console input reads), the
-// programmable key table of 386 bytes, and key presses, which go through the table installed at
+// The keyboard. It holds the DOS keyboard buffer, a ring of 256 bytes that console input reads,
+// and the programmable key table of 386 bytes. A key press goes through the table installed at
 // the moment of the press.
 #include "pc98/keyboard.h"
 
@@ -113,8 +113,8 @@ const uint8_t* keyTable() {
 // F1-F10 give ESC S, T, U, V, W, E, J, P, Q, Z as MS-DOS does; SHIFT+F1-F10 give ESC a to ESC j,
 // which no other key uses. The cursor and editing keys give the control codes of MS-DOS (UP 0Bh,
 // DOWN 0Ah, LEFT 08h, RIGHT 0Ch, HOME/CLR 1Ah, SHIFT+HOME/CLR 1Eh, DEL 7Fh). INS, ROLL UP,
-// ROLL DOWN and HELP give ESC I, ESC R, ESC D and ESC H: ESC P, MS-DOS's code for INS, is
-// already F8's, and a control code such as 03h for ROLL DOWN would read like CTRL+C.
+// ROLL DOWN and HELP give ESC I, ESC R, ESC D and ESC H. ESC P, MS-DOS's code for INS, is
+// already F8's. A control code such as 03h for ROLL DOWN would read like CTRL+C.
 void defaultKeyTable(uint8_t* out) {
     std::memset(out, 0, keyTableSize);
     static constexpr char functionLetters[functionKeys + 1] = "STUVWEJPQZ";

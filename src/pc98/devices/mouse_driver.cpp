@@ -63,10 +63,10 @@ void service(Regs& r) {
         trace::line("mouse 2 hide");
         break;
     case 0x0003: {
-        // A reading equal to the last with no input since is a wait for input, unless keys
-        // typed ahead wait in the buffer and the program has read some since the last reading:
-        // it is reading them in between, and something is pending. Keys that lie unread while
-        // the program polls the mouse alone do not keep it from waiting.
+        // A reading equal to the last, with no input since, is a wait for input. Not so when
+        // keys typed ahead wait in the buffer and the program has read some since the last
+        // reading: it is reading them in between, so something is pending. Keys that lie unread
+        // while the program polls the mouse alone do not keep it from waiting.
         const bool readingKeys = !keyboard::empty() && keyboard::bytesRead() != lastBytesRead;
         if (state == lastReported && timing::inputGeneration() == lastGeneration && !readingKeys)
             timing::idleForInput();

@@ -26,11 +26,10 @@ void resetPorts() {
     lastSeen = 0;
 }
 
-// A program polls the flag without pause and sees every change; here a poll that finds no change
-// sleeps until the next one, and a host can wake later than asked. A phase of the flag slept
-// through whole is reported all the same, as the next read, so that a wait for each retrace does
-// not lose one to a late wake-up. After a sleep of a frame or more (a suspended host) the flag
-// simply resumes.
+// A program polls the flag without pause and sees every change. Here a poll that finds no change
+// sleeps until the next one, and a host can wake later than asked. So a phase of the flag slept
+// through whole is still reported, as the next read. A wait for each retrace then loses none to
+// a late wake-up. After a sleep of a frame or more (a suspended host) the flag simply resumes.
 uint8_t inPort(uint16_t port) {
     timing::CallScope scope;
     pace::charge(pace::costs.portRead);

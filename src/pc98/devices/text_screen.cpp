@@ -1,12 +1,12 @@
-// The text screen and its console: the 80 x 25 cells, the cursor, the function-key line and the
-// interpreter of the bytes the program writes to the console (escape sequences, control codes,
-// single- and double-byte Shift-JIS text). An escape sequence or a lead byte that a write ends
-// in the middle of stays pending until the next write.
+// The text screen and its console: the 80 x 25 cells, the cursor and the function-key line. Also
+// the interpreter of the bytes the program writes to the console: escape sequences, control
+// codes, and single- and double-byte Shift-JIS text. An escape sequence or a lead byte that a
+// write ends in the middle of stays pending until the next write.
 //
-// Bytes that are no character of their own (80h, A0h, FDh-FFh, and a lead byte not followed by
-// a trail byte) take one cell each and show as a space in the current attribute; the byte after
-// a lone lead byte is then taken as it is. DEL (7Fh) is a control code and, like the other
-// control codes without a meaning here, is ignored.
+// Some bytes are no character of their own: 80h, A0h, FDh-FFh, and a lead byte not followed by a
+// trail byte. Each takes one cell and shows as a space in the current attribute. The byte after
+// a lone lead byte is then taken as it is. DEL (7Fh) is a control code. It is ignored, like the
+// other control codes without a meaning here.
 #include "pc98/text_screen.h"
 
 #include "pc98/video.h"
@@ -262,8 +262,8 @@ void runSequence(uint8_t final) {
     if (sequence.marker == '>' && (final == 'h' || final == 'l')) setMode(final == 'h');
 }
 
-// One byte of ESC [ ...: returns to text at the final byte or at a byte that cannot be part of
-// a sequence (that byte is swallowed with the sequence); an ESC starts a new sequence instead.
+// One byte of ESC [ ... It returns to text at the final byte, or at a byte that cannot be part
+// of a sequence (that byte is swallowed with the sequence). An ESC starts a new sequence instead.
 void sequenceByte(uint8_t b) {
     Sequence& s = sequence;
     if (b == esc) {

@@ -38,13 +38,15 @@ uint64_t presentCount = 0; // frames presented since power-on
 void (*wayOutRoutine)() = nullptr;
 
 // A program that waits for input may draw between its polls and remove the drawing again, as
-// planting's rubber band does: each frame then shows the same picture, though the screen changes
-// between every two polls. The work between two idle polls repeats itself when nothing came in
-// between (no input, no keys read), exactly one frame was presented, the text screen and the
-// pointer were untouched, and the graphics (both pages, the palette, the display switch) are as
-// they were at the poll before: the program gets the same answers and does the same again, so
-// every frame to come shows what the one presented shows, until the phases change or input
-// comes. The picture at the poll before is kept here to compare with.
+// planting's rubber band does. Each frame then shows the same picture, though the screen changes
+// between every two polls. The work between two idle polls repeats itself when all of these hold:
+//   nothing came in between (no input, no keys read);
+//   exactly one frame was presented;
+//   the text screen and the pointer were untouched;
+//   the graphics (both pages, the palette, the display switch) are as at the poll before.
+// The program then gets the same answers and does the same again. So every frame to come shows
+// what the one presented shows, until the phases change or input comes. The picture at the poll
+// before is kept here to compare with.
 struct IdlePoll {
     bool valid = false;
     uint64_t input = 0, keysRead = 0, touches = 0, presents = 0;
@@ -116,9 +118,9 @@ uint64_t nextEdge(uint64_t retrace, uint64_t period, uint64_t shown) {
 }
 
 // Sleeps in the host until the machine's time `deadline` or until input comes. Meanwhile the
-// machine's time follows the host's clock, from where the machine's clock stood to the deadline;
-// a host whose clock is past the deadline returns at once, and the machine's clock then stands at
-// the deadline, so a host that fell behind catches up.
+// machine's time follows the host's clock, from where the machine's clock stood to the deadline.
+// A host whose clock is past the deadline returns at once. The machine's clock then stands at the
+// deadline. So a host that fell behind catches up.
 void hostWait(uint64_t deadline) {
     detail::hostWaitEnd = deadline;
     detail::inHostWait = true;
@@ -176,8 +178,8 @@ uint64_t nextFlagChange(uint64_t t) {
 }
 
 void settle() {
-    // A host more than maxLagNs ahead has fallen too far behind to catch up: the machine gives
-    // that time up, in whole frames, so that the retrace flag keeps its phase and a wait for its
+    // A host more than maxLagNs ahead has fallen too far behind to catch up. The machine gives
+    // that time up, in whole frames. So the retrace flag keeps its phase, and a wait for its
     // change still ends at one.
     const uint64_t h = host().now();
     if (h > detail::clock + maxLagNs)
@@ -216,15 +218,15 @@ void idleForInput() {
     presentIfDue(retracesBegun(t));
     uint64_t deadline = nextRetraceStart(t);
     const bool unchanged = screenGeneration() == presentedGeneration;
-    // Only a wait that may last looks at the work between polls: while a tape plays, repeating
-    // work keeps its poll a retrace, and the trace of a taped run holds every one.
+    // Only a wait that may last looks at the work between polls. While a tape plays, repeating
+    // work keeps its poll a retrace, so the trace of a taped run holds every one.
     const bool mayLast = host().idleMayLast();
     if (!mayLast) forgetIdlePolls();
     const bool repeats = mayLast && workSinceLastIdleRepeats(!unchanged);
     if (unchanged || repeats) {
         // Nothing new to show until the blink or cursor phase next changes: sleep until that
         // retrace unless input comes first. A headless tape's wait delivers nothing before it
-        // ends, so the sleep goes on to its end, stopping at the phase changes only when they
+        // ends, so the sleep goes on to its end. It stops at the phase changes only when they
         // show in frames that are kept.
         const uint64_t phaseRetrace = pc98::nextPhaseChange(presented);
         uint64_t wake = host().idleMayLast() ? phaseRetrace : 0;

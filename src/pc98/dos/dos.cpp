@@ -177,8 +177,8 @@ void int21(Regs& r) {
     case 0x0B:
         // An empty buffer with nothing delivered since the last empty answer: the program is
         // waiting, so the machine sleeps. The first test after new input (a mouse press, say)
-        // answers at once, so a loop that tests the mouse and then the keyboard sees the press
-        // without a sleep in between.
+        // answers at once. So a loop that tests the mouse and then the keyboard sees the press
+        // with no sleep in between.
         if (keyboard::empty()) {
             if (timing::inputGeneration() == emptyStatusGeneration) timing::idleForInput();
             emptyStatusGeneration = timing::inputGeneration();

@@ -1,8 +1,11 @@
-// DOS file handles: the handle table (0 to 4 the standard devices, 5 up files on host file
-// descriptors), opening and creating by DOS name with DOS's error codes, untranslated read, write,
-// seek and close, creation as an atomic replacement committed at close (or in place where the
-// directory takes no new file), the read-only attribute, and the free space of drives limited by
-// the configuration.
+// DOS file handles. This file owns:
+//   the handle table: 0 to 4 the standard devices, 5 up files on host file descriptors;
+//   opening and creating by DOS name, with DOS's error codes;
+//   untranslated read, write, seek and close;
+//   creation as an atomic replacement committed at close (or in place, where the directory takes
+//   no new file);
+//   the read-only attribute;
+//   the free space of drives that the configuration limits.
 #include "pc98/dos_file.h"
 
 #include "common/dos_replace.h"
@@ -91,9 +94,9 @@ int dosError(int hostErrno, const std::string& path) {
     }
 }
 
-// Opens a host path with `flags` without waiting: a FIFO opened for writing with no reader fails
-// at once instead of blocking until one comes, and a terminal does not become the process's
-// controlling one. Blocking is switched back on for the transfers, where the open left it off:
+// Opens a host path with `flags` without waiting. A FIFO opened for writing with no reader fails
+// at once instead of blocking until one comes. A terminal does not become the process's
+// controlling one. Blocking is switched back on for the transfers, where the open left it off.
 // F_SETFL is called only then, since some hosts refuse it for some files.
 int openWithoutWaiting(const std::string& path, int flags) {
     int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
@@ -131,20 +134,21 @@ bool readOnly(const struct stat& st) {
     return S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// Whether DOS may open what `st` describes with `flags`: never a directory, nor a read-only file
-// for writing, and for reading only a regular file, so that a device, FIFO or socket named as a
-// script or picture neither waits for data nor streams without end ("access denied"). Writing
-// reaches devices and FIFOs in place.
+// Whether DOS may open what `st` describes with `flags`. Never a directory, nor a read-only file
+// for writing. For reading, only a regular file: a device, FIFO or socket named as a script or
+// picture is "access denied". So none can wait for data or stream without end. Writing reaches
+// devices and FIFOs in place.
 bool openable(const struct stat& st, int flags) {
     if (S_ISDIR(st.st_mode)) return false;
     if ((flags & O_ACCMODE) != O_RDONLY && readOnly(st)) return false;
     return S_ISREG(st.st_mode) || !reads(flags);
 }
 
-// The host path of a DOS name, or false with DOS's error for a name that names no file: "path not
-// found" for a bad directory part or a name too long, and for a bad file part "file not found"
-// when opening and "path not found" when creating (function 3Ch has no "file not found"). A file
-// opened only for reading is looked for as names::toHostPathToRead does.
+// The host path of a DOS name, or false with DOS's error for a name that names no file:
+//   a bad directory part or a name too long: "path not found";
+//   a bad file part: "file not found" when opening, "path not found" when creating (function
+//   3Ch has no "file not found").
+// A file opened only for reading is looked for as names::toHostPathToRead does.
 bool hostPathOf(const char* dosName, bool creating, bool reading, std::string& path, int& error) {
     names::HostName host = reading ? names::toHostPathToRead(dosName) : names::toHostPath(dosName);
     switch (host.fault) {
@@ -186,8 +190,8 @@ int openHost(const char* dosName, int flags, bool creating, int& error) {
 
 // Ends a handle's use of its host file. A replacement is committed when every write on the handle
 // succeeded and dropped otherwise; false when it was dropped. A dropped replacement gives its
-// drive back the bytes written to it, and the earlier file that stays takes its own bytes again;
-// a file written in place keeps what was written, so its bytes stay used.
+// drive back the bytes written to it. The earlier file that stays takes its own bytes again. A
+// file written in place keeps what was written, so its bytes stay used.
 bool closeFile(int handle) {
     OpenFile& f = table[handle];
     bool ok = true;
@@ -253,8 +257,8 @@ int create(const char* dosName, int& error) {
             error = accessDenied;
             return -1;
         }
-        // A device or FIFO is written where it is, and opened for writing only: a FIFO opened for
-        // reading too would be its own reader and never fail, and a device such as /dev/zero
+        // A device or FIFO is written where it is, and opened for writing only. A FIFO opened
+        // for reading too would be its own reader and never fail. A device such as /dev/zero
         // would read without end. Its handle reads nothing, as a file just created holds nothing.
         int handle = openHost(dosName, O_WRONLY, true, error);
         if (handle >= 0) table[handle].readsNothing = true;

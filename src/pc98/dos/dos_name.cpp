@@ -1,8 +1,12 @@
-// DOS names to host paths: splitting a Shift-JIS name into components (a backslash that is the
-// trail byte of a double-byte character is no separator), the names that are no DOS names, `.`
-// and `..` within a drive, the drive letters and their host directories, and the
-// component-by-component lookup that ignores ASCII case the way DOS's file system does and the
-// differences between the Unicode spellings of Shift-JIS characters that hosts use.
+// DOS names to host paths. This file owns:
+//   splitting a Shift-JIS name into components (a backslash that is the trail byte of a
+//   double-byte character is no separator);
+//   the names that are no DOS names;
+//   `.` and `..` within a drive;
+//   the drive letters and their host directories;
+//   the lookup, one component at a time. It ignores ASCII case, as DOS's file system does. It
+//   also ignores the differences between the Unicode spellings hosts use for Shift-JIS
+//   characters.
 #include "pc98/dos_name.h"
 
 #include "common/sjis.h"
@@ -94,8 +98,8 @@ std::vector<Component> split(const std::string& name) {
     return parts;
 }
 
-// The characters of a host name for comparing: its UTF-8 characters, and each byte that is no part
-// of one on its own, marked so that it equals no character.
+// The characters of a host name for comparing: its UTF-8 characters. Each byte that is no part
+// of one stands on its own, marked so that it equals no character.
 std::vector<uint32_t> charactersOf(const std::string& name) {
     constexpr uint32_t strayByte = 0x80000000u;
     std::vector<uint32_t> out;
@@ -117,8 +121,10 @@ uint32_t asciiLower(uint32_t c) {
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
-// How far a directory entry is from a spelling: 0 equal, 1 equal ignoring ASCII case, 2 equal
-// but for the other Unicode spellings of Shift-JIS characters, 3 both; notEqual otherwise.
+// How far a directory entry is from a spelling:
+//   0 equal; 1 equal ignoring ASCII case;
+//   2 equal but for the other Unicode spellings of Shift-JIS characters; 3 both;
+//   notEqual otherwise.
 constexpr int notEqual = 4;
 int distance(const std::string& entry, const std::string& spelling) {
     const std::vector<uint32_t> a = charactersOf(entry), b = charactersOf(spelling);
@@ -138,9 +144,9 @@ int distance(const std::string& entry, const std::string& spelling) {
     return (spellingDiffers ? 2 : 0) + (caseDiffers ? 1 : 0);
 }
 
-// The entry of `directory` nearest to `spelling` that is not equal to it: the table's spelling in
-// another case first, then the other spellings, then those in another case; among entries as near,
-// the first in byte order. Empty when none is near.
+// The entry of `directory` nearest to `spelling` that is not equal to it. First the table's
+// spelling in another case, then the other spellings, then those in another case. Among entries
+// as near, the first in byte order wins. Empty when none is near.
 std::string findNear(const std::string& directory, const std::string& spelling) {
     DIR* dir = ::opendir(directory.empty() ? "/" : directory.c_str());
     if (!dir) return {};
@@ -161,10 +167,10 @@ std::string findNear(const std::string& directory, const std::string& spelling) 
 }
 
 // True when a name's bytes are well-formed UTF-8 with a character that Shift-JIS cannot encode.
-// The program's own names are Shift-JIS made from characters it can encode; such bytes are the
-// host's spelling of a name that could not be given to the program in Shift-JIS (the command line
-// passes it on unconverted). Shift-JIS that happens to read so (ﾃｩ, C3h A9h, is UTF-8 é) is
-// still found under its Shift-JIS reading where the host's spelling does not exist.
+// The program's own names are Shift-JIS made from characters it can encode. So such bytes are
+// the host's spelling of a name that could not be given to the program in Shift-JIS. (The command
+// line passes it on unconverted.) Shift-JIS may happen to read so: ﾃｩ, C3h A9h, is UTF-8 é. It
+// is still found under its Shift-JIS reading where the host's spelling does not exist.
 bool readsAsHostUtf8(const std::string& name) {
     bool unencodable = false;
     size_t pos = 0;
@@ -177,10 +183,13 @@ bool readsAsHostUtf8(const std::string& name) {
     return unencodable;
 }
 
-// The spelling of one component inside `directory`: the first spelling (as converted, or the raw
-// bytes of a name that reads as the host's UTF-8) when that exists (so "." and ".." of a host path
-// keep their meaning), else the second when that exists, else the entry nearest to the first,
-// else the one nearest to the second, else as converted: the table's spelling.
+// The spelling of one component inside `directory`. The first spelling is the name as converted,
+// or the raw bytes of a name that reads as the host's UTF-8; the second is the other. Tried in
+// this order:
+//   the first spelling, when it exists (so "." and ".." of a host path keep their meaning);
+//   the second, when it exists;
+//   the entry nearest to the first, then the one nearest to the second;
+//   else the name as converted: the table's spelling.
 std::string resolveComponent(const std::string& directory, const Component& c,
                              bool hostBytesFirst) {
     const std::string& first = hostBytesFirst ? c.raw : c.converted;
@@ -204,8 +213,8 @@ int driveIndex(char letter) {
     return -1;
 }
 
-// True for a name without a drive letter that starts neither at the root nor at the host's root:
-// one that DOS takes in the current directory of the current drive.
+// True for a name without a drive letter that starts neither at the root nor at the host's root.
+// DOS takes such a name in the current directory of the current drive.
 bool isBare(const char* dosName) {
     if (dosName[0] == '/' || dosName[0] == '\\') return false;
     return !(dosName[0] && dosName[1] == ':' && driveIndex(dosName[0]) >= 0);

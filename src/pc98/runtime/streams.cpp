@@ -1,7 +1,7 @@
-// The runtime's file side: a fixed table of 16 buffered streams in text or untranslated mode,
-// each with a 512-byte buffer in the runtime segment, and the raw handle calls. Every access to a
-// file is an INT 21h call with its name or data in the runtime segment, as the DOS C runtime
-// makes them.
+// The runtime's file side: a fixed table of 16 buffered streams, and the raw handle calls. A
+// stream is in text or untranslated mode, with a 512-byte buffer in the runtime segment. Every
+// access to a file is an INT 21h call with its name or data in the runtime segment, as a DOS C
+// runtime makes them.
 #include "pc98/dos_crt.h"
 #include "pc98/dos_file.h"
 
@@ -32,8 +32,8 @@ struct DosStream {
     bool atEnd = false;       // end of file, or a 1Ah in text mode, reached
     bool failed = false;      // a read failed
     bool writeFailed = false; // a write was refused or short: the stream takes no more bytes
-    // Text mode: the line feeds handed out, the line of the last byte handed out (1 the first)
-    // and the name the stream was opened by, for the host's reports.
+    // Text mode, for the host's reports: the line feeds handed out, and the line of the last byte
+    // handed out (1 the first). Also the name the stream was opened by.
     unsigned feeds = 0;
     unsigned line = 0;
     char name[names::maxNameLength + 1] = {};
@@ -148,8 +148,8 @@ bool parseMode(const char* mode, OpenMode& m) {
     return true;
 }
 
-// The handle for a mode: "r" opens, "w" creates or truncates, "a" opens for writing and creates
-// a missing file (its writes go to the end as they are flushed).
+// The handle for a mode: "r" opens, "w" creates or truncates. "a" opens for writing and creates
+// a missing file; its writes go to the end as they are flushed.
 int openForMode(const char* name, const OpenMode& m) {
     int error = 0;
     if (m.kind == 'w') return dosCreate(name);

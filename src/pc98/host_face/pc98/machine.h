@@ -1,6 +1,7 @@
-// The machine's front panel, used by the host: switching it on with a configuration, the link
-// through which the machine asks the host for time, sleep, frames, sound and input, the input
-// the host feeds in (keys, typed bytes, mouse, break, power-off) and the screen it shows.
+// The machine's front panel, used by the host. It switches the machine on with a configuration.
+// It holds the link through which the machine asks the host for time, sleep, frames, sound and
+// input. It takes the input the host feeds in: keys, typed bytes, mouse, break, power-off. And it
+// gives the screen the host shows.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,9 @@ namespace pc98 {
 constexpr double lineRate = 24830.0;
 constexpr uint64_t linesPerFrame = 440;
 constexpr double frameRate = lineRate / static_cast<double>(linesPerFrame);
-// The last retrace the machine's clock (nanoseconds since power-on in 64 bits) reaches with as
-// much again to spare: the retraces in 2^63 ns, some 292 years of the display. A host lets no
-// wait of its own run past it.
+// The last retrace the machine's clock reaches with as much again to spare. (The clock counts
+// nanoseconds since power-on in 64 bits.) That is the retraces in 2^63 ns, some 292 years of the
+// display. A host lets no wait of its own run past it.
 constexpr uint64_t lastRetrace = static_cast<uint64_t>(
     9223372036854775808.0 / (static_cast<double>(linesPerFrame) * 1e9 / lineRate));
 
@@ -39,8 +40,8 @@ class HostLink {
     virtual bool idleMayLast() { return false; }
     // The retrace number before which the host will deliver no input (a headless tape's wait);
     // 0 when it may deliver some at any retrace. A wait for input with nothing new to show may
-    // sleep until that retrace begins: until the next change of the blink phases when frames are
-    // shown and the phases show, else straight to it.
+    // sleep until that retrace begins. When frames are shown and the phases show, it sleeps only
+    // to the next change of the blink phases; else straight to that retrace.
     virtual uint64_t quietUntil() { return 0; }
     // Whether presentFrame shows or keeps the frames (false: a headless run without --record).
     virtual bool showsFrames() { return true; }
@@ -51,9 +52,9 @@ class HostLink {
     virtual void bell() = 0;
     // The display was switched off (port A2h <- 0Ch); the screen as it looked just before.
     virtual void displaySwitchedOff() = 0;
-    // DOS could not open the file the program named (INT 21h function 3Dh): its DOS name as the
-    // program gave it (Shift-JIS) and DOS's error code (2 file not found, 3 path not found, 5
-    // access denied, ...).
+    // DOS could not open the file the program named (INT 21h function 3Dh). The name is the DOS
+    // name as the program gave it (Shift-JIS). The error is DOS's code: 2 file not found, 3 path
+    // not found, 5 access denied, ...
     virtual void fileNotOpened(const std::string& dosName, int dosError) {
         (void)dosName;
         (void)dosError;
@@ -62,9 +63,9 @@ class HostLink {
     [[noreturn]] virtual void terminate(int status) = 0;
 };
 
-// The status a run ends with when the machine runs out of one of its fixed tables (routine
-// bindings, far addresses for the program's interrupt routines): a message on standard error
-// names the table.
+// The status a run ends with when the machine runs out of one of its fixed tables. Those are its
+// routine bindings and the far addresses for the program's interrupt routines. A message on
+// standard error names the table.
 constexpr int machineLimitStatus = 70;
 
 struct DriveMapping {
@@ -181,12 +182,14 @@ struct ComposeOptions {
 // Composes graphics page 0 through the palette, the text screen over it, the cursor and the
 // pointer.
 void composeScreen(ScreenImage& image, const ComposeOptions& options);
-// The frame for the host to present: composes the screen into `image` and returns true, unless
-// the frame would look exactly like the one this returned last — the graphics bytes written since
-// equal to what it showed, and the palette, display switch, text screen, cursor and pointer as
-// they were, the phases differing only where nothing shows them; then `image` is left as it is
-// and false is returned. Finding an equal frame costs a look at the bytes written since it, not a
-// frame; any other composeScreen in between makes the next frame new.
+// The frame for the host to present: composes the screen into `image` and returns true. Not so
+// when the frame would look exactly like the one this returned last; then `image` is left as it
+// is and false is returned. A frame looks the same when all of these hold:
+//   the graphics bytes written since equal what it showed;
+//   the palette, display switch, text screen, cursor and pointer are as they were;
+//   the phases differ only where nothing shows them.
+// Finding an equal frame costs a look at the bytes written since it, not a frame. Any other
+// composeScreen in between makes the next frame new.
 bool composeNewFrame(ScreenImage& image, const ComposeOptions& options);
 // Frames composed so far in the process, for any purpose: a count that only grows, which tests
 // and benchmarks take differences of.
@@ -223,10 +226,11 @@ bool mouseDriverInUse();
 // the program has not called srand since power-on.
 bool lastRandomSeed(unsigned& seed);
 
-// The runtime's text stream that the program read a byte from last, while it stays open: the DOS
-// name it was opened by (Shift-JIS, as the program gave it) and the line that byte belongs to,
-// counted by the line feeds read before it (1 the first; a line read in pieces keeps its number).
-// False when no text stream has been read since power-on or the last one read is closed.
+// The runtime's text stream that the program read a byte from last, while it stays open. Gives
+// the DOS name it was opened by (Shift-JIS, as the program gave it). Gives the line that byte
+// belongs to, counted by the line feeds read before it: 1 is the first, and a line read in pieces
+// keeps its number. False when no text stream has been read since power-on, or when the last one
+// read is closed.
 bool textStreamPosition(std::string& dosName, unsigned& line);
 
 // The text screen for the terminal after exit: rows from the top to the last non-blank one,

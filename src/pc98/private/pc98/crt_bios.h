@@ -1,5 +1,5 @@
-// The CRT BIOS (INT 18h): function 47h draws a line or box through the graphics display
-// controller on the access page, in the mode CX selects (complement mode inverts every pixel).
+// The CRT BIOS (INT 18h). Function 47h draws a line or box on the access page, through the
+// graphics display controller. CX selects the mode; complement mode inverts every pixel.
 #pragma once
 
 #include "pc98/pc98.h"

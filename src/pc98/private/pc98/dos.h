@@ -1,6 +1,6 @@
-// DOS: the INT 21h services (console input and output, keyboard status and flush, vectors,
-// files, exit), the default break handler of vector 23h, and the PC-9801 extension INT DCh
-// (the programmable key table).
+// DOS. It holds the INT 21h services: console input and output, keyboard status and flush,
+// vectors, files, exit. It holds the default break handler of vector 23h. And it holds the
+// PC-9801 extension INT DCh, the programmable key table.
 #pragma once
 
 #include "pc98/pc98.h"

@@ -1,7 +1,7 @@
-// DOS names to host paths: Shift-JIS to UTF-8, backslash separators (not a trail byte), drive
-// letters mapped to directories, `..` that stops at a drive's root, names that are no DOS names,
-// and a lookup of components that do not exist as written, ignoring case and the other Unicode
-// spellings of Shift-JIS characters. Host absolute paths keep working.
+// DOS names to host paths. Shift-JIS becomes UTF-8. Backslashes separate, unless one is a trail
+// byte. Drive letters map to directories. `..` stops at a drive's root. Some names are no DOS
+// names. A component that does not exist as written is looked up ignoring case and the other
+// Unicode spellings of Shift-JIS characters. Host absolute paths keep working.
 #pragma once
 
 #include <cstddef>
@@ -34,23 +34,26 @@ struct HostName {
     std::string path; // the host path when there is no fault
 };
 
-// The host path for a DOS name. For an existing file the path found; for a file to create, the
+// The host path for a DOS name. For an existing file, the path found. For a file to create, the
 // existing directories found the same way and the last component as written (or as an existing
-// file of that name). A component is looked for as written in Shift-JIS (through the CP932
-// table), then as its raw bytes, then ignoring ASCII case, then under the other Unicode spellings
-// of its characters, then those ignoring case; a name that reads as the host's UTF-8 with a
-// character Shift-JIS cannot encode (one given unconverted on the command line) is looked for as
-// its raw bytes first. Its directories are the existing ones found so, and a name to create takes
-// the table's spelling where none exists. `.` and `..` are taken by name: `..` at the root of
-// the drive (for a name without a drive, the current drive A:) stays there; in a host absolute path
-// they are the host's.
+// file of that name). A component is looked for in this order:
+//   as written in Shift-JIS (through the CP932 table);
+//   as its raw bytes;
+//   ignoring ASCII case;
+//   under the other Unicode spellings of its characters;
+//   under those, ignoring case.
+// Some names read as the host's UTF-8 with a character Shift-JIS cannot encode: they were given
+// unconverted on the command line. Such a name is looked for as its raw bytes first. Its
+// directories are the existing ones found so. A name to create takes the table's spelling where
+// none exists. `.` and `..` are taken by name. `..` at the root of the drive stays there; for a
+// name without a drive, that is the current drive A:. In a host absolute path they are the host's.
 HostName toHostPath(const char* dosName);
-// The host path of a name to read. A relative name without a drive that names nothing on a mapped
-// drive A: is looked for in the host's current directory too, as DOS's APPEND finds data files in
-// another directory: the names given on the host's command line are relative to it. With a folder
-// set by setBesideFolder, a name that is no host absolute path is first looked for in that folder,
-// without its drive letter and its leading backslashes (`A:HEAD`, `HEAD`, `PICS\HEAD` and
-// `\HEAD` beside the file), and found there when it exists.
+// The host path of a name to read. A relative name without a drive may name nothing on a mapped
+// drive A:. It is then looked for in the host's current directory too, as DOS's APPEND finds
+// data files in another directory. (The names given on the host's command line are relative to
+// it.) A folder may be set by setBesideFolder. A name that is no host absolute path is then looked
+// for in that folder first, without its drive letter and its leading backslashes. So `A:HEAD`,
+// `HEAD`, `PICS\HEAD` and `\HEAD` are looked for beside the file. It is found there when it exists.
 HostName toHostPathToRead(const char* dosName);
 
 // The drive a DOS name is on, 0 for A: to 25 for Z:. A name without a drive letter (a relative

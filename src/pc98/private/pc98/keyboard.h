@@ -1,5 +1,5 @@
 // The keyboard: the DOS keyboard buffer that console input reads, and the programmable key
-// table (386 bytes) through which every key press of a function, cursor or editing key goes.
+// table (386 bytes). Every press of a function, cursor or editing key goes through the table.
 #pragma once
 
 #include "pc98/machine.h"
@@ -26,9 +26,11 @@ uint64_t bytesRead();
 int peek();
 void flush();
 
-// The key table in the layout DOS reads and writes: F1-F10 (16 bytes each), SHIFT+F1-F10 (16
-// bytes each), then ROLL UP, ROLL DOWN, INS, DEL, UP, LEFT, RIGHT, DOWN, HOME/CLR, HELP,
-// SHIFT+HOME/CLR (6 bytes each); every entry a NUL-terminated string.
+// The key table in the layout DOS reads and writes. Every entry is a NUL-terminated string:
+//   F1-F10, 16 bytes each;
+//   SHIFT+F1-F10, 16 bytes each;
+//   ROLL UP, ROLL DOWN, INS, DEL, UP, LEFT, RIGHT, DOWN, HOME/CLR, HELP, SHIFT+HOME/CLR, 6 bytes
+//   each.
 void readKeyTable(uint8_t* out);
 void writeKeyTable(const uint8_t* table);
 const uint8_t* keyTable();

@@ -1,6 +1,6 @@
-// The LIO graphics BIOS in ROM at F990h: its entry table (F990h:0006h, four bytes per function
-// A0h-AFh, then GCOPY at 0046h) and the functions GINIT, GSCREEN, GVIEW, GCOLOR1, GCLS and GLINE,
-// reading their parameter blocks at DS:BX.
+// The LIO graphics BIOS in ROM at F990h. Its entry table lies at F990h:0006h: four bytes per
+// function A0h-AFh, then GCOPY at 0046h. Its functions are GINIT, GSCREEN, GVIEW, GCOLOR1, GCLS
+// and GLINE. Each reads its parameter block at DS:BX.
 #pragma once
 
 namespace pc98::lio {

@@ -1,6 +1,6 @@
-// The real-mode address space of the machine: 1 MiB of memory (interrupt table, DOS, the
-// program's data segment, BIOS ROM areas) with the VRAM plane segments mapped onto the access
-// page, and the table of native routines that interrupt vectors can point at.
+// The real-mode address space of the machine. 1 MiB of memory holds the interrupt table, DOS, the
+// program's data segment and the BIOS ROM areas. The VRAM plane segments map onto the access
+// page. A table holds the native routines that interrupt vectors can point at.
 #pragma once
 
 #include "pc98/pc98.h"

@@ -1,9 +1,9 @@
-// The machine's pace: what the work the program hands the machine took on the PC-9801 this
-// stand-in follows (a PC-9801VX41 of 1987: an 80286 at 10 MHz, the
-// EGC, a 20 MB hard disk), as one table of costs, charged to the machine's clock
-// as the work is done. The program's own code is native and costs nothing; port accesses, VRAM
-// accesses, the LIO and CRT BIOS drawing and DOS file reads cost what the table says, so the
-// clock, the retrace flag and the frames move on while a page is copied or hairs are drawn.
+// The machine's pace: how long the work the program hands the machine took on a PC-9801. The
+// stand-in follows a PC-9801VX41 of 1987: an 80286 at 10 MHz, the EGC, a 20 MB hard disk. One
+// table holds the costs. Each is charged to the machine's clock as the work is done. The
+// program's own code is native and costs nothing. Port accesses, VRAM accesses, the LIO and CRT
+// BIOS drawing and DOS file reads cost what the table says. So the clock, the retrace flag and
+// the frames move on while a page is copied or hairs are drawn.
 #pragma once
 
 #include "pc98/machine.h"

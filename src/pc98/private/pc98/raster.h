@@ -1,5 +1,5 @@
-// Lines and boxes on a page, clipped exactly to a rectangle: the pixels drawn are those of the
-// unclipped line that lie inside, and a line far outside costs no more than its visible part.
+// Lines and boxes on a page, clipped exactly to a rectangle. The pixels drawn are those of the
+// unclipped line that lie inside. A line far outside costs no more than its visible part.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +13,10 @@ struct Rect {
 // The rectangle with corners (x1, y1), (x2, y2) given in any order.
 Rect normalised(int x1, int y1, int x2, int y2);
 
-// Calls plot(x, y) for every pixel of the line from (x1, y1) to (x2, y2), both end points
-// included, that lies in clip; each pixel once, from the first end point to the second.
-// The line steps along its major axis; at step i the minor offset is
-// floor((2 i minor + major) / (2 major)), so halves round away from the first end point.
+// Calls plot(x, y) for every pixel of the line from (x1, y1) to (x2, y2) that lies in clip. Both
+// end points are included. Each pixel is plotted once, from the first end point to the second.
+// The line steps along its major axis. At step i the minor offset is
+// floor((2 i minor + major) / (2 major)). So halves round away from the first end point.
 // Lines, outlines and filled boxes return the number of pixels plotted.
 int64_t line(int x1, int y1, int x2, int y2, const Rect& clip,
              void (*plot)(int x, int y, void* ctx), void* ctx);

@@ -1,6 +1,6 @@
-// The text screen and its console: 80 x 25 cells of a character and a PC-9801 attribute byte,
-// the cursor, and the interpreter of the byte stream the program writes (escape sequences,
-// control codes, single- and double-byte Shift-JIS text).
+// The text screen and its console: 80 x 25 cells, each a character and a PC-9801 attribute byte,
+// and the cursor. Also the interpreter of the byte stream the program writes: escape sequences,
+// control codes, and single- and double-byte Shift-JIS text.
 #pragma once
 
 #include <cstdint>

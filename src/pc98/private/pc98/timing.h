@@ -1,8 +1,8 @@
 // The machine's clock, the display's timing and the machine's idling. The clock moves on by the
 // work charged at the machine's pace (pace.h) and by the machine's sleeps in the host. Frames
 // run at 56.43 Hz: 440 lines at 24.83 kHz, of which the last 40 (after the 400 visible ones) are
-// the vertical retrace. A poll that finds nothing new sleeps until something can change; frames
-// are presented once per retrace, when a call into the machine that began after the retrace
+// the vertical retrace. A poll that finds nothing new sleeps until something can change. Frames
+// are presented once per retrace: when a call into the machine that began after the retrace
 // ends.
 #pragma once
 
@@ -29,8 +29,8 @@ uint64_t nextRetraceStart(uint64_t t);
 uint64_t nextFlagChange(uint64_t t);
 
 // The phases of the text layer, counted in retraces (framePhases and nextPhaseChange in
-// machine.h): blinking text shows for the first blinkShownFrames of every blinkPeriod, the cursor
-// for the first cursorShownFrames of every cursorPeriod.
+// machine.h). Blinking text shows for the first blinkShownFrames of every blinkPeriod. The cursor
+// shows for the first cursorShownFrames of every cursorPeriod.
 constexpr uint64_t blinkPeriod = 96;
 constexpr uint64_t blinkShownFrames = 72;
 constexpr uint64_t cursorPeriod = 48;
@@ -64,21 +64,21 @@ uint64_t retracesAtEntry(uint64_t t);           // retracesBegun(t), and the spa
 void presentRetrace(uint64_t retraces);         // presents the frame of that retrace
 } // namespace detail
 
-// The machine's clock. Outside the host's waits it moves only by the work charged (pace.h): the
-// time a host spends between its waits (presenting a frame, say) is not the machine's, as the
-// monitor shows a PC-9801's frames while its CPU goes on. A real-time host that fell behind the
-// machine's clock sleeps less until it has caught up, so the machine keeps its pace in real time.
+// The machine's clock. Outside the host's waits it moves only by the work charged (pace.h). The
+// time a host spends between its waits (presenting a frame, say) is not the machine's. So a
+// PC-9801's monitor shows its frames while its CPU goes on. A real-time host that fell behind the
+// machine's clock sleeps less until it has caught up. So the machine keeps its pace in real time.
 inline uint64_t now() {
     return detail::inHostWait ? detail::timeInHostWait() : detail::clock;
 }
-// Lets the host's clock catch up with the machine's: headless the virtual clock moves on, in the
-// window the host sleeps (taking input meanwhile) until real time has reached the machine's
-// time. Called before a frame is presented and before the machine sleeps, so frames show and
-// waits end when the work they follow would have been done.
+// Lets the host's clock catch up with the machine's. Headless, the virtual clock moves on. In the
+// window the host sleeps (taking input meanwhile) until real time has reached the machine's time.
+// Called before a frame is presented and before the machine sleeps. So frames show, and waits
+// end, when the work they follow would have been done.
 void settle();
-// How far a real-time host's clock may run ahead of the machine's (a host too slow for the
-// frames, or suspended) before the machine gives that time up: it then goes on from the host's
-// time less this, instead of hurrying through what it missed.
+// How far a real-time host's clock may run ahead of the machine's before the machine gives that
+// time up. (Such a host is too slow for the frames, or was suspended.) The machine then goes on
+// from the host's time less this, instead of hurrying through what it missed.
 constexpr uint64_t maxLagNs = 4 * frameNs;
 
 // Bookkeeping of one call into the machine: at its end a frame is presented when a retrace began
@@ -108,8 +108,8 @@ class CallScope {
 void idleForInput();
 // A port 60h read found the same flag as the read before: sleep until the flag changes.
 void idleUntilFlagChange();
-// A palette register was written. Written during the retrace whose frame has already been
-// presented, the change belongs to the field after that retrace, as on the monitor: the frame is
+// A palette register was written. A change written during the retrace whose frame was already
+// presented belongs to the field after that retrace, as on the monitor. The frame is then
 // presented again before the machine next sleeps.
 void notePaletteWrite();
 // Counts input delivered by the host; polls compare it to decide whether anything is new.

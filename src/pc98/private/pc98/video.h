@@ -34,10 +34,10 @@ const PaletteLevels& paletteEntry(int index);
 // 0x00RRGGBB of a palette entry as the monitor shows it (level x 17).
 uint32_t paletteColour(int index);
 
-// Counts changes to what the monitor shows (VRAM, palette, display switch, text screen, mouse
-// pointer), so that a frame with nothing new need not be drawn again. touch() is a change to the
-// text screen, the function-key line or the pointer; VRAM writes are noted with noteWritten
-// (setPixel and complementPixel note their own).
+// Counts changes to what the monitor shows: VRAM, palette, display switch, text screen, mouse
+// pointer. So a frame with nothing new need not be drawn again. touch() is a change to the text
+// screen, the function-key line or the pointer. VRAM writes are noted with noteWritten; setPixel
+// and complementPixel note their own.
 void touch();
 uint64_t generation();
 // The changes made by touch() alone (the parts of the screen that are not VRAM or the palette).
@@ -46,9 +46,9 @@ uint64_t touchGeneration();
 // VRAM bytes written: bytes [offset, offset + count) of the planes of `page`. A change; page 0's
 // bytes are also kept in the written stretches until the compositor takes them.
 void noteWritten(const Page& page, int offset, int count);
-// The bytes of page 0 written since clearWritten, by stretches of eight: byte s of a row nonzero
-// when bytes 8s to 8s + 7 of that row were written (a plain store a pixel, so that a line drawn
-// along a row makes no chain of loads and stores). A row's ten are padded to sixteen.
+// The bytes of page 0 written since clearWritten, by stretches of eight. Byte s of a row is
+// nonzero when bytes 8s to 8s + 7 of that row were written. Marking is a plain store a pixel, so
+// a line drawn along a row makes no chain of loads and stores. A row's ten are padded to sixteen.
 constexpr int rowsPerPlane = planeBytes / bytesPerRow;
 constexpr int stretchBytes = 8;
 constexpr int stretchesPerRow = bytesPerRow / stretchBytes;

@@ -1,12 +1,15 @@
-// The DOS C runtime as the program sees it: formatted output to the console (standard output,
-// text mode), console input without echo, the keyboard status, buffered file streams in text
-// and untranslated mode, the near heap, and exit. Everything here is built on the DOS services
-// of INT 21h, so a trace shows each call the runtime makes.
+// The DOS C runtime as the program sees it:
+//   formatted output to the console (standard output, text mode);
+//   console input without echo, and the keyboard status;
+//   buffered file streams, in text and untranslated mode;
+//   the near heap, and exit.
+// Everything here is built on the DOS services of INT 21h. So a trace shows each call the
+// runtime makes.
 //
-// The runtime is a general one on purpose, not cut to the calls the program makes: the program
-// opens streams only with "r", "rb" and "w" and never calls fgetc, fputs or fwrite, but the tests
+// The runtime is a general one on purpose, not cut to the calls the program makes. The program
+// opens streams only with "r", "rb" and "w". It never calls fgetc, fputs or fwrite. But the tests
 // of the machine's DOS and of the runtime itself use every mode ("a", "+", "t") and every call
-// here, so each behaves as a DOS C runtime's does.
+// here. So each behaves as a DOS C runtime's does.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +33,7 @@ struct DosStream;
 
 // Opens a file by its DOS name. mode is "r", "w" or "a", optionally with "+" (reading and
 // writing), and an optional "b" (untranslated) or "t" (text, the default). "w" creates or
-// truncates (the file that "w" replaces keeps its contents until the close commits the new ones);
+// truncates. The file that "w" replaces keeps its contents until the close commits the new ones.
 // "a" writes at the end, creating a missing file. nullptr when the file cannot be opened.
 DosStream* streamOpen(const char* dosName, const char* mode);
 // fclose: 0, or -1 (EOF) when a write failed or DOS's close failed; a file the stream created or

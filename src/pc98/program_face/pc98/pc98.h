@@ -1,7 +1,7 @@
-// The machine as the program sees it: I/O ports, software interrupts with their registers, the
-// real-mode address space (interrupt table, the program's data segment, VRAM plane segments of
-// the access page) and the program's entry. This header and dos_crt.h are the only parts of the
-// stand-in PC-9801 that the program's own files may include.
+// The machine as the program sees it: I/O ports, software interrupts with their registers, and
+// the real-mode address space. That space holds the interrupt table, the program's data segment
+// and the VRAM plane segments of the access page. Also the program's entry. This header and
+// dos_crt.h are the only parts of the stand-in PC-9801 that the program's own files may include.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +39,8 @@ struct FarAddress {
     uint16_t offset = 0;
 };
 
-// INT n: looks the vector up in the interrupt table and runs what it points at (a BIOS, DOS or
-// driver service, a routine registered with interruptRoutine, or a plain IRET).
+// INT n: looks the vector up in the interrupt table and runs what it points at. That is a BIOS,
+// DOS or driver service, a routine registered with interruptRoutine, or a plain IRET.
 void callInterrupt(uint8_t vector, Regs& regs);
 
 // IN and OUT of one byte.
@@ -62,7 +62,7 @@ uint8_t* farPointer(uint16_t segment, uint16_t offset, uint32_t length);
 uint16_t dataSegment();
 
 // Places a static object of `size` bytes in the data segment, as the linker lays out the
-// program's data; returns its offset (paragraph aligned), or 0 when the static area is full.
+// program's data. Returns its offset (paragraph aligned), or 0 when the static area is full.
 uint16_t reserveStatic(uint16_t size);
 
 // Gives a native function a far address, so that it can be stored in an interrupt vector. When
