@@ -1,0 +1,193 @@
+// The real-time host's rules, which the window and the page share: the user's input reaches the
+// machine and the saved tape by the house's rules, the first-run tip ends on what was typed, the
+// legend keeps over a blank row 25, and a frame is handed over once.
+#include "app/program_load.h"
+#include "common/sjis.h"
+#include "console/escape_sequences.h"
+#include "console/menu_bar.h"
+#include "host/realtime/realtime_host.h"
+#include "host/run/options.h"
+#include "pc98/dos_crt.h"
+#include "pc98/machine.h"
+#include "pc98/pc98.h"
+#include "platform/display.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A real-time host on virtual time, with the layer's calls open to the test.
+class ProbeHost : public host::RealtimeHost {
+  public:
+    using RealtimeHost::followLegend;
+    using RealtimeHost::legend;
+    using RealtimeHost::legendTakesName;
+    using RealtimeHost::previousFrame;
+    using RealtimeHost::RealtimeHost;
+    using RealtimeHost::shownFrame;
+    using RealtimeHost::takeNewFrame;
+    using RealtimeHost::Took;
+    using RealtimeHost::userLine;
+
+    uint64_t now() override { return time; }
+    void waitUntil(uint64_t deadline) override {
+        if (deadline > time) time = deadline;
+    }
+    void presentFrame() override {}
+    void bell() override {}
+    void shotAsked(bool afterInput) override { shots.push_back(afterInput); }
+
+    uint64_t time = 0;
+    std::vector<bool> shots; // each `shot` asked, and whether input came before it in its line
+};
+
+void switchOn(ProbeHost& host) {
+    std::string error;
+    if (!pc98::powerOn(host.machineConfig(), host, error)) throw std::runtime_error(error);
+}
+
+// The editor's menu bar on row 25, as the program draws it.
+void showEditorMenu() {
+    loadProgram();
+    clearScreen();
+    hideFunctionKeyLine(); // row 25 is the program's
+    showMenuBar();
+}
+
+char tookLetter(ProbeHost::Took took) {
+    return took == ProbeHost::Took::Nothing ? 'N' : took == ProbeHost::Took::Input ? 'I' : 'B';
+}
+
+// Lines of the page's input, in order, with what each took ('N' nothing, 'I' input, 'B' a
+// button). The saved tape shows what reached the machine.
+const char* const inputLines[] = {
+    "release left", // no button down: not delivered, but a button line all the same
+    "bogus line",   // not the tape's language: left out
+    "press left",
+    "release right", // right is not down
+    "release left",
+    "wait 5", // a wait is no input
+    "shot a.png",    "move 10 20", "key F1", "text あい",
+};
+const char expectedTook[] = "BNBBBNNIII";
+const char expectedTape[] = "press left\n"
+                            "release left\n"
+                            "move 10 20\n"
+                            "key F1\n"
+                            "text あい\n";
+
+// Plays the lines, reports what each took on standard error, and ends the run: the saved tape is
+// then written.
+[[noreturn]] void playInputLines() {
+    host::Options options;
+    options.saveInputPath = "saved.tape";
+    ProbeHost host(options);
+    std::string error;
+    if (!host.openFiles(error)) std::exit(3);
+    switchOn(host);
+    std::string took;
+    for (const char* line : inputLines) {
+        took += tookLetter(host.userLine(line));
+        host.endInputBatch();
+    }
+    std::fprintf(stderr, "took %s shots %zu\n", took.c_str(), host.shots.size());
+    host.terminate(1);
+}
+
+TEST(RealtimeHostDeathTest, TheUsersLinesReachTheMachineByTheHousesRules) {
+    test::TempDir dir;
+    EXPECT_EXIT(playInputLines(), testing::ExitedWithCode(1),
+                std::string("took ") + expectedTook + " shots 1");
+    std::ifstream in("saved.tape");
+    std::stringstream saved;
+    saved << in.rdbuf();
+    // The tape writer's own lines (its header, the waits between steps) aside, the input lines.
+    std::string input;
+    std::string line;
+    while (std::getline(saved, line))
+        if (!line.empty() && line[0] != '#' && line.rfind("wait", 0) != 0 &&
+            line.rfind("pace", 0) != 0)
+            input += line + '\n';
+    EXPECT_EQ(input, expectedTape) << "the whole saved tape:\n" << saved.str();
+}
+
+TEST(RealtimeHost, AShotAfterInputInItsLineIsToldSo) {
+    ProbeHost host{host::Options{}};
+    switchOn(host);
+    host.userLine("shot a.png");
+    host.userLine("key F1");
+    EXPECT_EQ(host.shots, (std::vector<bool>{false}));
+}
+
+TEST(RealtimeHost, TheFirstRunTipEndsOnWhatWasTyped) {
+    const struct {
+        const char* line;
+        bool tipStays;
+    } cases[] = {
+        {"key STOP", true}, {"move 5 5", true},    {"press left", true}, {"wait 3", true},
+        {"key F2", false},  {"key CTRL+C", false}, {"text x", false},    {"key RETURN", false},
+    };
+    for (const auto& c : cases) {
+        ProbeHost host{host::Options{}};
+        switchOn(host);
+        showEditorMenu();
+        ASSERT_TRUE(host.followLegend()) << c.line;
+        ASSERT_GE(host.legend().tipLine, 0) << "no tip on the first run's menu";
+        host.userLine(c.line);
+        host.endInputBatch();
+        EXPECT_EQ(host.followLegend(), !c.tipStays) << c.line;
+        EXPECT_EQ(host.legend().tipLine >= 0, c.tipStays) << c.line;
+    }
+}
+
+TEST(RealtimeHost, TheLegendKeepsOverABlankRowAndKnowsADialogThatTakesAName) {
+    ProbeHost host{host::Options{}};
+    switchOn(host);
+    showEditorMenu();
+    ASSERT_TRUE(host.followLegend());
+    const host::Legend menu = host.legend();
+    EXPECT_FALSE(host.legendTakesName());
+    clearScreen(); // row 25 blank for a moment
+    EXPECT_FALSE(host.followLegend());
+    EXPECT_EQ(host.legend(), menu);
+    // The picture loader's name dialog, with a name typed.
+    std::string prompt;
+    ASSERT_TRUE(pc98::sjis::fromUtf8("\x1b[25;1Hベタファイル読込：A:HEAD", prompt));
+    pc98::conWrite(prompt.data(), static_cast<int>(prompt.size()));
+    EXPECT_TRUE(host.followLegend());
+    EXPECT_TRUE(host.legendTakesName());
+}
+
+TEST(RealtimeHost, AFrameIsHandedOverOnceAndOnlyWhenItDiffers) {
+    ProbeHost host{host::Options{}};
+    switchOn(host);
+    showEditorMenu();
+    ASSERT_TRUE(host.takeNewFrame()) << "the menu bar on a black screen is a new frame";
+    EXPECT_FALSE(host.takeNewFrame()) << "the same screen again";
+    const auto before = std::make_unique<pc98::ScreenImage>(host.shownFrame());
+    const char text[] = "\x1b[1;1HHAIR";
+    pc98::conWrite(text, sizeof text - 1);
+    ASSERT_TRUE(host.takeNewFrame());
+    EXPECT_NE(0, std::memcmp(host.shownFrame().pixels, before->pixels, sizeof before->pixels));
+    EXPECT_EQ(0, std::memcmp(host.previousFrame().pixels, before->pixels, sizeof before->pixels))
+        << "the frame before stays for a diff";
+    EXPECT_FALSE(host.takeNewFrame());
+    // Half a second later the cursor's blink phase has turned, but the cursor is hidden: the
+    // frame composed for the new phase looks like the one shown.
+    hideCursor();
+    host.takeNewFrame();
+    for (int i = 0; i < 30; ++i) waitVsync();
+    EXPECT_FALSE(host.takeNewFrame()) << "a frame like the one shown";
+}
+
+} // namespace
