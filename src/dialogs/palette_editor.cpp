@@ -1,6 +1,6 @@
 // The palette editor on row 25:
 //
-// | part                    | columns on row 25                                                   |
+// | part                    | columns                                                             |
 // |-------------------------|---------------------------------------------------------------------|
 // | the entry number        | 10                                                                  |
 // | its swatch              | under 14 and 15: a box filled with the entry's colour, x 104 to 119 |
