@@ -1,5 +1,6 @@
-# Fails when a tracked C++ source is not formatted with the committed .clang-format. Outside a git
-# checkout (a source archive) there is no list of tracked files: the check is skipped.
+# Fails when a tracked C++ source is not formatted with the committed .clang-format.
+# Outside a git checkout (a source archive) there is no list of tracked files, so the check is
+# skipped.
 execute_process(COMMAND git ls-files *.cpp *.h WORKING_DIRECTORY ${SOURCE_DIR}
     OUTPUT_VARIABLE files OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE listed ERROR_QUIET)
 if(NOT listed EQUAL 0)

@@ -1,8 +1,7 @@
 # What `cmake --install` puts where, and the Debian package CPack makes of it.
 include(GNUInstallDirs)
 
-# The icon in the hicolor theme's sizes, drawn by common/icon.cpp at build time and written with
-# libpng.
+# The icon in the hicolor theme's sizes. common/icon.cpp draws it at build time; libpng writes it.
 add_executable(make_icons tools/make_icons/main.cpp)
 target_link_libraries(make_icons PRIVATE vilo_common PkgConfig::PNG)
 set(ICON_SIZES 16 32 48 64 128 256)
@@ -47,8 +46,8 @@ if(VILO_PICTURE)
     install(TARGETS vilo-picture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${CMAKE_BINARY_DIR}/man/vilo-picture.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
-# The desktop entry names the installed samples and demo by their paths under the prefix the files
-# are installed to (/usr in the package), so it is written when it is installed.
+# The desktop entry names the installed samples and demo by their paths under the prefix the
+# files are installed to (/usr in the package). So it is written when it is installed.
 set(DEMO_NAMES)
 file(GLOB DEMO_SCRIPTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/demo*.hai)
 list(SORT DEMO_SCRIPTS)
@@ -82,8 +81,8 @@ endforeach()
 install(DIRECTORY assets/samples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vilo/samples)
 install(FILES ${DEMO_SCRIPTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/vilo)
 
-# The package's documents, as Debian has them: the machine-readable copyright and the changelog,
-# compressed (gzip -n, so that the same sources give the same bytes).
+# The package's documents, as Debian has them: the machine-readable copyright and the changelog.
+# Both are compressed with gzip -n, so the same sources give the same bytes.
 set(VILO_DEB_VERSION ${PROJECT_VERSION}-${VILO_DEB_RELEASE})
 configure_file(data/copyright ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
 configure_file(data/changelog.Debian.in ${CMAKE_BINARY_DIR}/doc/changelog.Debian @ONLY)
@@ -95,8 +94,8 @@ add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.Debian
 install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The Debian package (`make package`): what is installed above, under /usr, with the libraries'
-# packages found by dpkg-shlibdeps.
+# The Debian package (`make package`): what is installed above, under /usr.
+# dpkg-shlibdeps finds the libraries' packages.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vilo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

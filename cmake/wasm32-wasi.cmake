@@ -1,5 +1,5 @@
 # Cross-compiling vilo to WebAssembly (wasm32-wasi) with Debian's clang, wasm-ld, wasi-libc and
-# libc++ for wasm32: `make web` configures build-web/ with this file.
+# libc++ for wasm32. `make web` configures build-web/ with this file.
 set(CMAKE_SYSTEM_NAME WASI)
 # The platform's file, cmake/Platform/WASI.cmake.
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
@@ -18,8 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Only the wasm32 headers: with the sysroot /usr, clang would also search the host's
-# /usr/include. No exceptions in the wasm32 libc++abi.
+# Only the wasm32 headers. With the sysroot /usr, clang would also search the host's
+# /usr/include. The wasm32 libc++abi has no exceptions.
 set(VILO_WASM_INCLUDES "-nostdlibinc -isystem /usr/include/wasm32-wasi")
 set(CMAKE_C_FLAGS_INIT "${VILO_WASM_INCLUDES}")
 set(CMAKE_CXX_FLAGS_INIT

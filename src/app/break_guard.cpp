@@ -1,5 +1,6 @@
-// The break guard: its installed flag, the break vector it replaced, and the swap of vector 23h
-// through the DOS services that get (AH = 35h) and set (AH = 25h) an interrupt vector.
+// The break guard: its installed flag, and the break vector it replaced.
+// Vector 23h is swapped through the DOS services that get (AH = 35h) and set (AH = 25h) an
+// interrupt vector.
 #include "app/break_guard.h"
 
 #include <cstdint>
@@ -39,8 +40,8 @@ void resetBreakGuard() {
 int installBreakGuard() {
     if (installed != 0) return 0;
     installed = 1;
-    // Interrupts are disabled around the swap on the PC-9801, so that no break arrives while
-    // vector 23h is half written; here the machine takes a break only between two calls.
+    // On the PC-9801, interrupts are disabled around the swap. So no break arrives while vector
+    // 23h is half written. Here the machine takes a break only between two calls.
     previousBreakVector = currentBreakVector();
     setBreakVector(pc98::interruptRoutine(breakHandler));
     return 1;

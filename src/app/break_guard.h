@@ -1,5 +1,5 @@
-// The break guard: while it is installed, the break key (CTRL+C, STOP) reaches a handler that
-// returns at once, so the run goes on unchanged.
+// The break guard. While it is installed, the break key (CTRL+C, STOP) reaches a handler that
+// returns at once. So the run goes on unchanged.
 #pragma once
 
 #include "pc98/pc98.h"
@@ -8,8 +8,8 @@
 void resetBreakGuard();
 // 1 when it installed the guard now, 0 when the guard was installed already.
 int installBreakGuard();
-// 1 when it removed the guard now (vector 23h holds what it held before), 0 when none was
-// installed.
+// 1 when it removed the guard now: vector 23h holds what it held before.
+// 0 when none was installed.
 int removeBreakGuard();
 // The handler in vector 23h: preserves every register and returns.
 void breakHandler(pc98::Regs& regs);

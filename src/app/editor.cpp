@@ -1,6 +1,6 @@
-// The interactive editor: the mouse driver tested for and set up, the menu bar, then editor steps
-// until the user leaves. A step waits for a left press or a key, runs the key's command with the
-// pointer hidden, and hands a left press to planting.
+// The interactive editor. It tests for the mouse driver and sets it up, shows the menu bar, then
+// runs editor steps until the user leaves. A step waits for a left press or a key. It runs the
+// key's command with the pointer hidden, and hands a left press to planting.
 #include "app/editor.h"
 
 #include "app/planting.h"

@@ -1,6 +1,7 @@
-// The program's entry: start-up in its fixed order (random generator, break guard, working
-// palette, key tables, LIO, graphics screen, palette registers, both pages cleared, text screen),
-// then the mode chosen by the argument count. Every run ends in quitWithMessage.
+// The program's entry. Start-up runs in its fixed order:
+// random generator, break guard, working palette, key tables, LIO, graphics screen, palette
+// registers, both pages cleared, text screen.
+// Then the argument count chooses the mode. Every run ends in quitWithMessage.
 #include "app/break_guard.h"
 #include "app/editor.h"
 #include "app/key_table.h"

@@ -1,6 +1,9 @@
-// The key tables: their place in the data segment, the codes the program's table gives the keys,
-// the cleaning of entries before a write, and the transfer through INT DCh (CL = 0Ch read,
-// 0Dh write, AX = 0 for the whole table, DS:DX the table).
+// The key tables:
+// - their place in the data segment;
+// - the codes the program's table gives the keys;
+// - the cleaning of entries before a write;
+// - the transfer through INT DCh: CL = 0Ch reads, 0Dh writes, AX = 0 for the whole table, DS:DX
+//   the table.
 #include "app/key_table.h"
 
 #include "console/key_codes.h"

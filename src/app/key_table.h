@@ -1,12 +1,14 @@
-// The programmable key table: the user's table saved at start-up and given back at the end, and
-// the program's own table that makes each function and cursor key deliver one code.
+// The programmable key table. The user's table is saved at start-up and given back at the end.
+// The program's own table makes each function and cursor key deliver one code.
 #pragma once
 
 #include <cstdint>
 
-// The 386-byte image of the DOS programmable key table, in the data segment: F1 to F10 and
-// SHIFT+F1 to SHIFT+F10 (16 bytes each), then ROLL UP, ROLL DOWN, INS, DEL, the four cursor
-// keys, HOME/CLR, HELP and SHIFT+HOME/CLR (6 bytes each); each entry a NUL-terminated string.
+// The 386-byte image of the DOS programmable key table, in the data segment.
+// Each entry is a NUL-terminated string.
+// - F1 to F10 and SHIFT+F1 to SHIFT+F10: 16 bytes each.
+// - Then ROLL UP, ROLL DOWN, INS, DEL, the four cursor keys, HOME/CLR, HELP and SHIFT+HOME/CLR:
+//   6 bytes each.
 struct KeyTable {
     uint16_t offset; // in the data segment
 };
@@ -20,8 +22,9 @@ void placeKeyTables();
 // The bytes of a table.
 uint8_t* keyTableBytes(KeyTable table);
 
-// Mode 0 reads the DOS key table into `table`; any other mode first cleans every entry (the
-// bytes after its string's NUL become 0) and then writes `table` as the DOS key table.
+// Mode 0 reads the DOS key table into `table`.
+// Any other mode first cleans every entry: the bytes after its string's NUL become 0.
+// It then writes `table` as the DOS key table.
 void transferKeyTable(int mode, KeyTable table);
 // Writes the ten F-key codes into the first byte of their entries of programKeyTable.
 void writeFunctionKeyCodes();

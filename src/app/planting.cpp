@@ -1,7 +1,10 @@
-// Planting: the root stored in the working record at once, the wait for the button's release, the
-// tip wait with a rubber-band line drawn twice in complement mode per poll (so each pair leaves
-// the page as it was), then the guide line in the hair colour, the length and angle, and the
-// counter on the menu bar.
+// Planting, step by step:
+// - the root is stored in the working record at once;
+// - the wait for the button's release;
+// - the tip wait: each poll draws a rubber-band line twice in complement mode, so each pair
+//   leaves the page as it was;
+// - then the guide line in the hair colour, the length and angle, and the counter on the menu
+//   bar.
 #include "app/planting.h"
 
 #include <cmath>
@@ -35,8 +38,8 @@ HairShape hairShape(int rootX, int rootY, int tipX, int tipY) {
     const double dy = (rootY - tipY) + 1.0;
     HairShape shape;
     shape.length = static_cast<int>(std::sqrt(dx * dx + dy * dy) + 0.5);
-    // A tip one pixel left of and below the root has no direction; it gets angle 0, which is
-    // what the arc tangent of (0, 0) gives, without asking it.
+    // A tip one pixel left of and below the root has no direction. It gets angle 0. That is what
+    // the arc tangent of (0, 0) gives, without asking it.
     const int raw =
         dx == 0.0 && dy == 0.0 ? 0 : static_cast<int>(std::atan2(dy, dx) * degreesPerRadian + 0.5);
     shape.angle = (raw + 360) % 360;

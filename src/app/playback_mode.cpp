@@ -1,5 +1,6 @@
-// The command-line mode: every argument played as a hair script, first to last (a script that
-// fails does not stop the others), three bells, the completion message, and the end of the run.
+// The command-line mode. Every argument is played as a hair script, first to last.
+// A script that fails does not stop the others.
+// Then three bells, the completion message, and the end of the run.
 #include "app/playback_mode.h"
 
 #include "app/quit.h"

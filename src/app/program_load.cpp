@@ -1,6 +1,8 @@
-// The program's state at load: the statics that DOS and the BIOS read through segment and
-// offset, placed in the data segment in a fixed order, and the start values of the process-wide
-// variables. The entry runs it first; a machine switched on again starts from it again.
+// The program's state at load:
+// - the statics that DOS and the BIOS read through segment and offset, placed in the data
+//   segment in a fixed order;
+// - the start values of the process-wide variables.
+// The entry runs it first. A machine switched on again starts from it again.
 #include "app/program_load.h"
 
 #include "app/break_guard.h"

@@ -1,7 +1,12 @@
-// The end of every run: the display off, the cursor and the function-key line back, the user's
-// key table and break vector back, the closing message in white, the banner in blinking yellow
-// and the notice line in reversed cyan, the LIO vectors back, and exit status 1. Also the way out
-// that the machine runs when it is switched off.
+// The end of every run, in order:
+// - the display off;
+// - the cursor and the function-key line back;
+// - the user's key table and break vector back;
+// - the closing message in white, the banner in blinking yellow and the notice line in reversed
+//   cyan;
+// - the LIO vectors back;
+// - exit status 1.
+// Also the way out that the machine runs when it is switched off.
 #include "app/quit.h"
 
 #include "app/break_guard.h"
@@ -23,7 +28,7 @@ constexpr int exitStatus = 1;
 const char* quitting = nullptr;
 
 void leaveThroughWayOut() {
-    // Switched off while quitting: the closing screen is written again from its start, with the
+    // Switched off while quitting. The closing screen is written again from its start, with the
     // message of the quit in progress.
     quitWithMessage(quitting ? quitting : thanksMessage);
 }

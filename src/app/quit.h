@@ -1,5 +1,5 @@
-// The one way out of the run: quitWithMessage, the closing messages, and the way out that the
-// machine takes when it is switched off from outside.
+// The one way out of the run: quitWithMessage and the closing messages.
+// Also the way out that the machine takes when it is switched off from outside.
 #pragma once
 
 #include "console/sjis_text.h"
@@ -12,10 +12,11 @@ inline constexpr const char* thanksMessage = "<(__)> ｱﾘｶﾞﾄｳｺﾞｻ
 
 // Nothing is being quit yet.
 void resetQuit();
-// Gives back what start-up changed in DOS (the key table, the break vector, the LIO vectors),
-// shows the message, the banner and the notice line on a cleared text screen, and ends the
-// process with status 1.
+// Gives back what start-up changed in DOS: the key table, the break vector, the LIO vectors.
+// Shows the message, the banner and the notice line on a cleared text screen.
+// Ends the process with status 1.
 [[noreturn]] void quitWithMessage(const char* message);
-// Hands the machine the way out: switched off from outside (the window closed, the end of a
-// headless input tape), the run ends through quitWithMessage with thanksMessage.
+// Hands the machine the way out. When the machine is switched off from outside (the window
+// closed, the end of a headless input tape), the run ends through quitWithMessage with
+// thanksMessage.
 void registerWayOut();

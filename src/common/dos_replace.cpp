@@ -1,7 +1,8 @@
-// Replacing a host file atomically: following a path's symbolic links to the file it names,
-// creating the temporary file beside it exclusively with its owner and permissions, and the
-// flush, rename and directory sync of the commit; or, where the directory refuses new files, the
-// file itself written in place.
+// Replacing a host file atomically:
+// - following a path's symbolic links to the file it names;
+// - creating the temporary file beside it exclusively, with its owner and permissions;
+// - the commit: flush, rename and directory sync.
+// Where the directory refuses new files, the file itself is written in place instead.
 #include "common/dos_replace.h"
 
 #include <cerrno>
@@ -37,8 +38,8 @@ std::string join(const std::string& directory, const std::string& name) {
     return directory + "/" + name;
 }
 
-// The path of what `path` finally names: each symbolic link replaced by its contents, a relative
-// one read from the link's own directory. What is finally named need not exist.
+// The path of what `path` finally names. Each symbolic link is replaced by its contents. A
+// relative one is read from the link's own directory. What is finally named need not exist.
 bool followLinks(std::string path, std::string& named) {
     for (int depth = 0; depth <= maxLinks; ++depth) {
         struct stat st;
@@ -75,8 +76,8 @@ std::string uniqueSuffix() {
     return text;
 }
 
-// The earlier file's owner (where the host allows: only root gives a file to another user) and
-// its permission bits, given to the file that replaces it.
+// The earlier file's owner and permission bits, given to the file that replaces it.
+// The owner is given where the host allows; only root gives a file to another user.
 bool takeOwnerAndMode(int fd, const struct stat& earlier) {
     if (::fchown(fd, earlier.st_uid, earlier.st_gid) != 0) {
         // Keeps our own owner; the group and mode below still follow the earlier file.
@@ -128,7 +129,7 @@ int begin(const std::string& path, Replacement& replacement, bool orInPlace) {
         errno = S_ISDIR(earlier.st_mode) ? EISDIR : EEXIST;
         return -1;
     }
-    // A file that may not be written is not replaced either: the directory's permissions alone
+    // A file that may not be written is not replaced either. The directory's permissions alone
     // would allow the rename.
     if (existing && ::access(replacement.target.c_str(), W_OK) != 0) return -1;
 

@@ -1,8 +1,10 @@
-// Replacing a host file atomically: the temporary file beside the file that a path finally names
-// (symbolic links followed), its permissions, and its commit by rename or its removal. A file
-// being replaced keeps its earlier contents until the commit, and keeps them for good when the
-// replacement is dropped. Where the directory takes no new file but the file may be written, DOS's
-// way is kept instead: the file itself is emptied and written.
+// Replacing a host file atomically:
+// - the temporary file beside the file that a path finally names (symbolic links followed);
+// - its permissions;
+// - its commit by rename, or its removal.
+// A file being replaced keeps its earlier contents until the commit. It keeps them for good when
+// the replacement is dropped. The directory may take no new file while the file may be written.
+// There DOS's way is kept instead: the file itself is emptied and written.
 #pragma once
 
 #include <string>
@@ -15,19 +17,21 @@ struct Replacement {
     bool inPlace = false;  // written in the target itself: its directory took no temporary file
 };
 
-// Starts replacing the regular file at `path`, or creating it when nothing is there (a symbolic
-// link stays a link: the file it names is replaced). The temporary file is created exclusively in
-// the target's directory with the target's permissions, or 0666 under the umask for a new file.
-// Returns its descriptor, open for reading and writing, or -1 with errno set. With `orInPlace`, an
-// existing file that may be written in a directory that refuses the temporary file (no write
-// permission, a read-only file system) is opened itself, emptied, and `inPlace` set.
+// Starts replacing the regular file at `path`, or creating it when nothing is there.
+// A symbolic link stays a link: the file it names is replaced.
+// The temporary file is created exclusively in the target's directory. It gets the target's
+// permissions, or 0666 under the umask for a new file.
+// Returns its descriptor, open for reading and writing, or -1 with errno set.
+// `orInPlace` covers a directory that refuses the temporary file (no write permission, a
+// read-only file system). An existing file there that may be written is opened itself and
+// emptied, and `inPlace` is set.
 int begin(const std::string& path, Replacement& replacement, bool orInPlace = false);
-// Flushes the data to the disk, closes `fd` and renames the temporary file over the target. On any
-// failure the temporary file is removed and false returned; the target is then as it was. In
-// place: flushes and closes; false when either fails.
+// Flushes the data to the disk, closes `fd` and renames the temporary file over the target.
+// On any failure the temporary file is removed and false returned. The target is then as it was.
+// In place: flushes and closes; false when either fails.
 bool commit(int fd, const Replacement& replacement);
-// Closes `fd` and removes the temporary file; the target stays as it was. In place: closes `fd`,
-// and the target keeps what was written to it.
+// Closes `fd` and removes the temporary file. The target stays as it was.
+// In place: closes `fd`, and the target keeps what was written to it.
 void discard(int fd, const Replacement& replacement);
 
 } // namespace pc98::replacing

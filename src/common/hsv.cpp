@@ -1,5 +1,7 @@
-// The palette file's colour words: hue, saturation and value into 4-bit levels with signed 16-bit
-// arithmetic, the search for words that give chosen levels, and the file's word order.
+// The palette file's colour words:
+// - hue, saturation and value into 4-bit levels, with signed 16-bit arithmetic;
+// - the search for words that give chosen levels;
+// - the file's word order.
 #include "common/hsv.h"
 
 namespace {
@@ -27,7 +29,8 @@ int clampLevel(int level) {
     return level < 0 ? 0 : level > 15 ? 15 : level;
 }
 
-// The value word for the brightest level: one that gives it, closest to level x 100 / 15.
+// The value word for the brightest level. Of those that give it, the one closest to
+// level x 100 / 15.
 int16_t valueFor(int level) {
     int16_t best = 0;
     int bestMiss = 0, bestOff = 0;
@@ -43,8 +46,8 @@ int16_t valueFor(int level) {
     return best;
 }
 
-// The saturation word for the spread at a level: one that gives it, closest to spread x 100 /
-// level.
+// The saturation word for the spread at a level. Of those that give it, the one closest to
+// spread x 100 / level.
 int16_t saturationFor(int16_t level, int spread) {
     int16_t best = 0;
     int bestMiss = 0, bestOff = 0;
@@ -81,8 +84,8 @@ double hueDistance(int hue, double own) {
     return d > 180 ? 360 - d : d;
 }
 
-// The hue word whose result with the given saturation and value lies nearest the levels, and of
-// those the one closest to the colour's own hue.
+// The hue word whose result with the given saturation and value lies nearest the levels.
+// Of those, the one closest to the colour's own hue.
 int16_t hueFor(int16_t saturation, int16_t value, const int target[3]) {
     const double own = ownHue(target[levelRed], target[levelGreen], target[levelBlue]);
     int16_t best = 0;

@@ -1,7 +1,9 @@
-// The icon is a few shapes in a unit square, each pixel covered by 4 × 4 samples so that the edges
-// are smooth at every size: a brown outline, the skin-coloured head inside it with a light patch
-// of shine, and three dark wavy strands rising from the crown. The icon of a hair script is a sheet
-// of paper with a folded corner and that head on it.
+// The icon is a few shapes in a unit square:
+// - a brown outline;
+// - the skin-coloured head inside it, with a light patch of shine;
+// - three dark wavy strands rising from the crown.
+// Each pixel is covered by 4 × 4 samples, so the edges are smooth at every size. The icon of a
+// hair script is a sheet of paper with a folded corner and that head on it.
 #include "common/icon.h"
 
 #include <algorithm>
@@ -22,8 +24,9 @@ double squared(double v) {
     return v * v;
 }
 
-// Whether (x, y), in the unit square with y down, lies on one of the strands: each is a wave
-// x = x0 + amplitude · sin(…) from its root on the crown up to its tip, `width` thick.
+// Whether (x, y), in the unit square with y down, lies on one of the strands.
+// Each strand is a wave x = x0 + amplitude · sin(…), `width` thick. It runs from its root on the
+// crown up to its tip.
 bool onStrand(double x, double y, double width) {
     struct Strand {
         double rootX, tipY, amplitude, phase;
@@ -64,8 +67,8 @@ bool sample(double x, double y, double pixel, Colour& colour) {
     return true;
 }
 
-// The hair script's sheet: white paper with a grey edge and its top right corner folded over, and
-// the head on it, two thirds as large.
+// The hair script's sheet: white paper with a grey edge and its top right corner folded over.
+// The head is on it, two thirds as large.
 constexpr double sheetLeft = 0.16, sheetRight = 0.84, sheetTop = 0.04, sheetBottom = 0.96;
 constexpr double fold = 0.2;
 constexpr Colour paper{0xfa, 0xfa, 0xf7}, paperEdge{0x8a, 0x8a, 0x86}, paperFold{0xd8, 0xd8, 0xd2};

@@ -1,7 +1,8 @@
-// Host outputs written atomically: the machine's replacement beside the target for regular files
-// (links followed), in place for devices and FIFOs (opened without blocking), and the first write
-// error's reason kept until the commit; and the checks of an output's name and place that come
-// before the run.
+// Host outputs written atomically:
+// - regular files (links followed) by the machine's replacement beside the target;
+// - devices and FIFOs in place, opened without blocking;
+// - the first write error's reason, kept until the commit.
+// Also the checks of an output's name and place that come before the run.
 #include "common/output_file.h"
 
 #include <cerrno>
@@ -17,7 +18,7 @@ OutputFile::~OutputFile() {
     discard();
 }
 
-// The stream's writes: to the descriptor, keeping the reason of the first failure, which a
+// The stream's writes go to the descriptor. They keep the reason of the first failure, which a
 // buffered stream would lose by the time it is flushed.
 ssize_t OutputFile::writeCookie(void* cookie, const char* bytes, size_t count) {
     auto* file = static_cast<OutputFile*>(cookie);

@@ -1,6 +1,7 @@
-// Pictures as plane files and a palette file: writing all five as OutputFiles, reading
-// them back with the palette words converted as the program converts them, and the picture's
-// pixels as the monitor shows them.
+// Pictures as plane files and a palette file:
+// - writing all five as OutputFiles;
+// - reading them back, with the palette words converted as the program converts them;
+// - the picture's pixels as the monitor shows them.
 #include "common/plane_files.h"
 
 #include "common/hsv.h"
@@ -27,9 +28,9 @@ bool ordinaryFile(const std::string& path, mode_t mode, std::string& error) {
     return false;
 }
 
-// Reads up to `count` bytes of a file into `bytes` (the rest left as they are). Sets `exists`;
-// false with a message when the file exists but cannot be read. The file is opened without
-// waiting (a FIFO would wait for a writer) and refused unless it is an ordinary file.
+// Reads up to `count` bytes of a file into `bytes`; the rest are left as they are. Sets `exists`.
+// False with a message when the file exists but cannot be read. The file is opened without
+// waiting, as a FIFO would wait for a writer. It is refused unless it is an ordinary file.
 bool readUpTo(const std::string& path, uint8_t* bytes, int count, int& got, bool& exists,
               std::string& error) {
     got = 0;

@@ -1,7 +1,9 @@
-// Shift-JIS (CP932) byte classes and conversion to and from UTF-8. Single bytes convert
-// arithmetically; double-byte codes go through the sorted tables assets/cp932_decode.inc and
-// assets/cp932_encode.inc, searched by bisection. Also the other Unicode spellings that other
-// mappings of Shift-JIS give some of the table's characters.
+// Shift-JIS (CP932) byte classes and conversion to and from UTF-8.
+// - Single bytes convert arithmetically.
+// - Double-byte codes go through the sorted tables assets/cp932_decode.inc and
+//   assets/cp932_encode.inc, searched by bisection.
+// Also the other Unicode spellings that other mappings of Shift-JIS give some of the table's
+// characters.
 #include "common/sjis.h"
 
 #include <algorithm>
@@ -20,8 +22,8 @@ struct Pair {
 constexpr Pair decodeTable[] = {
 #include "cp932_decode.inc"
 };
-// Code point -> Shift-JIS code, sorted by code point; where CP932 has several codes for one
-// character this holds the one its encoder gives.
+// Code point -> Shift-JIS code, sorted by code point. Where CP932 has several codes for one
+// character, this holds the one its encoder gives.
 constexpr Pair encodeTable[] = {
 #include "cp932_encode.inc"
 };
@@ -114,9 +116,9 @@ bool appendSjis(std::string& out, uint32_t cp) {
     return n > 0;
 }
 
-// The other spellings of characters and the table's, sorted by the other spelling. None of the
-// others is a code point that the table decodes to, so that no two characters of the table share
-// a spelling.
+// The other spellings of characters and the table's, sorted by the other spelling.
+// None of the others is a code point that the table decodes to. So no two characters of the table
+// share a spelling.
 constexpr Pair otherSpellings[] = {
     {0x005C, 0xFF3C}, // 815Fh ＼: REVERSE SOLIDUS for FULLWIDTH REVERSE SOLIDUS
     {0x00A2, 0xFFE0}, // 8191h ¢: CENT SIGN for FULLWIDTH CENT SIGN
@@ -180,9 +182,9 @@ int encode(uint32_t codePoint, uint8_t out[2]) {
 }
 
 // A lead byte followed by a trail byte is one character, even when CP932 leaves the pair
-// unmapped (one U+FFFD for both bytes, as the screen shows it as one double-width cell). A
-// lead byte followed by anything else, or by nothing, is a single U+FFFD and the next byte is
-// read afresh.
+// unmapped. That pair is one U+FFFD for both bytes, as the screen shows it as one double-width
+// cell. A lead byte followed by anything else, or by nothing, is a single U+FFFD. The next byte is
+// then read afresh.
 std::string toUtf8(const uint8_t* bytes, size_t count) {
     std::string out;
     out.reserve(count);
@@ -215,8 +217,8 @@ bool fromUtf8(const std::string& utf8, std::string& out) {
     return ok;
 }
 
-// Malformed UTF-8 counts as unencodable once for each run nextUtf8 skips, the pieces a
-// standard decoder would each replace with U+FFFD.
+// Malformed UTF-8 counts as unencodable once for each run nextUtf8 skips. Those runs are the
+// pieces a standard decoder would each replace with U+FFFD.
 std::vector<std::string> charactersFromUtf8(const std::string& utf8, int& unencodable) {
     std::vector<std::string> out;
     unencodable = 0;

@@ -24,24 +24,26 @@ uint32_t decodeDouble(uint8_t lead, uint8_t trail);
 // The Shift-JIS code of a code point: 1 or 2 bytes written to out; 0 when CP932 cannot encode it.
 int encode(uint32_t codePoint, uint8_t out[2]);
 
-// Shift-JIS bytes as UTF-8. A byte that is no character (or a pair CP932 does not map) becomes
-// U+FFFD.
+// Shift-JIS bytes as UTF-8. A byte that is no character becomes U+FFFD. So does a pair CP932 does
+// not map.
 std::string toUtf8(const uint8_t* bytes, size_t count);
 inline std::string toUtf8(const std::string& bytes) {
     return toUtf8(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 // UTF-8 as Shift-JIS. Returns false when a character has no Shift-JIS code or the UTF-8 is
-// malformed; `out` then holds what could be converted.
+// malformed. `out` then holds what could be converted.
 bool fromUtf8(const std::string& utf8, std::string& out);
 
-// Reads one UTF-8 character of `s` at `pos` into `cp` and moves past it. False when the bytes there
-// are malformed (overlong, surrogate, above U+10FFFF, cut short); `pos` then moves past at least
-// one byte, so that the next call resynchronises. `pos` must be below s.size().
+// Reads one UTF-8 character of `s` at `pos` into `cp` and moves past it.
+// False when the bytes there are malformed: overlong, surrogate, above U+10FFFF, cut short.
+// `pos` then moves past at least one byte, so the next call resynchronises.
+// `pos` must be below s.size().
 bool nextUtf8(const std::string& s, size_t& pos, uint32_t& cp);
 
-// The code point the CP932 table gives a character that other mappings of Shift-JIS (JIS X 0208,
-// JIS X 0213, the EUC-JP of Unix hosts, the Mac's) give as `codePoint`, as U+301C WAVE DASH for the
-// table's U+FF5E of 8160h; `codePoint` itself for every other one.
+// The code point the CP932 table gives a character that other mappings give as `codePoint`.
+// Those mappings of Shift-JIS are JIS X 0208, JIS X 0213, the EUC-JP of Unix hosts and the Mac's.
+// For example, U+301C WAVE DASH gives the table's U+FF5E of 8160h.
+// Every other code point gives `codePoint` itself.
 uint32_t tableSpelling(uint32_t codePoint);
 
 // Splits UTF-8 text into its characters, each as Shift-JIS bytes (one key press each).

@@ -1,5 +1,5 @@
-// The cursor position report: the question ESC [6n and its eight-byte answer, read without a
-// check, two decimal digits each for the row and the column.
+// The cursor position report: the question ESC [6n and its eight-byte answer.
+// The answer is read without a check. It has two decimal digits each for the row and the column.
 #include "console/cursor_query.h"
 
 #include "pc98/dos_crt.h"

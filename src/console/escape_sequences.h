@@ -1,5 +1,6 @@
-// The console's escape sequences that the program sends: clearing, erasing a line, placing the
-// cursor, and showing or hiding the cursor and the function-key line.
+// The console's escape sequences that the program sends:
+// - clearing, erasing a line, and placing the cursor;
+// - showing or hiding the cursor and the function-key line.
 #pragma once
 
 // ESC [2J: the whole text screen.

@@ -1,5 +1,6 @@
-// The codes the keys deliver while the program runs: the ten function keys and the special keys
-// get them from the program's key table, the others (RETURN, ESC, BS) are their own control codes.
+// The codes the keys deliver while the program runs.
+// - The ten function keys and the special keys get them from the program's key table.
+// - The others (RETURN, ESC, BS) are their own control codes.
 #pragma once
 
 constexpr int keyF1 = 2;

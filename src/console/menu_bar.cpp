@@ -1,6 +1,6 @@
-// The menu bar: ten labels of six columns, label i at column 7i + 2 + 2 * (i div 5) of row 25 (one
-// free column between neighbours, three between the fifth and the sixth), and the hair counter
-// at column 74.
+// The menu bar: ten labels of six columns, and the hair counter at column 74.
+// Label i stands at column 7i + 2 + 2 * (i div 5) of row 25. That leaves one free column between
+// neighbours, and three between the fifth and the sixth.
 #include "console/menu_bar.h"
 
 #include "console/escape_sequences.h"

@@ -1,6 +1,8 @@
-// Emptying the message line: the text screen cleared, the cursor at the start of row 25, and the
-// graphics band under it filled with colour 0 by a solid LIO box; and the colour swatches that the
-// dialogs draw in that band.
+// Emptying the message line:
+// - the text screen cleared;
+// - the cursor at the start of row 25;
+// - the graphics band under it filled with colour 0 by a solid LIO box.
+// Also the colour swatches that the dialogs draw in that band.
 #include "console/message_line.h"
 
 #include "console/escape_sequences.h"

@@ -1,8 +1,11 @@
-// Shift-JIS texts written in the sources as UTF-8: the literal suffix _sj turns a string literal
-// into its Shift-JIS bytes while the program is compiled, so no conversion runs while it runs.
-// ASCII stays itself, the half-width katakana U+FF61 to U+FF9F become the single bytes A1h to
-// DFh, and every other character takes its two-byte CP932 code from the table under assets/. A
-// character that Shift-JIS cannot encode, or UTF-8 that is not well formed, stops the build.
+// Shift-JIS texts written in the sources as UTF-8.
+// The literal suffix _sj turns a string literal into its Shift-JIS bytes while the program is
+// compiled. So no conversion runs while it runs.
+// - ASCII stays itself.
+// - The half-width katakana U+FF61 to U+FF9F become the single bytes A1h to DFh.
+// - Every other character takes its two-byte CP932 code from the table under assets/.
+// A character that Shift-JIS cannot encode stops the build. So does UTF-8 that is not well
+// formed.
 #pragma once
 
 #include <cstddef>

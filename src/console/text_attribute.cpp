@@ -1,6 +1,6 @@
-// The attribute sequence of a text attribute byte. Bits 1 to 4 give the modifier digits of
-// "5742" (blink, reverse, underline, 2), bits 5 to 7 the colour number whose foreground digit
-// comes from "04152637".
+// The attribute sequence of a text attribute byte.
+// - Bits 1 to 4 give the modifier digits of "5742" (blink, reverse, underline, 2).
+// - Bits 5 to 7 give the colour number. Its foreground digit comes from "04152637".
 #include "console/text_attribute.h"
 
 #include "pc98/dos_crt.h"

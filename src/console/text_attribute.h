@@ -1,5 +1,5 @@
-// Text attributes: a PC-9801 text attribute byte turned into the console's attribute sequence,
-// and the attribute values the program uses.
+// Text attributes: a PC-9801 text attribute byte turned into the console's attribute sequence.
+// Also the attribute values the program uses.
 #pragma once
 
 constexpr int attrWhite = 225;         // normal text
@@ -10,6 +10,6 @@ constexpr int attrGreen = 129;
 constexpr int attrRed = 65;
 constexpr int attrBlue = 33;
 
-// ESC [ then "5;", "7;", "4;", "2;" for bits 1 to 4 of the byte that are set, then the
-// foreground "3c" with the colour of bits 5 to 7, and "m". Bit 0 changes nothing.
+// ESC [, then "5;", "7;", "4;", "2;" for bits 1 to 4 of the byte that are set.
+// Then the foreground "3c" with the colour of bits 5 to 7, and "m". Bit 0 changes nothing.
 void setTextAttribute(int attribute);

@@ -1,6 +1,8 @@
-// The hair colour chooser: swatch i is a box filled with colour i from x = 80 + 32i to 96 + 32i
-// in the band under row 25 (text columns 4i + 11 to 4i + 13), and the bracket of colour n takes
-// columns 4n + 9 to 4n + 14, its two inner spaces over the swatch.
+// The hair colour chooser on row 25:
+// - Swatch i is a box filled with colour i, from x = 80 + 32i to 96 + 32i. It lies in the band
+//   under row 25, under text columns 4i + 11 to 4i + 13.
+// - The bracket of colour n takes columns 4n + 9 to 4n + 14. Its two inner spaces stand over the
+//   swatch.
 #include "dialogs/hair_colour_chooser.h"
 
 #include "console/escape_sequences.h"

@@ -1,7 +1,10 @@
-// The line editor: a working copy padded with spaces to the field's width at every redraw, the
-// cursor counted in characters from 1, insert or overwrite mode, and the keys of the program's key
-// table. A double-byte character never splits: the redraw drops one that would cross the field's
-// end whole, and a lead byte typed takes the next key as its trail.
+// The line editor:
+// - a working copy, padded with spaces to the field's width at every redraw;
+// - the cursor, counted in characters from 1;
+// - insert or overwrite mode;
+// - the keys of the program's key table.
+// A double-byte character never splits. The redraw drops one that would cross the field's end
+// whole. A lead byte typed takes the next key as its trail.
 #include "dialogs/line_editor.h"
 
 #include <cstring>
@@ -15,7 +18,7 @@
 namespace {
 
 // The working copy holds at most a field of 80 bytes, a double-byte character typed into it and
-// its NUL; the caller's text may hold up to 91 bytes before the first redraw cuts it.
+// its NUL. The caller's text may hold up to 91 bytes before the first redraw cuts it.
 constexpr int bufferSize = 92;
 constexpr int lastColumn = 80;
 
@@ -32,8 +35,8 @@ bool isAcceptKey(int key) {
            key == keyRollDown;
 }
 
-// The first `keep` characters of copy, then `insert` (count bytes), then the text after the
-// first `skip` characters: the new working copy.
+// The new working copy: the first `keep` characters of copy, then `insert` (count bytes), then
+// the text after the first `skip` characters.
 void splice(char* copy, int keep, const char* insert, int count, int skip) {
     char built[bufferSize];
     const int head = bytesOfChars(copy, keep);

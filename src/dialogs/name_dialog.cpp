@@ -1,5 +1,5 @@
-// The name dialog: the prompt, the field found from the cursor's position after it, the line
-// editor offered again after every name that did not work, silently.
+// The name dialog: the prompt, then the field, found from the cursor's position after it.
+// The line editor is offered again after every name that did not work, silently.
 #include "dialogs/name_dialog.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// The number dialog: the prompt, the value's column found from where the console's cursor stands
-// after it (the first of the two spaces in the brackets), the value written with "%2d" before
-// every key.
+// The number dialog: the prompt, then the value written with "%2d" before every key.
+// The value's column is found from where the console's cursor stands after the prompt: the first
+// of the two spaces in the brackets.
 #include "dialogs/number_dialog.h"
 
 #include "console/cursor_query.h"

@@ -1,7 +1,14 @@
-// The palette editor on row 25: the entry number at column 10, its swatch (a box filled with the
-// entry's colour, x 104 to 119) under columns 14 and 15, the labels 赤: 緑: 青: at columns 19,
-// 29 and 39 in their colours, level k at column 10k + 24, and the blinking brackets of field f
-// (0 the entry number, 1 to 3 the levels) at columns 10f + 12 and 10f + 16.
+// The palette editor on row 25:
+//
+// | part                    | columns                                                             |
+// |-------------------------|---------------------------------------------------------------------|
+// | the entry number        | 10                                                                  |
+// | its swatch              | under 14 and 15: a box filled with the entry's colour, x 104 to 119 |
+// | the labels 赤: 緑: 青:  | 19, 29 and 39, each in its colour                                   |
+// | level k                 | 10k + 24                                                            |
+// | the brackets of field f | 10f + 12 and 10f + 16, blinking                                     |
+//
+// Field 0 is the entry number; fields 1 to 3 are the levels.
 #include "dialogs/palette_editor.h"
 
 #include "console/escape_sequences.h"

@@ -1,8 +1,10 @@
-// Embeds one file in the read-only data of an ELF binary, between the symbols NAME_start and
-// NAME_end that its reader declares (the text screen's font, the legend's font, the message
-// table). The build compiles this file once for each embedded file, passing its symbol name as
-// VILO_EMBED_NAME and its absolute path as VILO_EMBED_FILE (a string literal); VILO_EMBED_SIZE,
-// which the WebAssembly dialect needs, is not used here.
+// Embeds one file in the read-only data of an ELF binary. The file lies between the symbols
+// NAME_start and NAME_end that its reader declares. The files are the text screen's font, the
+// legend's font and the message table. The build compiles this file once for each embedded file.
+// It passes:
+// - VILO_EMBED_NAME: the symbol name;
+// - VILO_EMBED_FILE: the absolute path (a string literal).
+// VILO_EMBED_SIZE, which the WebAssembly dialect needs, is not used here.
 #if !defined(VILO_EMBED_NAME) || !defined(VILO_EMBED_FILE)
 #error "VILO_EMBED_NAME and VILO_EMBED_FILE must name the file to embed"
 #endif

@@ -1,8 +1,10 @@
-// Embeds one file in the read-only data of a WebAssembly binary, between the symbols
-// NAME_start and NAME_end that its reader declares: embedded_file_elf.cpp's job in the
-// assembler's WebAssembly dialect, whose data symbols each have a section and a size. The build
-// compiles this file once for each embedded file, passing its symbol name as VILO_EMBED_NAME, its
-// absolute path as VILO_EMBED_FILE (a string literal) and its size in bytes as VILO_EMBED_SIZE.
+// Embeds one file in the read-only data of a WebAssembly binary. The file lies between the
+// symbols NAME_start and NAME_end that its reader declares. This is embedded_file_elf.cpp's job
+// in the assembler's WebAssembly dialect, whose data symbols each have a section and a size.
+// The build compiles this file once for each embedded file. It passes:
+// - VILO_EMBED_NAME: the symbol name;
+// - VILO_EMBED_FILE: the absolute path (a string literal);
+// - VILO_EMBED_SIZE: the size in bytes.
 #if !defined(VILO_EMBED_NAME) || !defined(VILO_EMBED_FILE) || !defined(VILO_EMBED_SIZE)
 #error "VILO_EMBED_NAME, VILO_EMBED_FILE and VILO_EMBED_SIZE must name the file to embed"
 #endif

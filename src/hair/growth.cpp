@@ -1,5 +1,6 @@
-// The growth engine: the turtle, the sine table, and the growth pass that grows every planted
-// hair by 20 wiggling segments, waiting `speed` vertical retraces after each step.
+// The growth engine: the turtle, the sine table, and the growth pass.
+// The pass grows every planted hair by 20 wiggling segments. It waits `speed` vertical retraces
+// after each step.
 #include "hair/growth.h"
 
 #include "hair/growth_settings.h"
@@ -10,8 +11,9 @@
 
 Turtle turtle = {0, 0, 0};
 
-// Entry k is floor(127 sin k + 1/2) evaluated exactly: 30 and 150 degrees give 64, 210 and 330
-// give -63 (sine +-1/2 exactly), where floating point would land on the other side of the half.
+// Entry k is floor(127 sin k + 1/2) evaluated exactly.
+// - 30 and 150 degrees give 64; 210 and 330 give -63. Their sine is +-1/2 exactly.
+// - Floating point would land on the other side of the half there.
 // Each row starts at the degree in its comment.
 const SineTable sineTable = {
     0,    2,    4,    7,    9,    11,   13,   15,   18,   20,   // 0
@@ -78,8 +80,8 @@ constexpr int segmentDivisor = 20;
 constexpr int lineKind = 0;
 
 int16_t degreesIn360(int degrees) {
-    // A heading plus one turn is mostly within a turn of the range: one add or subtract, without
-    // a branch, brings it in; only larger angles take the division.
+    // A heading plus one turn is mostly within a turn of the range. One add or subtract, without
+    // a branch, brings it in. Only larger angles take the division.
     int reduced = degrees < 0           ? degrees + fullTurn
                   : degrees >= fullTurn ? degrees - fullTurn
                                         : degrees;
@@ -112,8 +114,8 @@ void turtleTurn(int16_t degrees) {
 
 namespace {
 
-// The body of turtleForward, inlined into the growth pass: the pass reads the new pen position
-// back at once, and reading two 16-bit fields just stored by a call stalls common processors.
+// The body of turtleForward, inlined into the growth pass. The pass reads the new pen position
+// back at once. Reading two 16-bit fields just stored by a call stalls common processors.
 [[gnu::always_inline]] inline void moveForward(int16_t n, int16_t colour) {
     const int16_t dx = scaled(n, sineTable[turtle.heading + cosineOffset]);
     const int16_t dy = scaled(n, sineTable[turtle.heading]);

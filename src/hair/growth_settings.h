@@ -1,4 +1,4 @@
-// The four growth settings: strands per hair, wiggle factor, strand colour and retraces waited
+// The four growth settings: strands per hair, wiggle factor, strand colour, and retraces waited
 // per growth step.
 #pragma once
 

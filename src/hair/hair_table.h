@@ -1,11 +1,12 @@
-// The table of planted hairs: room for 501 records (the planted hairs, then the working record
-// at index hairCount) and the count of planted hairs, 0 to 500.
+// The table of planted hairs, and the count of planted hairs (0 to 500).
+// The table has room for 501 records: the planted hairs, then the working record at index
+// hairCount.
 #pragma once
 
 #include <cstdint>
 
-// One hair: its root, the current end of the strand being grown, its planted length and its
-// direction in whole degrees counter-clockwise from the positive x axis.
+// One hair: its root, the current end of the strand being grown, and its planted length.
+// Also its direction, in whole degrees counter-clockwise from the positive x axis.
 struct HairRecord {
     int16_t rootX;
     int16_t rootY;
@@ -15,7 +16,7 @@ struct HairRecord {
     int16_t angle;
 };
 
-// The most hairs the table holds; the record after the last planted one is the working record.
+// The most hairs the table holds. The record after the last planted one is the working record.
 constexpr int hairLimit = 500;
 using HairTable = HairRecord[hairLimit + 1];
 

@@ -1,5 +1,5 @@
-// The palette model: the default palette, the working palette, and the analog palette registers
-// (entry number A8h, then green AAh, red ACh, blue AEh).
+// The palette model: the default palette, the working palette, and the analog palette registers.
+// The registers are: entry number A8h, then green AAh, red ACh, blue AEh.
 #include "picture/palette.h"
 
 #include "pc98/pc98.h"

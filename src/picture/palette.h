@@ -1,5 +1,5 @@
-// The palette model: the palette types, the default palette, the working palette and the two
-// operations that write the analog palette registers.
+// The palette model: the palette types, the default palette and the working palette.
+// Also the two operations that write the analog palette registers.
 #pragma once
 
 #include <cstdint>
@@ -23,12 +23,12 @@ extern const Palette defaultPalette;
 // The palette of the run. Whoever changes it writes the changed entries to the hardware.
 extern Palette workingPalette;
 
-// The working palette as the program starts: all entries black, until start-up copies the
-// default palette into it.
+// The working palette as the program starts: all entries black.
+// Start-up then copies the default palette into it.
 void resetWorkingPalette();
 
-// Writes one entry of the hardware palette: the entry number (index mod 16), then the green,
-// red and blue levels.
+// Writes one entry of the hardware palette. First the entry number (index mod 16), then the
+// green, red and blue levels.
 void setPaletteRegister(int index, int red, int green, int blue);
 // Writes all 16 entries of a palette to the hardware, entry 0 first.
 void applyPalette(const Palette& palette);

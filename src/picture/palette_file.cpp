@@ -1,5 +1,6 @@
-// Reading a palette file: its 48 words one at a time, taken apart into the entries' words by the
-// file's word order (picture/hsv, which alone spells it), then each entry converted into levels.
+// Reading a palette file. Its 48 words are read one at a time. The file's word order takes them
+// apart into the entries' words; picture/hsv alone spells that order. Then each entry is
+// converted into levels.
 #include "picture/palette_file.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 namespace {
 
-// Reads one little-endian word; false at the end of the file (a lone last byte is no word).
+// Reads one little-endian word. False at the end of the file; a lone last byte is no word.
 bool readWord(pc98::DosStream* stream, int16_t& word) {
     uint8_t bytes[2];
     if (pc98::streamRead(bytes, 2, 1, stream) != 1) return false;

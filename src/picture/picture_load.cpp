@@ -1,6 +1,9 @@
-// Loading a picture: the base name of the picture name, the plane files read into the picture
-// page (page 1), the planes without a file wiped, the palette file, and the interlaced page copy
-// that shows the picture on the display page.
+// Loading a picture, step by step:
+// - the base name of the picture name;
+// - the plane files, read into the picture page (page 1);
+// - the planes without a file, wiped;
+// - the palette file;
+// - the interlaced page copy, which shows the picture on the display page.
 #include "picture/picture_load.h"
 
 #include <cstdint>
@@ -118,10 +121,10 @@ int loadPlanes(const char* baseName) {
 
 namespace {
 
-// The interlaced order: for k = 0 to 199 the rows 2k (top) and 399 - 2k (bottom); in each, the
+// The interlaced order: for k = 0 to 199, the rows 2k (top) and 399 - 2k (bottom). In each, the
 // planes of the mask B, R, G, E. `visit(segment, top, bottom)` gets the offsets of the two rows in
-// that plane's segment and walks their bytes 0 to 79, top then bottom (inlined: the walk costs no
-// call per byte pair).
+// that plane's segment. It walks their bytes 0 to 79, top then bottom. It is inlined, so the walk
+// costs no call per byte pair.
 template <typename Visit> void walkInterlaced(int planeMask, Visit visit) {
     for (int k = 0; k < pictureRows / 2; ++k) {
         const uint16_t top = static_cast<uint16_t>(2 * k * rowBytes);

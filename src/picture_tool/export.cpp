@@ -1,5 +1,5 @@
-// Exporting a picture: the plane files through the palette file's levels (or the program's
-// default palette) into a PNG encoded by libvips in memory, then written whole.
+// Exporting a picture. The plane files go through the palette file's levels, or the program's
+// default palette. libvips encodes them into a PNG in memory. The PNG is then written whole.
 #include "picture_tool.h"
 #include "vips_support.h"
 #include "whole_file.h"

@@ -1,5 +1,7 @@
-// The importer's geometry: framing a source on the screen (fit, fill, the 4:3 display shape and the
-// gravity), the shrink allowed while loading and the taps of the resampler.
+// The importer's geometry:
+// - framing a source on the screen: fit, fill, the 4:3 display shape and the gravity;
+// - the shrink allowed while loading;
+// - the taps of the resampler.
 #include "geometry.h"
 
 #include <algorithm>
@@ -8,8 +10,8 @@
 namespace tool {
 namespace {
 
-// Where a span of `size` goes in `room` (or which part of `room` a span of `size` keeps): at the
-// start, the end or the middle.
+// Where a span of `size` goes in `room`: at the start, the end or the middle.
+// It also says which part of `room` a span of `size` keeps.
 double place(double room, double size, bool toStart, bool toEnd) {
     const double free = std::max(0.0, room - size);
     return toStart ? 0.0 : toEnd ? free : free / 2;

@@ -1,7 +1,9 @@
-// Importing an image: reading it with libvips (the stated size checked first, then loaded upright,
-// in sRGB, over black and shrunk while loading when it is far larger than needed), framing it and
-// handing its pixels to the import core (resampled into 640 x 400 in linear light, quantised to
-// 16 colours of 4-bit levels and dithered), then writing the planes and the palette file.
+// Importing an image, step by step:
+// 1. libvips reads it. The stated size is checked first. The image is then loaded upright, in
+//    sRGB and over black. It is shrunk while loading when it is far larger than needed.
+// 2. It is framed, and its pixels go to the import core. The core resamples them into 640 x 400
+//    in linear light. It quantises them to 16 colours of 4-bit levels and dithers them.
+// 3. The planes and the palette file are written.
 #include "import_core.h"
 #include "picture_tool.h"
 #include "png_chunks.h"
@@ -33,7 +35,7 @@ std::string notReadable(const std::string& path) {
            (reason.empty() ? "" : " (" + reason + ")");
 }
 
-// Loads the image upright, in sRGB, over black and as small as `geometry` allows, and frames it.
+// Loads the image upright, in sRGB, over black, and as small as `geometry` allows. Frames it.
 // Its stated size is checked before any pixel is decoded.
 bool loadImage(const std::string& path, const Geometry& geometry, Rgb& image, Framed& framed,
                std::string& error) {
@@ -79,8 +81,8 @@ bool loadImage(const std::string& path, const Geometry& geometry, Rgb& image, Fr
     const int boxHeight = std::max(1, static_cast<int>(std::ceil(height * shrink)));
     header.reset();
 
-    // Turned upright by its orientation, an embedded colour profile (or CMYK) converted to sRGB,
-    // shrunk on load where the format allows it (JPEG) and only ever shrunk.
+    // Turned upright by its orientation. An embedded colour profile (or CMYK) converted to sRGB.
+    // Shrunk on load where the format allows it (JPEG), and only ever shrunk.
     VipsRef loaded;
     if (vips_thumbnail(path.c_str(), loaded.out(), boxWidth, "height", boxHeight, "size",
                        VIPS_SIZE_DOWN, nullptr) != 0) {

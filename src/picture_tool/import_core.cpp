@@ -1,6 +1,8 @@
-// Framing, resampling and quantising decoded pixels into a plane picture: rows then columns
-// resampled in linear light, libimagequant asked for 16 colours with the ones found so far fixed
-// until every slot holds a distinct 4-bit colour, and the picture remapped with dithering to them.
+// Framing, resampling and quantising decoded pixels into a plane picture:
+// - rows then columns are resampled in linear light;
+// - libimagequant is asked for 16 colours, with the ones found so far fixed, until every slot
+//   holds a distinct 4-bit colour;
+// - the picture is remapped to them with dithering.
 #include "import_core.h"
 
 #include <libimagequant.h>
@@ -115,8 +117,8 @@ std::string liqError(const char* what, liq_error e) {
            std::to_string(static_cast<int>(e)) + ")";
 }
 
-// One round of the quantiser: up to 16 colours with `colours` among them, each new one snapped to
-// the nearest 4-bit levels and added when it is not there yet.
+// One round of the quantiser: up to 16 colours, with `colours` among them. Each new one is snapped
+// to the nearest 4-bit levels. It is added when it is not there yet.
 bool addColours(std::vector<uint8_t>& rgba, int width, int height, std::vector<Level3>& colours,
                 std::string& error) {
     LiqHandles q;
@@ -148,10 +150,10 @@ bool addColours(std::vector<uint8_t>& rgba, int width, int height, std::vector<L
     return true;
 }
 
-// 16 colours of 4-bit levels for the picture; black among them when `withBlack` (for the border
-// and the band). Colours the quantiser chose that snap to the same levels leave slots free: the
-// quantiser is asked again with the colours found so far fixed, until all 16 are used or it finds
-// nothing new.
+// 16 colours of 4-bit levels for the picture. Black is among them when `withBlack` (for the border
+// and the band). Colours the quantiser chose that snap to the same levels leave slots free. So the
+// quantiser is asked again with the colours found so far fixed. That goes on until all 16 are used
+// or it finds nothing new.
 bool chooseColours(std::vector<uint8_t>& rgba, int width, int height, bool withBlack,
                    std::vector<Level3>& colours, std::string& error) {
     colours.clear();
@@ -215,7 +217,7 @@ bool remap(std::vector<uint8_t>& rgba, int width, int height, Quantised& out, st
     return true;
 }
 
-// Darkest colour first, so that index 0 (border, band) is black when black was asked for.
+// Darkest colour first. So index 0 (border, band) is black when black was asked for.
 void sortByBrightness(Quantised& q) {
     std::vector<int> order(q.colours.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);

@@ -1,6 +1,7 @@
-// vilo-picture's command line: `import IMAGE BASE [--fit|--fill] [--gravity G] [--aspect A]
-// [--keep-band]` and `export BASE OUT.png`. Usage errors end with status 2, failures with status
-// 1, each as one line on standard error.
+// vilo-picture's command line:
+// - `import IMAGE BASE [--fit|--fill] [--gravity G] [--aspect A] [--keep-band]`;
+// - `export BASE OUT.png`.
+// Usage errors end with status 2, failures with status 1. Each is one line on standard error.
 #include "picture_tool.h"
 #include "vips_support.h"
 #include "whole_file.h"
@@ -52,8 +53,8 @@ int usageError(const std::string& message) {
     return 2;
 }
 
-// A file named that cannot serve (a picture's name that is a folder, a plane file that is a FIFO):
-// refused as bad arguments are, before anything is read or written.
+// A file named that cannot serve: a picture's name that is a folder, a plane file that is a FIFO.
+// It is refused as bad arguments are, before anything is read or written.
 int refused(const std::string& message) {
     std::fprintf(stderr, "vilo-picture: %s\n", message.c_str());
     return 2;

@@ -1,5 +1,5 @@
-// The walk over a PNG's chunks: each length and type read where the chunk starts, the next chunk
-// found past its data and CRC, until IEND or the end of the file.
+// The walk over a PNG's chunks, until IEND or the end of the file. Each length and type is read
+// where the chunk starts. The next chunk is found past its data and CRC.
 #include "png_chunks.h"
 
 #include <cstdint>

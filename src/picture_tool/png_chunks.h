@@ -1,6 +1,6 @@
-// Checking a PNG file's chunk lengths against the file's size before a decoder sees it: a chunk
-// that claims more bytes than the file holds (up to 2 GiB) sends a decoder allocating or skipping
-// that much.
+// Checking a PNG file's chunk lengths against the file's size, before a decoder sees it.
+// A chunk may claim more bytes than the file holds (up to 2 GiB). That sends a decoder allocating
+// or skipping that much.
 #pragma once
 
 #include <string>

@@ -6,16 +6,16 @@
 namespace tool {
 namespace {
 
-// libvips reports a loader's complaints as GLib warnings; they are kept for the message of a
-// failure instead of going to standard error on lines of their own.
+// libvips reports a loader's complaints as GLib warnings. They are kept for the message of a
+// failure, instead of going to standard error on lines of their own.
 std::mutex warningsLock;
 std::string warnings;
 
 void keepWarning(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
     std::lock_guard<std::mutex> hold(warningsLock);
     const std::string text = message ? message : "";
-    // A file is opened more than once (to sniff it, for its header, for its pixels): say each
-    // complaint once.
+    // A file is opened more than once: to sniff it, for its header, for its pixels. So each
+    // complaint is said once.
     if (warnings.size() > 400 ||
         ("\n" + warnings + "\n").find("\n" + text + "\n") != std::string::npos)
         return;

@@ -1,5 +1,7 @@
-// libvips for the tool: starting it with only the loaders that libvips fuzzes (the ones it does not
-// mark untrusted), its error text as one line, and an owned image reference.
+// libvips for the tool:
+// - starting it with only the loaders that libvips fuzzes (the ones it does not mark untrusted);
+// - its error text as one line;
+// - an owned image reference.
 #pragma once
 
 #include <vips/vips.h>
@@ -12,8 +14,8 @@ namespace tool {
 bool startVips(const char* argv0, std::string& error);
 void stopVips();
 
-// libvips' error text (or, without one, the warnings since the last call), cleared, as one line
-// ("" when there is none).
+// libvips' error text as one line, cleared. Without one, the warnings since the last call.
+// "" when there is none.
 std::string vipsMessage();
 
 // An image reference released when it goes.

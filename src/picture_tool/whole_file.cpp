@@ -1,5 +1,6 @@
-// Writing a file whole: a temporary beside the target created with the usual permissions, every
-// write and the flush to disk checked, then a rename; devices and pipes written straight.
+// Writing a file whole. A temporary is created beside the target with the usual permissions.
+// Every write and the flush to disk are checked, then comes a rename. Devices and pipes are
+// written straight.
 #include "whole_file.h"
 
 #include <cerrno>
@@ -46,7 +47,7 @@ bool writeWholeFile(const std::string& path, const uint8_t* bytes, size_t count,
         return false;
     }
     if (isDeviceOrPipe(path)) {
-        // A FIFO without a reader fails at once (ENXIO) instead of waiting for one; the writes
+        // A FIFO without a reader fails at once (ENXIO) instead of waiting for one. The writes
         // then block as usual.
         const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) {
@@ -65,8 +66,8 @@ bool writeWholeFile(const std::string& path, const uint8_t* bytes, size_t count,
         return ok;
     }
 
-    // A name of our own beside the target; O_EXCL never reuses someone else's file, and the
-    // mode 0666 is narrowed by the umask as for any new file.
+    // A name of our own beside the target. O_EXCL never reuses someone else's file. The mode
+    // 0666 is narrowed by the umask, as for any new file.
     std::string temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {

@@ -1,5 +1,5 @@
-// Writing a file whole or not at all: to a new name beside it, checked to the last byte, then
-// renamed into place; a device or pipe (/dev/stdout, /dev/full) is written straight.
+// Writing a file whole or not at all. It goes to a new name beside it, is checked to the last
+// byte, then renamed into place. A device or pipe (/dev/stdout, /dev/full) is written straight.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +12,8 @@ namespace tool {
 bool isDeviceOrPipe(const std::string& path);
 
 // Writes `count` bytes to `path`. A new file gets the permissions the umask gives a new file
-// (0644 under umask 022). On failure (a message naming `path` in `error`) nothing is left
-// behind: an earlier file at `path` stays as it was.
+// (0644 under umask 022). On failure, `error` holds a message naming `path`. Nothing is left
+// behind then: an earlier file at `path` stays as it was.
 bool writeWholeFile(const std::string& path, const uint8_t* bytes, size_t count,
                     std::string& error);
 

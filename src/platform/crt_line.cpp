@@ -1,6 +1,10 @@
-// The CRT BIOS line call (INT 18h, AH = 47h) and its 74-byte drawing block in the data segment:
-// zero except byte 2 = 1, the end points in words 8, 10, 22 and 24, the line pattern in word
-// 32 and the shape in byte 40 (1 a line, 2 a box). CX selects the drawing mode.
+// The CRT BIOS line call (INT 18h, AH = 47h) and its 74-byte drawing block in the data segment.
+// The block is zero except for these:
+// - byte 2 = 1;
+// - the end points in words 8, 10, 22 and 24;
+// - the line pattern in word 32;
+// - the shape in byte 40: 1 a line, 2 a box.
+// CX selects the drawing mode.
 #include "platform/crt_line.h"
 
 #include "pc98/pc98.h"

@@ -1,5 +1,5 @@
-// The display hardware: the graphics GDC command port (A2h), the access page port (A6h) and the
-// GDC status port (60h) with its vertical retrace flag.
+// The display hardware: the graphics GDC command port (A2h) and the access page port (A6h).
+// Also the GDC status port (60h) with its vertical retrace flag.
 #include "platform/display.h"
 
 #include "pc98/pc98.h"

@@ -1,4 +1,4 @@
-// The display hardware besides the palette: the graphics display switch, the access page and
+// The display hardware besides the palette: the graphics display switch, the access page, and
 // the vertical retrace flag.
 #pragma once
 

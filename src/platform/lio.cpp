@@ -1,7 +1,8 @@
-// The LIO graphics BIOS calls: the work area (5,136 bytes from the near heap, its work segment
-// one paragraph past the block's start), the vectors A0h-AFh, C5h and CEh with the ones they
-// replaced, and the parameter blocks written at offset 0 of the work segment (words
-// little-endian).
+// The LIO graphics BIOS calls:
+// - the work area: 5,136 bytes from the near heap, its work segment one paragraph past the
+//   block's start;
+// - the vectors A0h-AFh, C5h and CEh, with the ones they replaced;
+// - the parameter blocks, written at offset 0 of the work segment (words little-endian).
 #include "platform/lio.h"
 
 #include "pc98/dos_crt.h"
@@ -65,7 +66,7 @@ void writeVector(int vector, pc98::FarAddress address) {
 }
 
 // Block writes and calls before lioInstall has set the work segment would land in the interrupt
-// table at 0000h:0000h; they do nothing instead.
+// table at 0000h:0000h. They do nothing instead.
 void blockByte(int offset, int value) {
     if (lioWorkArea.segment == 0) return;
     pc98::pokeByte(lioWorkArea.segment, static_cast<uint16_t>(offset), static_cast<uint8_t>(value));
@@ -183,7 +184,7 @@ void lioClear() {
     lioCall(gcls);
 }
 
-// Growth draws hundreds of thousands of lines: the block is written through one far pointer.
+// Growth draws hundreds of thousands of lines. So the block is written through one far pointer.
 void lioLine(int x1, int y1, int x2, int y2, int colour, int kind, int s, uint16_t pattern) {
     if (kind < 0 || kind >= lineKindCount) return; // no such kind: nothing is drawn
     if (lioWorkArea.segment == 0) return;          // before lioInstall: see blockByte

@@ -1,5 +1,5 @@
-// The LIO graphics BIOS as the program uses it: its work area, its interrupt vectors, and the
-// calls GINIT, GSCREEN, GVIEW, GCOLOR1, GCLS and GLINE with their parameter blocks.
+// The LIO graphics BIOS as the program uses it: its work area and its interrupt vectors.
+// Also the calls GINIT, GSCREEN, GVIEW, GCOLOR1, GCLS and GLINE with their parameter blocks.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +12,16 @@ struct LioWorkArea {
 };
 extern LioWorkArea lioWorkArea;
 
-// Places the LIO's static data in the data segment: the 4-byte pattern block and the interrupt
+// Places the LIO's static data in the data segment: the 4-byte pattern block, and the interrupt
 // return that vector C5h is pointed at.
 void placeLioData();
 // The offset of the pattern block in the data segment, the pattern argument of every lioLine.
 uint16_t lioPatternBlock();
 
-// Takes the work area from the heap, points vectors A0h to AFh and CEh at the ROM's entries and
-// C5h at a do-nothing handler (keeping the vectors it replaces), and calls GINIT. 0 when there
-// is no memory for the work area (nothing is changed then), else 1.
+// Takes the work area from the heap.
+// Points vectors A0h to AFh and CEh at the ROM's entries, and C5h at a do-nothing handler.
+// It keeps the vectors it replaces. Then it calls GINIT.
+// Returns 1, or 0 when there is no memory for the work area (nothing is changed then).
 int lioInstall();
 // Puts back the vectors that lioInstall replaced; nothing when it did not install.
 void lioRestoreVectors();
@@ -35,6 +36,7 @@ void lioView(int x1, int y1, int x2, int y2);
 void lioColor(int background, int foreground, int paletteMode);
 // GCLS: the access page (within the view) in the background colour.
 void lioClear();
-// GLINE from (x1, y1) to (x2, y2) in a colour: kind 0 a line, 2 a solid box, 5 a box filled with
-// colour s; pattern is the pattern block's offset in the data segment.
+// GLINE from (x1, y1) to (x2, y2) in a colour.
+// - `kind` 0 draws a line, 2 a solid box, 5 a box filled with colour s.
+// - `pattern` is the pattern block's offset in the data segment.
 void lioLine(int x1, int y1, int x2, int y2, int colour, int kind, int s, uint16_t pattern);

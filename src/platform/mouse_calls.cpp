@@ -1,5 +1,5 @@
-// The program's calls of the mouse driver: the function number in AX, its arguments in BX, CX and
-// DX, and for the poll the buttons in AX and BX and the position in CX and DX.
+// The program's calls of the mouse driver. The function number goes in AX, its arguments in BX,
+// CX and DX. The poll returns the buttons in AX and BX and the position in CX and DX.
 #include "platform/mouse_calls.h"
 
 #include "pc98/pc98.h"

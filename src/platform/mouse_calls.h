@@ -1,5 +1,7 @@
-// The mouse driver as the program uses it (INT 33h): the presence test, the set-up call, placing
-// the pointer, showing and hiding it, and the poll that fills MouseState.
+// The mouse driver as the program uses it (INT 33h):
+// - the presence test and the set-up call;
+// - placing the pointer, showing and hiding it;
+// - the poll that fills MouseState.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +25,7 @@ int mouseReset();
 void mouseConfigure(int value);
 // Function 4: the pointer to (x, y).
 void mouseSetPosition(int x, int y);
-// Function (visible + 2) mod 2: 1 shows the pointer; 0, the driver's initialisation call, takes
+// Function (visible + 2) mod 2. 1 shows the pointer. 0 (the driver's initialisation call) takes
 // it off the screen.
 void setMouseCursor(int visible);
 // Function 3: the buttons and the position into mouseState.

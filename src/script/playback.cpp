@@ -1,8 +1,10 @@
-// Hair script playback: reading a script line by line (blanks removed, but for those inside an F
-// line's picture name; pieces of at most 253 characters, the first character choosing the kind,
-// comma-separated fields), taking over its
-// picture, palette entries, settings and hairs, then growing the hairs `density` times under the
-// caption "... を再生中！！", and forgetting the hairs.
+// Hair script playback. A script is read line by line:
+// - blanks are removed, but for those inside an F line's picture name;
+// - a line is read in pieces of at most 253 characters;
+// - the first character chooses the kind of line;
+// - fields are comma-separated.
+// Playback takes over the script's picture, palette entries, settings and hairs. It then grows
+// the hairs `density` times under the caption "... を再生中！！". Then it forgets the hairs.
 #include "script/playback.h"
 
 #include <cstdint>
@@ -20,8 +22,8 @@
 
 namespace {
 
-// A line is read in pieces of at most 253 characters into a 256-byte buffer; a field is copied
-// into a second buffer of 256 bytes.
+// A line is read in pieces of at most 253 characters into a 256-byte buffer.
+// A field is copied into a second buffer of 256 bytes.
 constexpr int bufferSize = 256;
 constexpr int pieceLength = 253;
 char lineBuffer[bufferSize];
@@ -36,8 +38,8 @@ const char* const cannotOpenMessage = "ファイルが読み込めません."_sj
 const char* const wrongLineMessage = "記述に誤りがあります. 何かキーを押してください."_sj;
 const char* const captionTail = " を再生中！！"_sj;
 
-// The characters removed from every line before it is read, wherever they stand; an F line's
-// picture name keeps those between its first and last other characters.
+// The characters removed from every line before it is read, wherever they stand.
+// An F line's picture name keeps those between its first and last other characters.
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
@@ -48,8 +50,9 @@ char kindOf(const char* piece) {
     return *piece;
 }
 
-// Field 2 of an F line as it stands in the piece read, into fieldBuffer, without the blanks before
-// and after it: a picture name keeps the blanks inside it ("My Pics/FACE"), as F8 writes it.
+// Field 2 of an F line as it stands in the piece read, into fieldBuffer.
+// The blanks before and after it are dropped. A picture name keeps the blanks inside it
+// ("My Pics/FACE"), as F8 writes it.
 void pictureNameOf(const char* piece) {
     nthField(fieldBuffer, piece, fieldSeparator, 2);
     int end = 0;
@@ -61,8 +64,8 @@ void pictureNameOf(const char* piece) {
     for (int i = 0; i <= end - start; ++i) fieldBuffer[i] = fieldBuffer[start + i];
 }
 
-// Field n read as a decimal integer (optional sign, then digits up to the first other character;
-// anything else reads 0), reduced modulo 65536 into a signed 16-bit value.
+// Field n read as a decimal integer: an optional sign, then digits up to the first other
+// character. Anything else reads 0. The number is reduced modulo 65536 into a signed 16-bit value.
 int16_t fieldValue(const char* line, int n) {
     nthField(fieldBuffer, line, fieldSeparator, n);
     const char* p = fieldBuffer;

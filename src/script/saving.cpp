@@ -1,7 +1,11 @@
-// The hair script as saved: the F line with the picture name, 16 P lines, M, C, I and S, and a
-// K line per planted hair in table order, numbers right-aligned in 2 or 3 columns. The file is
-// replaced only when every line was written and it was closed without error; otherwise the name
-// dialog asks again, as for a name that cannot be created.
+// The hair script as saved:
+// - the F line with the picture name;
+// - 16 P lines;
+// - M, C, I and S;
+// - a K line per planted hair, in table order.
+// Numbers are right-aligned in 2 or 3 columns. The file is replaced only when every line was
+// written and it was closed without error. Otherwise the name dialog asks again, as for a name
+// that cannot be created.
 #include "script/saving.h"
 
 #include "app/editor.h"

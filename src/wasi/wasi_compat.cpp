@@ -133,9 +133,9 @@ extern "C" int sigemptyset(sigset_t* set) {
     return 0;
 }
 
-// WASI has no current folder of its own: wasi-libc starts every program in "/". A runner that
-// names the folder the program was started in (PWD, as run_wasi.mjs does) has it taken as the
-// current folder before main, so relative names mean what they do natively.
+// WASI has no current folder of its own: wasi-libc starts every program in "/". A runner may name
+// the folder the program was started in (PWD, as run_wasi.mjs does). That folder is taken as the
+// current folder before main. So relative names mean what they do natively.
 __attribute__((constructor)) static void startInTheRunnersFolder() {
     const char* pwd = std::getenv("PWD");
     if (pwd && *pwd == '/') ::chdir(pwd);

@@ -1,9 +1,12 @@
-// What the POSIX calls vilo's native code makes need on wasm32-wasi and wasi-libc leaves out,
-// given by the web build to every source it compiles (-include), so that the native code stays as
-// it is: realpath (wasi-libc has none), file owners and modes (WASI has neither: taking the
-// earlier file's succeeds and changes nothing; stat and lstat report the permission bits that
-// access() finds, where WASI's report none and every file would look read-only) and sigaction
-// (nothing sends a WASI program a signal: catching one installs nothing).
+// The POSIX calls vilo's native code makes that wasi-libc leaves out on wasm32-wasi.
+// The web build gives this header to every source it compiles (-include).
+// So the native code stays as it is.
+// - realpath: wasi-libc has none.
+// - File owners and modes: WASI has neither. Taking the earlier file's succeeds and changes
+//   nothing.
+// - stat and lstat: WASI's report no permission bits, so every file would look read-only.
+//   These report the permission bits that access() finds.
+// - sigaction: nothing sends a WASI program a signal. Catching one installs nothing.
 #pragma once
 
 #include <signal.h>
@@ -17,7 +20,7 @@ extern "C" {
 #endif
 
 // The absolute name of `path` with "." and ".." gone and symbolic links followed, into
-// `resolved` (PATH_MAX bytes); nullptr with errno when a part of it does not exist.
+// `resolved` (PATH_MAX bytes). Nullptr with errno when a part of it does not exist.
 char* realpath(const char* __restrict path, char* __restrict resolved);
 int fchown(int fd, uid_t owner, gid_t group);
 int fchmod(int fd, mode_t mode);

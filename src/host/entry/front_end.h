@@ -1,6 +1,7 @@
-// The seam between vilo's entry and its real-time front end: the window natively (through the
-// window module's loader), the page in the WebAssembly build. Each build links one of them; a
-// build without a window links none.
+// The seam between vilo's entry and its real-time front end:
+// - natively, the window, through the window module's loader;
+// - in the WebAssembly build, the page.
+// Each build links one of them. A build without a window links none.
 #pragma once
 
 #include "host/run/run_host.h"
@@ -10,7 +11,7 @@
 
 namespace host {
 
-// Opens the front end: nullptr with a one-line message when it cannot open.
+// Opens the front end. Nullptr with a one-line message when it cannot open.
 std::unique_ptr<RunHost> openFrontEnd(const Options& options, std::string& error);
 
 } // namespace host

@@ -1,6 +1,8 @@
-// vilo's entry: makes sure of the standard descriptors, reads the command line, opens the window
-// (from the window module, loaded only then) or the headless runner and the run's files, switches
-// the machine on and hands over to the program.
+// vilo's entry, step by step:
+// 1. It makes sure of the standard descriptors and reads the command line.
+// 2. It opens the window or the headless runner, and the run's files. The window comes from the
+//    window module, loaded only then.
+// 3. It switches the machine on and hands over to the program.
 #include "host/entry/front_end.h"
 #include "host/run/headless_host.h"
 #include "host/run/options.h"
@@ -21,7 +23,7 @@
 namespace {
 
 // A standard descriptor closed at start would be taken by the next file opened (the trace, the
-// console log) and the terminal output would land in it: each closed one gets /dev/null.
+// console log). The terminal output would then land in it. So each closed one gets /dev/null.
 void openClosedStandardDescriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1) continue;
@@ -30,8 +32,8 @@ void openClosedStandardDescriptors() {
     }
 }
 
-// SIGINT (Ctrl+C in the terminal), SIGTERM and SIGHUP end the run as the close button does: the
-// program's way out runs at the next call into the machine. switchOff only sets a flag.
+// SIGINT (Ctrl+C in the terminal), SIGTERM and SIGHUP end the run as the close button does.
+// The program's way out runs at the next call into the machine. switchOff only sets a flag.
 volatile std::sig_atomic_t endSignalled = 0; // a signal came before the machine was on
 
 void onEndSignal(int) {
@@ -39,8 +41,7 @@ void onEndSignal(int) {
     pc98::switchOff();
 }
 
-// Without SA_RESTART, so that a read the run waits in (a tape from a pipe) returns and the run
-// ends.
+// Without SA_RESTART. So a read the run waits in (a tape from a pipe) returns, and the run ends.
 void catchEndSignals() {
     struct sigaction action {};
     action.sa_handler = onEndSignal;
@@ -49,8 +50,8 @@ void catchEndSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-// A pipe whose reader has gone (`--trace /dev/stdout | head`) fails its writes with EPIPE, which
-// the outputs report at the end like any write error, instead of killing the process with the
+// A pipe whose reader has gone (`--trace /dev/stdout | head`) fails its writes with EPIPE.
+// The outputs report that at the end like any write error. It does not kill the process with the
 // other outputs unfinished.
 void ignoreBrokenPipes() {
     std::signal(SIGPIPE, SIG_IGN);
@@ -95,12 +96,12 @@ int main(int argc, char** argv) {
         return fail("this vilo is built without a window; run with --headless");
 #endif
     }
-    // The input tape, and every output started: one that cannot be read or created ends the run
+    // The input tape, and every output started. One that cannot be read or created ends the run
     // before anything runs.
     if (!runner->openFiles(error)) return fail(error);
     if (!pc98::powerOn(runner->machineConfig(), *runner, error)) return fail(error);
 
-    // Switching on cleared the flag of a signal that came before: the way out runs at once.
+    // Switching on cleared the flag of a signal that came before. So the way out runs at once.
     if (endSignalled) pc98::switchOff();
 
     std::vector<char*> args;

@@ -1,8 +1,8 @@
-// The page's host: the real-time host's front end in the WebAssembly build, where the window
-// module is natively. The page shows the composed screen on its canvas. It takes the keys, typed
-// text and mouse on it, and sounds the beep. Its JavaScript gives the clock and the sleeps, through
-// the imports of page_imports.h. The clock is real time, so the machine keeps the PC-9801's pace
-// as in the window.
+// The page's host: the real-time host's front end in the WebAssembly build. It stands where the
+// window module is natively. The page shows the composed screen on its canvas. It takes the keys,
+// typed text and mouse on it, and sounds the beep. Its JavaScript gives the clock and the sleeps,
+// through the imports of page_imports.h. The clock is real time. So the machine keeps the
+// PC-9801's pace, as in the window.
 //
 // A page without a thread of its own for the program runs vilo-async.wasm. (It has no
 // cross-origin isolation, so no Atomics.wait.) That module is this one made resumable by
@@ -10,7 +10,7 @@
 // - its wait unwinds the stack into a buffer of the host's;
 // - the host names the buffer to the page when it starts (resumable(buffer, size));
 // - the page resumes the run when the sleep is over.
-// The buffer is given by an import: a command module's other exports would run the constructors
+// The buffer is given by an import. A command module's other exports would run the constructors
 // again.
 #include "host/entry/front_end.h"
 #include "host/page/page_imports.h"
@@ -62,8 +62,9 @@ class PageHost : public RealtimeHost {
         composeLastScreen(*shot_);
         vilo_page_shot(shot_->pixels);
     }
-    // A screenshot asked for after input the program has not yet answered waits until the program
-    // waits for input with nothing pending, as a tape's shot does: it shows what that input did.
+    // A screenshot may be asked for after input the program has not yet answered. It waits until
+    // the program waits for input with nothing pending, as a tape's shot does. So it shows what
+    // that input did.
     void shotAsked(bool afterInput) override {
         if (inputSinceIdle_ || afterInput)
             shotPending_ = true;
@@ -128,8 +129,8 @@ void PageHost::updateLegend() {
                      legendTakesName() ? 1 : 0);
 }
 
-// Delivers the page's input a line at a time. A line with a button ends the batch, so that a
-// click's press and release reach the program one at a time. True when input was delivered.
+// Delivers the page's input a line at a time. A line with a button ends the batch. So a click's
+// press and release reach the program one at a time. True when input was delivered.
 bool PageHost::takeInput() {
     char buffer[4096];
     for (int n; (n = vilo_page_input(buffer, sizeof buffer)) > 0;)
@@ -151,7 +152,7 @@ bool PageHost::takeInput() {
 
 } // namespace
 
-// The WebAssembly build loads no module: the page's host is linked in and opens where the window
+// The WebAssembly build loads no module. The page's host is linked in, and opens where the window
 // would.
 std::unique_ptr<RunHost> openFrontEnd(const Options& options, std::string& error) {
     if (!vilo_page_attached()) {

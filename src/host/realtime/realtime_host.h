@@ -1,6 +1,8 @@
-// The real-time host: what the window and the page both do on top of the run. The user's input
-// is delivered with the house's rules, the legend follows row 25, and each composed frame is handed
-// over once. A front end adds only its platform: SDL's window and events, or the page's messages.
+// The real-time host: what the window and the page both do on top of the run.
+// - The user's input is delivered with the house's rules.
+// - The legend follows row 25.
+// - Each composed frame is handed over once.
+// A front end adds only its platform: SDL's window and events, or the page's messages.
 #pragma once
 
 #include "host/run/run_host.h"
@@ -28,8 +30,8 @@ class RealtimeHost : public RunHost {
     // False when there is no character to type.
     bool userText(const std::vector<std::string>& characters);
     void userByte(uint8_t byte);
-    // A press always reaches the machine. A release reaches it only for a button it has down, so
-    // that no button stays down and no stray release reaches the program.
+    // A press always reaches the machine. A release reaches it only for a button it has down.
+    // So no button stays down, and no stray release reaches the program.
     bool buttonReaches(pc98::MouseButton button, bool down) const {
         return down || buttonDown(button);
     }
@@ -42,20 +44,23 @@ class RealtimeHost : public RunHost {
         Input,  // keys, text, motion or close: more may follow in the same batch
         Button, // a button: the program must see it before the next input is taken
     };
-    // Delivers one line of the tape's language as the user's input. A line the language does
-    // not read is left out; a `wait` is ignored; a `shot` goes to shotAsked.
+    // Delivers one line of the tape's language as the user's input.
+    // - A line the language does not read is left out.
+    // - A `wait` is ignored.
+    // - A `shot` goes to shotAsked.
     Took userLine(const std::string& line);
     // A `shot` in a line of input: `afterInput` when the same line delivered input before it.
     virtual void shotAsked(bool afterInput) { (void)afterInput; }
 
-    // Composes the frame of the current retrace (and records it with --record). True when it
-    // differs from the frame shown: it is then the frame shown, and previousFrame the one before.
+    // Composes the frame of the current retrace, and records it with --record.
+    // True when it differs from the frame shown. It is then the frame shown, and previousFrame
+    // the one before.
     bool takeNewFrame();
     const pc98::ScreenImage& shownFrame() const { return *shown_; }
     const pc98::ScreenImage& previousFrame() const { return *composed_; }
 
     // The legend for row 25 as it reads now. True when it changed since the last call. A row
-    // emptied for a moment keeps the legend it had, so that the legend does not flicker.
+    // emptied for a moment keeps the legend it had. So the legend does not flicker.
     bool followLegend();
     const Legend& legend() const { return legend_; }
     // Whether the line editor takes a name now: the dialog's message has a name typed into it.

@@ -1,6 +1,6 @@
-// The --record GIF: pictures timed in retraces turned into GIF frames with delays in hundredths,
-// each frame only the rectangle that changed, written with giflib through an OutputFile that is
-// put in place at the end.
+// The --record GIF. Pictures timed in retraces are turned into GIF frames with delays in
+// hundredths. Each frame is only the rectangle that changed. giflib writes them through an
+// OutputFile that is put in place at the end.
 #include "host/run/gif_recorder.h"
 
 #include "common/output_file.h"
@@ -22,7 +22,7 @@ constexpr int width = pc98::screenWidth;
 constexpr int height = pc98::screenHeight;
 // In the indices of a rectangle: a pixel that has not changed (shown transparent).
 constexpr uint8_t unchangedMark = 255;
-// A frame's own colours: at most 255, so that the transparent slot fits in 256.
+// A frame's own colours: at most 255. So the transparent slot fits in 256.
 constexpr int maxColours = 255;
 
 int findColour(const uint32_t* colours, int count, uint32_t colour) {
@@ -73,7 +73,7 @@ bool rowsEqual(const pc98::ScreenImage& a, const pc98::ScreenImage& b, int y) {
     return std::memcmp(row(a, y), row(b, y), width * sizeof(uint32_t)) == 0;
 }
 
-// The bounding rectangle of the pixels in which two pictures differ; false when they are equal.
+// The bounding rectangle of the pixels in which two pictures differ. False when they are equal.
 bool changedRect(const pc98::ScreenImage& a, const pc98::ScreenImage& b, int& left, int& top,
                  int& right, int& bottom) {
     top = 0;
@@ -189,8 +189,8 @@ bool GifRecorder::finish(uint64_t endRetrace, std::string& error) {
     return file_->commit(error);
 }
 
-// Fills indices_ with the pixels of `rect` as indices into `colours`, which gathers the colours
-// met; with `markUnchanged`, pixels equal to the canvas get unchangedMark instead.
+// Fills indices_ with the pixels of `rect` as indices into `colours`. `colours` gathers the
+// colours met. With `markUnchanged`, pixels equal to the canvas get unchangedMark instead.
 void GifRecorder::collectIndices(const pc98::ScreenImage& image, const Rect& rect,
                                  bool markUnchanged, ColourTable& colours) {
     indices_.resize(static_cast<size_t>(rect.width) * rect.height);
@@ -221,8 +221,8 @@ void GifRecorder::collectIndices(const pc98::ScreenImage& image, const Rect& rec
     }
 }
 
-// One picture shown for `delay` hundredths: its frame, and empty frames for what a frame's delay
-// cannot hold.
+// One picture shown for `delay` hundredths. It gets its frame, and empty frames for what a
+// frame's delay cannot hold.
 void GifRecorder::writePicture(const pc98::ScreenImage& image, int64_t delay) {
     if (!failure_.empty()) return;
     const int first = static_cast<int>(std::min<int64_t>(delay, gifMaxDelay));
@@ -283,8 +283,10 @@ bool GifRecorder::writeScreen(const ColourTable& table) {
     return true;
 }
 
-// A frame of indices_ at `rect`: its control block (delay, transparency, do not dispose), its
-// descriptor with the local table if any, and its pixels.
+// A frame of indices_ at `rect`:
+// - its control block: delay, transparency, do not dispose;
+// - its descriptor, with the local table if any;
+// - its pixels.
 bool GifRecorder::writeImage(const Rect& rect, const ColourTable* local, int delay,
                              int transparent) {
     GraphicsControlBlock control;

@@ -1,20 +1,25 @@
-// The --record GIF: the screen as presented, one picture per retrace that showed something new,
-// each kept on for as long as it was on the display. Written to a temporary file beside the final
-// one and renamed when the run ends, so a half-written GIF never carries the final name (a device
-// or FIFO is written in place).
+// The --record GIF: the screen as presented. It holds one picture per retrace that showed
+// something new. Each is kept on for as long as it was on the display. The GIF is written to a
+// temporary file beside the final one and renamed when the run ends. So a half-written GIF never
+// carries the final name. A device or FIFO is written in place.
 //
-// Timing: a picture first presented at retrace r starts at round((r - r0) * 100 / pc98::frameRate)
-// hundredths of a second, r0 being the first recorded retrace, and lasts until the start of the
-// next different picture. Rounding the running total rather than each duration keeps the whole
-// recording as long as the run. Browsers show delays of 0 or 1 hundredths as if they were 10, so
-// a picture that would last less than 2 hundredths is not written: the next picture takes over
-// its start (and, being encoded against the last picture written, shows its changes too).
+// Timing:
+// - A picture first presented at retrace r starts at round((r - r0) * 100 / pc98::frameRate)
+//   hundredths of a second. r0 is the first recorded retrace.
+// - It lasts until the start of the next different picture.
+// - The running total is rounded rather than each duration. That keeps the whole recording as
+//   long as the run.
+// - Browsers show delays of 0 or 1 hundredths as if they were 10. So a picture that would last
+//   less than 2 hundredths is not written. The next picture takes over its start. It is encoded
+//   against the last picture written, so it shows its changes too.
 //
-// Encoding: the first picture fills the 640 x 400 frame and sets the global colour table; each
-// later one covers only the rectangle that differs from what the GIF shows by then, with the
-// unchanged pixels inside it transparent and "do not dispose", so a slowly growing picture costs
-// little per frame. A frame whose colours are not all in the global table brings its own. The
-// GIF plays once and then keeps showing its last picture.
+// Encoding:
+// - The first picture fills the 640 x 400 frame and sets the global colour table.
+// - Each later one covers only the rectangle that differs from what the GIF shows by then. The
+//   unchanged pixels inside it are transparent, and the frame is "do not dispose". So a slowly
+//   growing picture costs little per frame.
+// - A frame whose colours are not all in the global table brings its own.
+// The GIF plays once and then keeps showing its last picture.
 #pragma once
 
 #include "pc98/machine.h"
@@ -30,7 +35,7 @@ namespace host {
 
 // The shortest delay written, in hundredths of a second.
 constexpr int gifMinDelay = 2;
-// The longest delay one GIF frame can hold; a longer stay is continued by empty frames.
+// The longest delay one GIF frame can hold. Empty frames continue a longer stay.
 constexpr int gifMaxDelay = 65535;
 
 // Hundredths of a second in `retraces` retraces, rounded to the nearest.
@@ -46,16 +51,16 @@ class GifRecorder {
     GifRecorder(const GifRecorder&) = delete;
     GifRecorder& operator=(const GifRecorder&) = delete;
 
-    // Creates the temporary file beside `path`. False with a one-line message on failure. With
-    // `loop` the GIF asks viewers to play it over and over (the NETSCAPE2.0 application
-    // extension, count 0); without, it plays once.
+    // Creates the temporary file beside `path`. False with a one-line message on failure.
+    // With `loop` the GIF asks viewers to play it over and over (the NETSCAPE2.0 application
+    // extension, count 0). Without, it plays once.
     bool open(const std::string& path, std::string& error, bool loop = false);
     // The picture presented at retrace number `retrace` (numbers never go down). An identical
     // picture only lengthens the one before.
     void addFrame(const pc98::ScreenImage& image, uint64_t retrace);
-    // The last picture stays until retrace `endRetrace` (at least one retrace); the GIF is closed
-    // and renamed to its final name. False with a one-line message when any of it failed; then
-    // no file is left.
+    // The last picture stays until retrace `endRetrace` (at least one retrace). The GIF is closed
+    // and renamed to its final name. False with a one-line message when any of it failed. Then no
+    // file is left.
     bool finish(uint64_t endRetrace, std::string& error);
     // GIF frames written so far (a picture held past the longest delay counts more than once).
     int framesWritten() const { return framesWritten_; }

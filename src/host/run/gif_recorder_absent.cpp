@@ -1,5 +1,5 @@
-// The --record GIF in a build without giflib (the WebAssembly build): asking for one ends the run
-// before anything runs, as an output that cannot be created does.
+// The --record GIF in a build without giflib (the WebAssembly build).
+// Asking for one ends the run before anything runs, as an output that cannot be created does.
 #include "host/run/gif_recorder.h"
 
 #include "common/output_file.h"

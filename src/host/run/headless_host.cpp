@@ -1,6 +1,7 @@
-// The headless runner: virtual time that advances only when the machine sleeps, so a retrace wait
-// takes no real time (a tape's wait jumps to its end); no window and no sound. Frames are composed
-// only for --record, and only when they can have changed. The run ends when the tape runs out.
+// The headless runner: no window and no sound.
+// Its virtual time advances only when the machine sleeps. So a retrace wait takes no real time;
+// a tape's wait jumps to its end. Frames are composed only for --record, and only when they can
+// have changed. The run ends when the tape runs out.
 #include "host/run/headless_host.h"
 
 #include <cstdint>
@@ -17,8 +18,8 @@ class HeadlessHost : public RunHost {
     void waitUntil(uint64_t deadline) override {
         if (deadline > time_) time_ = deadline;
     }
-    // A frame is composed only when it can differ from the last one composed: an equal frame
-    // only lengthens the last, so the recorder needs to see the changed ones alone.
+    // A frame is composed only when it can differ from the last one composed. An equal frame
+    // only lengthens the last. So the recorder needs to see the changed ones alone.
     void presentFrame() override {
         if (!recording()) return;
         if (!frame_) frame_ = std::make_unique<pc98::ScreenImage>();

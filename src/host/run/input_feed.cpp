@@ -1,5 +1,7 @@
-// The input tape taken a step at a time at the machine's input waits, headless playback's waits
-// past the tape answered, and the reports of the prompts answered.
+// The input feed:
+// - the input tape, taken a step at a time at the machine's input waits;
+// - headless playback's waits past the tape, answered;
+// - the reports of the prompts answered.
 #include "host/run/input_feed.h"
 
 #include "common/sjis.h"
@@ -15,10 +17,11 @@
 namespace host {
 namespace {
 
-// The report of the prompt shown now: the message line (in English from the message table, unless
-// the user reads Japanese) and, while the program reads a text file (a script), that file's name
-// and the line it read last, as a compiler names a line. A Japanese prompt may end by naming that
-// file after a colon, which the prefix says already.
+// The report of the prompt shown now:
+// - the message line, in English from the message table unless the user reads Japanese;
+// - while the program reads a text file (a script), that file's name and the line it read last,
+//   as a compiler names a line.
+// A Japanese prompt may end by naming that file after a colon. The prefix says that already.
 std::string promptReport() {
     const std::string shown = shownMessageLine();
     std::string message = reportedMessage(shown);
@@ -67,26 +70,26 @@ bool InputFeed::answersPrompts() const {
     return options_.headless && playsScripts();
 }
 
-// In a window the user answers playback's prompts: each read of a key past the tape notes the
-// prompt shown, and the next read (or a file not opened) reports it, since the program has then
-// gone on with the answer. A tape's answers are not reported, as headless.
+// In a window the user answers playback's prompts. Each read of a key past the tape notes the
+// prompt shown. The next read (or a file not opened) reports it, since the program has then gone
+// on with the answer. A tape's answers are not reported, as headless.
 void InputFeed::keyAwaited() {
     if (options_.headless || !playsScripts() || !pastTape()) return;
     reportAnsweredPrompt();
     answeredPrompt_ = promptReport();
 }
 
-// The prompt answered last is printed once the program goes on, so that the answer that ends the
-// run (the end of playback) is not reported.
+// The prompt answered last is printed once the program goes on. So the answer that ends the run
+// (the end of playback) is not reported.
 void InputFeed::reportAnsweredPrompt() {
     if (!answeredPrompt_.empty()) std::fprintf(stderr, "vilo: %s\n", answeredPrompt_.c_str());
     answeredPrompt_.clear();
 }
 
-// Headless playback past the end of its tape: the wait is answered with RETURN, as a key press
-// would answer it, so that every script plays; what the message line shows is reported. A wait
-// that comes back with the screen unchanged since the last answer ignores the answers: the run
-// then ends as at the end of the tape, so that no run answers without end.
+// Headless playback past the end of its tape. The wait is answered with RETURN, as a key press
+// would answer it, so every script plays. What the message line shows is reported.
+// A wait may come back with the screen unchanged since the last answer. That wait ignores the
+// answers: the run then ends as at the end of the tape. So no run answers without end.
 InputFeed::Turn InputFeed::answerWait() {
     const uint64_t generation = pc98::screenGeneration();
     if (answered_ && generation == answeredGeneration_) {
@@ -119,7 +122,7 @@ InputFeed::Turn InputFeed::next(TapeStep& step, std::string& failure) {
         }
         return Turn::End;
     }
-    // A wait that would end past the last retrace the machine's clock reaches ends the run as an
+    // A wait may end past the last retrace the machine's clock reaches. It ends the run as an
     // error in the tape does, before anything of its step is played.
     for (const TapeEvent& e : step.events) {
         if (e.kind != TapeEvent::Kind::Wait ||

@@ -1,7 +1,9 @@
-// The input a run takes at the machine's input waits: the steps of the input tape, as the tape's
-// waits let them through; headless playback's answers to the waits past the end of its tape; and
-// the reports of the prompts answered (the message line of each wait answered, printed once the
-// program has gone on). It decides what the next input is; the machine link delivers it.
+// The input a run takes at the machine's input waits:
+// - the steps of the input tape, as the tape's waits let them through;
+// - headless playback's answers to the waits past the end of its tape;
+// - the reports of the prompts answered: the message line of each wait answered, printed once the
+//   program has gone on.
+// It decides what the next input is. The machine link delivers it.
 #pragma once
 
 #include "host/run/options.h"
@@ -20,7 +22,7 @@ class InputFeed {
     bool open(std::string& error);
     // The input tape to play, instead of --input's (tests and benchmarks).
     void setTape(Tape tape);
-    // A tape's text to play, read as a stream as --input reads a pipe (`name` begins its errors).
+    // A tape's text to play, read as a stream as --input reads a pipe. `name` begins its errors.
     void setTapeText(const std::string& text, const std::string& name);
 
     // What the machine's wait for input gets next.
@@ -36,8 +38,8 @@ class InputFeed {
 
     // The tape has ended (or failed).
     bool done() const { return done_; }
-    // Headless, nothing comes from the tape before its wait ends, so the machine may sleep until
-    // then; 0 when that is not known.
+    // Headless, nothing comes from the tape before its wait ends. So the machine may sleep until
+    // then. 0 when that is not known.
     uint64_t quietUntil() const;
 
     // The machine has begun a read of a key: a window's playback notes the prompt it answers.

@@ -1,5 +1,8 @@
-// The machine's waits for input answered from the input feed, input delivered to the machine and
-// saved, files DOS could not open reported, and the end of the run.
+// The machine link:
+// - the machine's waits for input, answered from the input feed;
+// - input delivered to the machine, and saved;
+// - files DOS could not open, reported;
+// - the end of the run.
 #include "host/run/machine_link.h"
 
 #include "common/sjis.h"
@@ -32,7 +35,7 @@ bool MachineLink::inputIdle() {
     return false;
 }
 
-// A step that waits and holds no input lets the machine sleep; input beside a wait is seen at
+// A step that waits and holds no input lets the machine sleep. Input beside a wait is seen at
 // once, as any other step's.
 bool MachineLink::play(const TapeStep& step) {
     TapeWriter* writer = outputs_.tapeWriter();
@@ -79,8 +82,8 @@ bool MachineLink::deliverEvent(const TapeEvent& e) {
     return false;
 }
 
-// DOS's errors 2 (file not found) and 3 (path not found) are a missing file; 5 (access denied)
-// one that is no ordinary file or may not be read.
+// DOS's errors 2 (file not found) and 3 (path not found) are a missing file.
+// Error 5 (access denied) is one that is no ordinary file or may not be read.
 void MachineLink::fileNotOpened(const std::string& dosName, int dosError) {
     feed_.reportAnsweredPrompt();
     if (!notOpened_.insert(dosName).second) return;
@@ -91,9 +94,9 @@ void MachineLink::fileNotOpened(const std::string& dosName, int dosError) {
 }
 
 void MachineLink::terminate(int status) {
-    // Switched off (a signal) after an answer: the program did not end on it, so it is reported.
-    // A window closed at a prompt ends the run unanswered, as an answer that ends it is not
-    // reported.
+    // Switched off (a signal) after an answer. The program did not end on it, so it is reported.
+    // A window closed at a prompt ends the run unanswered. It is not reported, as an answer that
+    // ends the run is not.
     if (pc98::switchedOff() && options_.headless) feed_.reportAnsweredPrompt();
     outputs_.finish();
     shutdown();
@@ -122,7 +125,7 @@ void MachineLink::deliverCtrl(char letter) {
     save(e);
 }
 
-// One key press a character. A control character cannot stand in a tape's text, so text holding
+// One key press a character. A control character cannot stand in a tape's text. So text holding
 // one is saved as the bytes it typed.
 void MachineLink::deliverText(const std::vector<std::string>& characters) {
     if (characters.empty()) return;

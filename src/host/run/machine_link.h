@@ -1,7 +1,8 @@
-// The host's side of the link to the machine: the pc98::HostLink calls the window and the headless
-// runner answer alike (a wait for input takes the input feed's next turn, the display switched
-// off, a file not opened, the end of the run), and the deliveries of input to the machine, each
-// also written to the saved tape (--save-input).
+// The host's side of the link to the machine.
+// - The pc98::HostLink calls. The window and the headless runner answer them alike. They are a
+//   wait for input, the display switched off, a file not opened, and the end of the run. A wait
+//   for input takes the input feed's next turn.
+// - The deliveries of input to the machine. Each is also written to the saved tape (--save-input).
 #pragma once
 
 #include "host/run/input_feed.h"
@@ -19,7 +20,7 @@ namespace host {
 
 class MachineLink : public pc98::HostLink {
   public:
-    // The feed and the outputs are the run's; they outlive the link.
+    // The feed and the outputs are the run's. They outlive the link.
     MachineLink(const Options& options, InputFeed& feed, RunOutputs& outputs)
         : options_(options), feed_(feed), outputs_(outputs) {}
 
@@ -31,12 +32,12 @@ class MachineLink : public pc98::HostLink {
     // Each file DOS could not open is reported once on standard error.
     void fileNotOpened(const std::string& dosName, int dosError) override;
     void keyAwaited() override { feed_.keyAwaited(); }
-    // Every output put in place, the text screen printed on the terminal, the process ended (with
-    // status 2 when an output failed).
+    // Every output put in place, the text screen printed on the terminal, the process ended.
+    // The status is 2 when an output failed.
     [[noreturn]] void terminate(int status) override;
 
-    // Input for the machine, from the tape or the window: handed to the front panel and, with
-    // --save-input, written to the saved tape.
+    // Input for the machine, from the tape or the window. It is handed to the front panel. With
+    // --save-input it is also written to the saved tape.
     void deliverKey(pc98::Key key);                               // Key::Stop is the break key
     void deliverCtrl(char letter);                                // 'A'..'Z'
     void deliverText(const std::vector<std::string>& characters); // each one's Shift-JIS bytes
@@ -45,17 +46,17 @@ class MachineLink : public pc98::HostLink {
     void deliverButton(pc98::MouseButton button, bool down);
     // A `close` step, the window's close button, or the end of a headless tape.
     void deliverClose();
-    // An input event of the tape's language delivered as above. False for a wait or a shot, which
-    // are not input.
+    // An input event of the tape's language, delivered as above.
+    // False for a wait or a shot, which are not input.
     bool deliverEvent(const TapeEvent& event);
-    // What was delivered since the last call reaches the program together: one step of the saved
-    // tape.
+    // What was delivered since the last call reaches the program together. It is one step of the
+    // saved tape.
     void endInputBatch();
     // Whether the machine has this button down, as delivered.
     bool buttonDown(pc98::MouseButton button) const;
 
   protected:
-    // The tape ran out: headless runs end, windows go on with their own input.
+    // The tape ran out. Headless runs end; windows go on with their own input.
     virtual void tapeEnded() = 0;
     // Called before the process ends (the window closes its resources).
     virtual void shutdown() {}
@@ -67,7 +68,7 @@ class MachineLink : public pc98::HostLink {
     const Options& options_;
 
   private:
-    // Plays a step of the tape; true when it held input (or no wait).
+    // Plays a step of the tape. True when it held input (or no wait).
     bool play(const TapeStep& step);
     void save(const TapeEvent& event);
 

@@ -1,6 +1,6 @@
-// The message table: parsed once from the embedded data/messages.tsv, and matched against what
-// the screen shows. A pattern is its literal pieces and the placeholders between them; a
-// placeholder takes any text ({count} only digits), found by trying each length in turn.
+// The message table. It is parsed once from the embedded data/messages.tsv, and matched against
+// what the screen shows. A pattern is its literal pieces and the placeholders between them.
+// A placeholder takes any text ({count} only digits). It is found by trying each length in turn.
 #include "host/run/messages.h"
 
 #include "common/sjis.h"

@@ -1,6 +1,7 @@
-// The one table of the program's messages in English (data/messages.tsv, embedded in the binary):
-// what row 25 says in each state the program can put it in, with what the keys do there, and the
-// texts of the closing screen. The legend, the reports on standard error and the documents read it.
+// The one table of the program's messages in English (data/messages.tsv, embedded in the binary).
+// - What row 25 says in each state the program can put it in, with what the keys do there.
+// - The texts of the closing screen.
+// The legend, the reports on standard error and the documents read it.
 #pragma once
 
 #include <string>
@@ -17,15 +18,15 @@ struct Message {
 
 // The table's entries in its order.
 const std::vector<Message>& messageTable();
-// Parses the table's text (TAB-separated, '#' lines and the header line left out); false with a
-// message naming the line when an entry has not four fields.
+// Parses the table's text: TAB-separated, '#' lines and the header line left out.
+// False with a message naming the line when an entry has not four fields.
 bool parseMessageTable(const std::string& text, std::vector<Message>& out, std::string& error);
 
 // A text with every run of blanks made one blank, and none at either end.
 std::string collapseBlanks(const std::string& text);
 
-// The entry whose Japanese matches `shown` (UTF-8, as read from the screen), and its English with
-// the placeholders filled in; false when none matches. Tips are never matched.
+// The entry whose Japanese matches `shown` (UTF-8, as read from the screen). Also its English,
+// with the placeholders filled in. False when none matches. Tips are never matched.
 struct Translation {
     const Message* entry = nullptr;
     std::string english; // filled in
@@ -37,12 +38,12 @@ bool translate(const std::string& shown, Translation& out);
 // What row 25, the message line, shows now, in UTF-8 without its trailing blanks.
 std::string shownMessageLine();
 
-// Whether the user's language is Japanese: the first of LC_ALL, LC_MESSAGES and LANG that is set
-// and not empty begins with "ja".
+// Whether the user's language is Japanese. It is when the first of LC_ALL, LC_MESSAGES and LANG
+// that is set and not empty begins with "ja".
 bool japaneseLocale();
 
-// What a report on standard error says for a prompt whose row 25 is `shown`: its English, unless
-// the user reads Japanese or the table lacks the text; then the row as it is.
+// What a report on standard error says for a prompt whose row 25 is `shown`: its English.
+// When the user reads Japanese or the table lacks the text, the row as it is.
 std::string reportedMessage(const std::string& shown);
 
 } // namespace host

@@ -1,5 +1,5 @@
-// The command line: `vilo [OPTION]... [--] [SCRIPT]...`. Options may stand anywhere before `--`;
-// everything else is the program's argument list, with the program's name first.
+// The command line: `vilo [OPTION]... [--] [SCRIPT]...`. Options may stand anywhere before `--`.
+// Everything else is the program's argument list, with the program's name first.
 #include "host/run/options.h"
 
 #include "common/output_file.h"
@@ -32,13 +32,13 @@ bool isDirectory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Arguments reach the program as Shift-JIS; one that cannot be converted keeps its bytes.
+// Arguments reach the program as Shift-JIS. One that cannot be converted keeps its bytes.
 std::string programArgument(const std::string& utf8) {
     std::string converted;
     return pc98::sjis::fromUtf8(utf8, converted) ? converted : utf8;
 }
 
-// The host's options: the parser reads its values by `value`, --help lists them in this order.
+// The host's options. The parser reads its values by `value`. --help lists them in this order.
 constexpr OptionSpec optionSpecs[] = {
     {.name = "--headless",
      .help = "run without a window or sound, in virtual time",
@@ -180,8 +180,8 @@ constexpr OptionSpec optionSpecs[] = {
      .store = [](Options& o, const OptionArg&) { o.version = true; }},
 };
 
-// --help's option lines: the option and its argument padded to this width (a longer one followed by
-// two spaces), then its text.
+// --help's option lines: the option and its argument padded to this width, then its text.
+// A longer one is followed by two spaces.
 constexpr size_t helpColumn = 22;
 
 const OptionSpec* findOption(const std::string& name) {
@@ -219,7 +219,7 @@ std::string choiceList(std::string_view words) {
     return list + " or " + std::string(words);
 }
 
-// X=VALUE with a drive letter: the letter, upper case, and VALUE; false without them.
+// X=VALUE with a drive letter: the letter, upper case, and VALUE. False without them.
 bool driveLetterAndValue(const std::string& value, char& drive, std::string& rest) {
     if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0])))
         return false;
@@ -228,7 +228,7 @@ bool driveLetterAndValue(const std::string& value, char& drive, std::string& res
     return true;
 }
 
-// Reads `value` as `option` takes it into `arg`; false with the message in `error`.
+// Reads `value` as `option` takes it into `arg`. False with the message in `error`.
 bool readValue(const OptionSpec& option, const std::string& value, OptionArg& arg,
                std::string& error) {
     const std::string name = option.name;
@@ -353,8 +353,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         std::string arg = argv[i];
         if (!optionsEnded)
             if (const char* name = longName(arg)) arg = name;
-        // A single '-' with letters is an option too (none but the short ones exist); a script
-        // whose name begins with '-' goes after `--`.
+        // A single '-' with letters is an option too; none but the short ones exist.
+        // A script whose name begins with '-' goes after `--`.
         if (!optionsEnded && arg.size() >= 2 && arg[0] == '-' && arg[1] != '-') {
             error = "unknown option " + arg;
             return false;

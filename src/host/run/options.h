@@ -11,8 +11,9 @@
 namespace host {
 
 enum class Aspect { Square, FourThree };
-// How the picture is scaled: sharp-bilinear (whole-number nearest-neighbour scaling, then one
-// linear step to the size; the same as nearest at whole-number scales), nearest or linear.
+// How the picture is scaled: sharp-bilinear, nearest or linear.
+// Sharp-bilinear is whole-number nearest-neighbour scaling, then one linear step to the size.
+// At whole-number scales it is the same as nearest.
 enum class Filter { Sharp, Nearest, Linear };
 
 struct Options {
@@ -57,8 +58,8 @@ struct OptionArg {
     char drive = 0;     // DriveDir, DriveBytes: the letter, upper case
 };
 
-// One of the host's options. Their table drives the parser, --help and the check that the manual
-// page and the README name each of them with its argument.
+// One of the host's options. Their table drives the parser and --help. It also drives the check
+// that the manual page and the README name each of them with its argument.
 struct OptionSpec {
     const char* name = "";     // "--seed"
     char shortName = 0;        // 'h' for -h, or 0
@@ -77,8 +78,9 @@ std::span<const OptionSpec> optionTable();
 // Parses argv. On a bad option or value returns false with a one-line message in `error`.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string usage();
-// A number on the command line: decimal digits only, from `min` to `max`. Parsed in 64 bits on
-// every system, since a long holds only 32 on some (i386, armhf, wasm32). False for anything else.
+// A number on the command line: decimal digits only, from `min` to `max`. False for anything
+// else. Parsed in 64 bits on every system, since a long holds only 32 on some (i386, armhf,
+// wasm32).
 bool parseWholeNumber(const std::string& text, int64_t min, int64_t max, int64_t& value);
 
 // The window's title: `vilo — NAME` with the first script's file name, or `vilo` without one.

@@ -1,4 +1,4 @@
-// Writing a PNG into an output put in place only when complete, with whichever encoder the build
+// Writing a PNG into an output put in place only when complete. The encoder is whichever the build
 // links.
 #include "host/run/png.h"
 

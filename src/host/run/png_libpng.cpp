@@ -1,5 +1,5 @@
-// The native PNG encoder, through libpng: 0x00RRGGBB pixels written as an RGB PNG, and any PNG
-// read back as 0x00RRGGBB.
+// The native PNG encoder, through libpng. It writes 0x00RRGGBB pixels as an RGB PNG. It reads any
+// PNG back as 0x00RRGGBB.
 #include "host/run/png.h"
 
 #include "common/output_file.h"
@@ -13,7 +13,7 @@ namespace host {
 
 namespace {
 
-// libpng reports an error by a long jump back into the writer; the message is kept for it.
+// libpng reports an error by a long jump back into the writer. The message is kept for it.
 void pngError(png_structp png, png_const_charp message) {
     auto* text = static_cast<std::string*>(png_get_error_ptr(png));
     if (text) *text = message;
@@ -22,7 +22,7 @@ void pngError(png_structp png, png_const_charp message) {
 
 void pngWarning(png_structp, png_const_charp) {}
 
-// Writes the rows as 8-bit RGB; false with libpng's message.
+// Writes the rows as 8-bit RGB. False with libpng's message.
 bool writeRows(FILE* out, const uint32_t* pixels, int width, int height, std::string& message) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, pngError, pngWarning);
@@ -71,7 +71,7 @@ bool loadPng(const std::string& path, std::vector<uint32_t>& pixels, int& width,
         error = "cannot read " + path + ": " + image.message;
         return false;
     }
-    // BGRA bytes are 0xAARRGGBB words on a little-endian machine; ARGB spells it out for any.
+    // BGRA bytes are 0xAARRGGBB words on a little-endian machine. ARGB spells it out for any.
     image.format = PNG_FORMAT_ARGB;
     std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {

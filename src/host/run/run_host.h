@@ -1,6 +1,8 @@
-// What the headless runner and the window share: one run's input feed (the tape, headless
-// playback's answers, the reports of prompts answered), its outputs, and the link to the machine
-// that joins them, with the run's files opened before the machine is switched on.
+// What the headless runner and the window share:
+// - one run's input feed: the tape, headless playback's answers, the reports of prompts answered;
+// - its outputs;
+// - the link to the machine that joins them.
+// The run's files are opened before the machine is switched on.
 #pragma once
 
 #include "host/run/input_feed.h"
@@ -27,8 +29,8 @@ class RunHost : private RunParts, public MachineLink {
     explicit RunHost(const Options& options)
         : RunParts(options), MachineLink(options, feed, outputs) {}
 
-    // Opens the input tape and starts every output the options ask for (each written beside its
-    // name until the run ends). False with a one-line message when one cannot be read or created;
+    // Opens the input tape and starts every output the options ask for. Each is written beside its
+    // name until the run ends. False with a one-line message when one cannot be read or created.
     // main then ends with status 2 before anything runs.
     bool openFiles(std::string& error) { return feed.open(error) && outputs.open(error); }
     // The machine's configuration: the options' with the trace and console log streams.
@@ -36,11 +38,11 @@ class RunHost : private RunParts, public MachineLink {
 
     // The input tape to play, instead of --input's (tests and benchmarks).
     void setTape(Tape tape) { feed.setTape(std::move(tape)); }
-    // A tape's text to play, read as a stream as --input reads a pipe (`name` begins its errors).
+    // A tape's text to play, read as a stream as --input reads a pipe. `name` begins its errors.
     void setTapeText(const std::string& text, const std::string& name) {
         feed.setTapeText(text, name);
     }
-    // Saves the screen as it is now to a PNG (blinking text lit); false on failure.
+    // Saves the screen as it is now to a PNG, blinking text lit. False on failure.
     static bool saveScreenshot(const std::string& path, std::string& error) {
         return RunOutputs::saveScreenshot(path, error);
     }

@@ -1,5 +1,6 @@
-// The run's outputs, started before it runs and put in place as it ends; the screen of the last
-// display switch-off kept for them; the text screen printed at the end.
+// The run's outputs, started before it runs and put in place as it ends.
+// The screen of the last display switch-off is kept for them. The text screen is printed at the
+// end.
 #include "host/run/run_outputs.h"
 
 #include "common/output_file.h"
@@ -71,8 +72,8 @@ void RunOutputs::failed(const std::string& message) {
     failed_ = true;
 }
 
-// Each picture is kept only for the output that shows it: a run without them (the program
-// switches the display off as it starts) composes nothing here.
+// Each picture is kept only for the output that shows it. The program switches the display off
+// as it starts. A run without these outputs composes nothing here.
 void RunOutputs::displaySwitchedOff() {
     if (screenshot_ || keepLastScreen_) {
         if (!switchOffImage_) switchOffImage_ = std::make_unique<pc98::ScreenImage>();
@@ -99,10 +100,11 @@ void RunOutputs::recordFrame(const pc98::ScreenImage& image) {
     if (recorder_) recorder_->addFrame(image, pc98::retraceCount());
 }
 
-// The last picture of the GIF is what the screenshot shows: the screen as the display was switched
-// off for the last time, unless it was switched on again afterwards, else the screen as it is. A
-// run may end before the next retrace presents it (a wait answered at once), so it is added here,
-// at the retrace in progress, and stays until the retrace after this moment.
+// The last picture of the GIF is what the screenshot shows. It is the screen as the display was
+// switched off for the last time. If it was switched on again afterwards, or never switched off,
+// it is the screen as it is. A run may end before the next retrace presents it (a wait answered at
+// once). So it is added here, at the retrace in progress. It stays until the retrace after this
+// moment.
 void RunOutputs::finishRecording() {
     if (!recorder_) return;
     const uint64_t retrace = pc98::retraceCount();
@@ -116,8 +118,8 @@ void RunOutputs::finishRecording() {
     recorder_.reset();
 }
 
-// Like the screenshot: the page and palette of the last display switch-off, unless the display was
-// switched on again afterwards.
+// Like the screenshot: the page and palette of the last display switch-off. That holds unless the
+// display was switched on again afterwards.
 void RunOutputs::savePlanes() {
     auto now = std::make_unique<PlanePicture>();
     const PlanePicture* picture = switchOffPlanes_.get();
@@ -179,7 +181,7 @@ void RunOutputs::printTextScreen() {
         std::fputc('\n', stdout);
     }
     // A pipe whose reader has gone fails it (Broken pipe). An output that failed already most
-    // likely shares that pipe (--trace /dev/stdout), so the message then says nothing new.
+    // likely shares that pipe (--trace /dev/stdout). So the message then says nothing new.
     if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && !failed_)
         failed("cannot write the standard output: " + std::string(std::strerror(errno)));
 }

@@ -1,6 +1,9 @@
-// Reading and writing input tapes. A step is one line; `;` joins events of the same step; `#`
-// starts a comment. `text` takes the rest of its line literally, so it ends its step. Tapes are
-// read line by line as the run goes, a line at most maxTapeLine bytes.
+// Reading and writing input tapes.
+// - A step is one line.
+// - `;` joins events of the same step.
+// - `#` starts a comment.
+// - `text` takes the rest of its line literally, so it ends its step.
+// Tapes are read line by line as the run goes, a line at most maxTapeLine bytes.
 #include "host/run/tape.h"
 
 #include "common/output_file.h"
@@ -87,7 +90,7 @@ bool parseInt(const std::string& text, long& value) {
            !(base == 10 && !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-'));
 }
 
-// One event other than `text`; false with a message.
+// One event other than `text`. False with a message.
 bool parseEvent(const std::string& source, TapeEvent& event, std::string& error) {
     std::vector<std::string> w = words(source);
     const std::string verb = w.empty() ? "" : w[0];
@@ -250,9 +253,10 @@ std::string formatStep(const std::vector<TapeEvent>& events) {
 
 namespace {
 
-// A tape that is no ordinary file (a pipe, a terminal, a device) read through its descriptor. A
-// read interrupted by a signal that switched the machine off ends the tape, so that a run waiting
-// for the next line of a pipe ends at once; other interrupted reads are taken up again.
+// A tape that is no ordinary file (a pipe, a terminal, a device), read through its descriptor.
+// A read may be interrupted by a signal that switched the machine off. That ends the tape, so a
+// run waiting for the next line of a pipe ends at once. Other interrupted reads are taken up
+// again.
 class DescriptorBuffer : public std::streambuf {
   public:
     explicit DescriptorBuffer(int fd) : fd_(fd) {}

@@ -1,5 +1,5 @@
-// The input tape: one step a line, events joined by ';' within a step, '#' comments; read from
-// text and written back as text.
+// The input tape: one step a line, events joined by ';' within a step, '#' comments.
+// It is read from text and written back as text.
 #pragma once
 
 #include "pc98/machine.h"
@@ -37,26 +37,27 @@ struct Tape {
     std::vector<TapeStep> steps;
 };
 
-// The longest line a tape may hold, in bytes; a longer one is an error (so that reading a tape
-// never holds more than this much of it).
+// The longest line a tape may hold, in bytes. A longer one is an error. So reading a tape never
+// holds more than this much of it.
 constexpr size_t maxTapeLine = 65536;
 
-// A tape read as a stream, one step at a time as the run takes them: no more than a line is held.
-// A tape in a regular file is first read through once for errors (a shot into a folder that does
-// not exist among them), so that they are reported before anything runs; a pipe or a device is
-// read once, and an error in it is found when the run reaches it.
+// A tape read as a stream, one step at a time as the run takes them. No more than a line is held.
+// - A tape in a regular file is first read through once for errors. A shot into a folder that
+//   does not exist is one of them. So they are reported before anything runs.
+// - A pipe or a device is read once. An error in it is found when the run reaches it.
 class TapeReader {
   public:
-    // False with "cannot read the input tape PATH: reason" (a directory, a missing file) or
-    // "PATH:LINE: message" for an error found ahead (a shot's "PATH:LINE: cannot write FILE:
-    // reason").
+    // False with one of these messages:
+    // - "cannot read the input tape PATH: reason" (a directory, a missing file);
+    // - "PATH:LINE: message" for an error found ahead. A shot's is
+    //   "PATH:LINE: cannot write FILE: reason".
     bool open(const std::string& path, std::string& error);
-    // A tape held as text (errors found as they are reached); `name` prefixes its messages.
+    // A tape held as text; errors are found as they are reached. `name` prefixes its messages.
     void openText(const std::string& text, const std::string& name = "");
     // Steps already parsed or made (tests and benchmarks).
     void openSteps(Tape tape);
-    // The next step with events. False at the end of the tape, or on an error: then `error` is
-    // "NAME:LINE: message" (or "LINE: message" for unnamed text) and failed() is true.
+    // The next step with events. False at the end of the tape, or on an error. On an error,
+    // `error` is "NAME:LINE: message" ("LINE: message" for unnamed text) and failed() is true.
     bool next(TapeStep& step, std::string& error);
     bool failed() const { return failed_; }
 
@@ -69,12 +70,12 @@ class TapeReader {
     bool failed_ = false;
 };
 
-// Parses a tape's text; on error returns false with "LINE: message".
+// Parses a tape's text. On error returns false with "LINE: message".
 bool parseTape(const std::string& text, Tape& tape, std::string& error);
 
-// One event as a tape line writes it, which parseTape reads back as the same event.
+// One event as a tape line writes it. parseTape reads it back as the same event.
 std::string formatEvent(const TapeEvent& event);
-// A step's events joined with "; " (a text event, which takes the rest of its line, goes last).
+// A step's events joined with "; ". A text event takes the rest of its line, so it goes last.
 std::string formatStep(const std::vector<TapeEvent>& events);
 
 } // namespace host

@@ -1,7 +1,9 @@
-// Writing the session's input as an input tape (--save-input): steps gathered from the deliveries
-// of one batch, waits counted in retraces from where a replay would take them, a header line with
-// the seed, every step flushed so that a session that crashes still leaves its tape (in the
-// temporary file beside the name; a normal end puts it in place).
+// Writing the session's input as an input tape (--save-input):
+// - steps gathered from the deliveries of one batch;
+// - waits counted in retraces from where a replay would take them;
+// - a header line with the seed;
+// - every step flushed. So a session that crashes still leaves its tape, in the temporary file
+//   beside the name. A normal end puts it in place.
 #include "host/run/tape_writer.h"
 
 #include "pc98/machine.h"
@@ -13,7 +15,7 @@
 namespace host {
 namespace {
 
-// A path as one word of a shell command: quoted when it holds anything but plain characters.
+// A path as one word of a shell command. It is quoted when it holds anything but plain characters.
 std::string shellWord(const std::string& path) {
     bool plain = !path.empty();
     for (char c : path)
@@ -59,9 +61,9 @@ void TapeWriter::record(const TapeEvent& event, uint64_t retrace) {
     }
     if (!step_.empty() && retrace != stepRetrace_) endStep();
     if (step_.empty()) {
-        // A replay takes this step at the first input wait after the previous one, once the
-        // retraces counted from that wait (or from the end of a wait played there) have passed.
-        // Without such a wait it comes at the next.
+        // A replay takes this step at the first input wait after the previous one. It takes it
+        // once the retraces counted from that wait have passed. They count from the end of a wait
+        // played there, if any. Without such a wait it comes at the next.
         const uint64_t from = std::max(idleRetrace_, playedWaitEnd_);
         stepWait_ = idled_ && retrace > from ? retrace - from : 0;
         stepRetrace_ = retrace;

@@ -1,8 +1,8 @@
-// --save-input: the session's input written as an input tape while the run goes. Each batch of
-// deliveries is one step; the retraces that pass before it are a `wait` step. A step played from
-// an input tape is written as it was played, its waits as the tape gave them, so that the saved
-// tape replays to the same end. The tape grows in a temporary file beside its name and takes the
-// name when the run ends.
+// --save-input: the session's input, written as an input tape while the run goes.
+// - Each batch of deliveries is one step. The retraces that pass before it are a `wait` step.
+// - A step played from an input tape is written as it was played, its waits as the tape gave
+//   them. So the saved tape replays to the same end.
+// The tape grows in a temporary file beside its name. It takes the name when the run ends.
 #pragma once
 
 #include "common/output_file.h"
@@ -22,11 +22,11 @@ class TapeWriter {
     TapeWriter(const TapeWriter&) = delete;
     TapeWriter& operator=(const TapeWriter&) = delete;
 
-    // Starts the file (an OutputFile: the tape is put in place by finish); false with
-    // "cannot write PATH: reason".
+    // Starts the file. It is an OutputFile: finish puts the tape in place.
+    // False with "cannot write PATH: reason".
     bool open(const std::string& path, std::string& error);
-    // The machine's pace in the session, which a replay must take too (the default one is not
-    // named in the replay's command).
+    // The machine's pace in the session, which a replay must take too.
+    // The default one is not named in the replay's command.
     void setPace(pc98::Pace pace) { pace_ = pace; }
     // The program waits for input with nothing pending. The first such wait after a step is
     // where a replay takes the next step's `wait`, so the retraces are counted from there.
@@ -34,16 +34,16 @@ class TapeWriter {
     // An event delivered to the machine at retrace `retrace`, joining the step being gathered.
     // A text event ends its step; so does a retrace passing since the step began.
     void record(const TapeEvent& event, uint64_t retrace);
-    // A step of the input tape begins at retrace `retrace`: the events recorded until endStep
-    // are written as one step, with no wait counted before it, since the tape's own waits stand
-    // for the retraces that passed.
+    // A step of the input tape begins at retrace `retrace`. The events recorded until endStep are
+    // written as one step. No wait is counted before it, since the tape's own waits stand for the
+    // retraces that passed.
     void beginTapeStep(uint64_t retrace);
-    // A `wait` of that step, as played: written as it is, however short, and the retraces counted
-    // before a later step that comes from elsewhere start at its end.
+    // A `wait` of that step, as played. It is written as it is, however short. A later step may
+    // come from elsewhere. The retraces counted before it start at this wait's end.
     void playedWait(int retraces, uint64_t retrace);
     // The batch is complete: the step is written and flushed.
     void endStep();
-    // Writes what is left and puts the file in place; false with "cannot write PATH: reason".
+    // Writes what is left and puts the file in place. False with "cannot write PATH: reason".
     bool finish(std::string& error);
 
   private:
@@ -63,9 +63,9 @@ class TapeWriter {
     uint64_t playedWaitEnd_ = 0; // the retrace at which the last wait played ends
 };
 
-// The saved tape's first line: how to replay it, with the seed the session's generator was given
-// (`seeded` false: the program had not seeded it) and the machine's pace when it is not the
-// default.
+// The saved tape's first line: how to replay it. It holds:
+// - the seed the session's generator was given (`seeded` false: the program had not seeded it);
+// - the machine's pace, when it is not the default.
 std::string tapeHeader(const std::string& path, bool seeded, unsigned seed,
                        pc98::Pace pace = pc98::Pace::PC98);
 

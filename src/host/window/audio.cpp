@@ -1,5 +1,5 @@
 // The beep: square-wave samples queued on an SDL audio device, which runs only while they play.
-// The wave's phase carries over from one queued beep to the next, so BELs in a row sound as one
+// The wave's phase carries over from one queued beep to the next. So BELs in a row sound as one
 // longer tone.
 #include "host/window/audio.h"
 
@@ -61,7 +61,7 @@ void Beeper::beep(uint64_t nowMs) {
         phase_ = (phase_ + 1) % period;
     }
     SDL_QueueAudio(device_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(int16_t)));
-    // The tone ends after what was queued before it; the device's buffer plays after the queue.
+    // The tone ends after what was queued before it. The device's buffer plays after the queue.
     const uint64_t start = playing_ ? std::max(nowMs, playedAtMs_ - 2 * bufferMs_) : nowMs;
     playedAtMs_ = start + beepMs + 2 * bufferMs_;
     if (!playing_) SDL_PauseAudioDevice(device_, 0);

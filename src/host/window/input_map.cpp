@@ -1,6 +1,7 @@
-// The table from SDL keys to PC-9801 keys, and the modifier rules around it: SHIFT selects the
-// shifted function keys and SHIFT+HOME/CLR, CTRL+letter gives a control code, Alt+Enter, F11 (the
-// legend) and F12 are the window's own.
+// The table from SDL keys to PC-9801 keys, and the modifier rules around it:
+// - SHIFT selects the shifted function keys and SHIFT+HOME/CLR;
+// - CTRL+letter gives a control code;
+// - Alt+Enter, F11 (the legend) and F12 are the window's own.
 #include "host/window/input_map.h"
 
 namespace host {
@@ -67,7 +68,7 @@ KeyAction mapKey(SDL_Keycode key, Uint16 modifiers) {
     if (key == SDLK_F12) return ofKind(KeyAction::Kind::Screenshot);
     if (key == SDLK_F11) return ofKind(KeyAction::Kind::Legend);
     if (key == SDLK_PAUSE) return ofKind(KeyAction::Kind::Break);
-    // CTRL+letter; with Alt too it is left to text input, where AltGr layouts type characters.
+    // CTRL+letter. With Alt too it is left to text input, where AltGr layouts type characters.
     if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z) {
         KeyAction a;
         a.kind = KeyAction::Kind::Ctrl;

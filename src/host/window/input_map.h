@@ -1,6 +1,9 @@
-// The window's keys as the PC-9801's: which SDL key with which modifiers presses which PC-9801
-// key, CTRL+letter, the break key, or one of the window's own commands. Typed text does not go
-// through here; it arrives as text input.
+// The window's keys as the PC-9801's. Which SDL key, with which modifiers, presses one of these:
+// - a PC-9801 key;
+// - CTRL+letter;
+// - the break key;
+// - one of the window's own commands.
+// Typed text does not go through here. It arrives as text input.
 #pragma once
 
 #include "pc98/machine.h"
@@ -17,7 +20,7 @@ struct KeyAction {
 };
 
 // What a key press means. Keys that type text (letters, digits, space...) give None when no
-// modifier turns them into something else: their text input delivers them.
+// modifier turns them into something else. Their text input delivers them.
 KeyAction mapKey(SDL_Keycode key, Uint16 modifiers);
 
 } // namespace host

@@ -56,10 +56,11 @@ enum class Delivered {
 // How long the title shows where an F12 screenshot went.
 constexpr Uint32 screenshotTitleMs = 2000;
 
-// The starting scale, in drawable pixels for each pixel of the screen: the one asked for (in window
-// points, as --scale has always counted), else the largest whose window, legend included, fits the
-// desktop's usable area, each of its points pixelsPerPoint pixels. A scale asked for that does not
-// fit is reduced with a warning.
+// The starting scale, in drawable pixels for each pixel of the screen.
+// - It is the one asked for, in window points, as --scale has always counted.
+// - Else it is the largest whose window, legend included, fits the desktop's usable area. Each of
+//   the desktop's points is pixelsPerPoint pixels.
+// A scale asked for that does not fit is reduced with a warning.
 int startScale(const Options& options, int legendHeight, double pixelsPerPoint) {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
@@ -73,7 +74,7 @@ int startScale(const Options& options, int legendHeight, double pixelsPerPoint) 
     return static_cast<int>(scale * pixelsPerPoint);
 }
 
-// Pushed by the screenshot title's timer, from the timer's thread: the title returns.
+// Pushed by the screenshot title's timer, from the timer's thread. The title returns.
 Uint32 restoreTitleLater(Uint32, void* eventType) {
     SDL_Event event{};
     event.type = static_cast<Uint32>(reinterpret_cast<uintptr_t>(eventType));
@@ -81,8 +82,9 @@ Uint32 restoreTitleLater(Uint32, void* eventType) {
     return 0;
 }
 
-// Whether the renderer draws on the processor: SDL's software renderer, or OpenGL through a
-// software rasteriser (Mesa's llvmpipe and softpipe, the ones of virtual machines and servers).
+// Whether the renderer draws on the processor. It does with SDL's software renderer. It does with
+// OpenGL through a software rasteriser: Mesa's llvmpipe and softpipe, the ones of virtual machines
+// and servers.
 bool drawsInSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
@@ -131,7 +133,7 @@ class WindowHost : public RealtimeHost {
     void waitUntil(uint64_t deadline) override;
     void presentFrame() override;
     void bell() override { beeper_.beep(SDL_GetTicks64()); }
-    // The program waits for input: the sleep that follows may close a silent sound device.
+    // The program waits for input. The sleep that follows may close a silent sound device.
     bool inputIdle() override {
         waitingForInput_ = true;
         return RealtimeHost::inputIdle();
@@ -148,7 +150,7 @@ class WindowHost : public RealtimeHost {
     Delivered handleButton(const SDL_MouseButtonEvent& button);
     void moveMouse(int windowX, int windowY);
     void render();
-    // Without a graphics card: the window's pixels drawn here, only where the screen changed.
+    // Without a graphics card, the window's pixels are drawn here, only where the screen changed.
     bool openSurface();
     void drawOnSurface(const ScreenArea& area, bool bars);
     void warpPointer();
@@ -162,8 +164,8 @@ class WindowHost : public RealtimeHost {
     // The legend's picture scaled onto the window's surface (locked), in its place.
     void drawLegendOnSurface(SDL_Surface* surface, const WindowGeometry& g);
     void toggleLegend();
-    // The picture drawn by the renderer through a target texture at the largest whole-number
-    // scale within it, then scaled with linear filtering to its place: false when that is not
+    // The renderer draws the picture through a target texture, at the largest whole-number scale
+    // within it. It then scales it with linear filtering to its place. False when that is not
     // possible here.
     bool renderSharp(const SDL_Rect& picture);
     // The window's and the drawable's sizes as they are now, and the picture's place.
@@ -196,18 +198,21 @@ class WindowHost : public RealtimeHost {
 };
 
 // The window system takes the title and typed text in the character type of the C library's
-// locale: the user's (only LC_CTYPE: numbers keep the C format everywhere), or C.UTF-8 when that
-// is not UTF-8, since in the C locale X11 gets the title as Latin-1 and no _NET_WM_NAME at all.
+// locale.
+// - It is the user's. Only LC_CTYPE is taken: numbers keep the C format everywhere.
+// - It is C.UTF-8 when the user's is not UTF-8. In the C locale X11 gets the title as Latin-1,
+//   and no _NET_WM_NAME at all.
 void useUtf8CharacterType() {
     if (std::setlocale(LC_CTYPE, "") && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
         if (std::setlocale(LC_CTYPE, name)) return;
 }
 
-// Standard error caught in a temporary file for a while: the display libraries write their
-// complaints there while SDL looks for a display (libwayland-client's "XDG_RUNTIME_DIR is invalid
-// or not set in the environment" as SDL tries for a Wayland display first). When none is found,
-// vilo's own message says so and they are dropped; when one is, what they wrote is passed on.
+// Standard error caught in a temporary file for a while. The display libraries write their
+// complaints there while SDL looks for a display. One is libwayland-client's "XDG_RUNTIME_DIR is
+// invalid or not set in the environment", as SDL tries for a Wayland display first.
+// - When none is found, vilo's own message says so, and the complaints are dropped.
+// - When one is found, what they wrote is passed on.
 class StderrCatch {
   public:
     StderrCatch() {
@@ -218,7 +223,7 @@ class StderrCatch {
     }
     StderrCatch(const StderrCatch&) = delete;
     StderrCatch& operator=(const StderrCatch&) = delete;
-    // Standard error back; with `passOn`, what was caught is written to it.
+    // Standard error back. With `passOn`, what was caught is written to it.
     void end(bool passOn) {
         if (saved_ >= 0) {
             std::fflush(stderr);
@@ -242,8 +247,8 @@ class StderrCatch {
     int saved_ = -1;
 };
 
-// Whether SDL can show a window here. Without a display server named in the environment SDL
-// would fall back to a driver that draws nowhere, and the program would run unseen; a driver
+// Whether SDL can show a window here. Without a display server named in the environment, SDL
+// would fall back to a driver that draws nowhere. The program would then run unseen. A driver
 // chosen with SDL_VIDEODRIVER is taken as asked.
 bool displayReachable() {
     const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
@@ -271,9 +276,9 @@ bool WindowHost::open(std::string& error) {
         return false;
     }
     started_ = true;
-    // Without sound the beep is silent; that is no reason not to run.
-    // Without a sound device the audio libraries write their complaints to standard error; no
-    // sound device is not an error here, so they are kept quiet while the device is probed.
+    // Without sound the beep is silent. That is no reason not to run.
+    // Without a sound device the audio libraries write their complaints to standard error. No
+    // sound device is not an error here. So they are kept quiet while the device is probed.
     int savedStderr = ::dup(STDERR_FILENO);
     int devNull = ::open("/dev/null", O_WRONLY);
     if (savedStderr >= 0 && devNull >= 0) ::dup2(devNull, STDERR_FILENO);
@@ -294,7 +299,7 @@ bool WindowHost::open(std::string& error) {
     if (const char* trace = std::getenv("VILO_LEGEND_TRACE"); trace && *trace)
         legendTrace_ = std::fopen(trace, "w");
     // The window's points are taken for pixels until the drawable says how many pixels a point
-    // has; the size is then made again from that.
+    // has. The size is then made again from that.
     int scale = startScale(options_, legendHeightShown(), 1.0);
     fullscreen_ = options_.fullscreen;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
@@ -306,10 +311,10 @@ bool WindowHost::open(std::string& error) {
                                SDL_WINDOWPOS_CENTERED, startW, startH, flags);
     if (window_) setIcon(window_);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    // Drawn in software, a renderer scales and sends the whole window for every frame, which
-    // costs a good part of a processor while the rubber band follows the mouse. Drawing the
-    // changed part only, on the window's own surface, costs little. A renderer chosen with
-    // SDL_RENDER_DRIVER is used as asked.
+    // Drawn in software, a renderer scales and sends the whole window for every frame. That costs
+    // a good part of a processor while the rubber band follows the mouse. Drawing the changed part
+    // only, on the window's own surface, costs little. A renderer chosen with SDL_RENDER_DRIVER is
+    // used as asked.
     if (renderer_ && !std::getenv("SDL_RENDER_DRIVER") && drawsInSoftware(renderer_)) {
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
@@ -328,8 +333,8 @@ bool WindowHost::open(std::string& error) {
         shutdown();
         return false;
     }
-    // On a HiDPI desktop a point is more than a pixel: the default scale is counted in pixels (a
-    // scale asked for stays in points, as the window was made).
+    // On a HiDPI desktop a point is more than a pixel. The default scale is counted in pixels.
+    // A scale asked for stays in points, as the window was made.
     if (!fullscreen_) {
         const WindowGeometry g = geometry();
         const double pixelsPerPoint = g.windowW > 0 && g.drawableW > g.windowW
@@ -343,8 +348,8 @@ bool WindowHost::open(std::string& error) {
             SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
     }
-    // Never smaller than the picture (and the legend) at scale 1. Set once the renderer is made:
-    // making an OpenGL renderer makes the window anew, without the limit.
+    // Never smaller than the picture (and the legend) at scale 1. Set once the renderer is made.
+    // Making an OpenGL renderer makes the window anew, without the limit.
     SDL_SetWindowMinimumSize(window_, pc98::screenWidth,
                              pictureHeight(options_.aspect) + legendHeightShown());
     SDL_ShowWindow(window_);
@@ -356,14 +361,14 @@ bool WindowHost::open(std::string& error) {
     if (legendTexture_)
         SDL_UpdateTexture(legendTexture_, nullptr, legendPixels_.data(), legendWidth * 4);
     render();
-    // The machine's time begins now, as it is switched on: the window's first drawing (some
+    // The machine's time begins now, as it is switched on. The window's first drawing (some
     // milliseconds without a graphics card) is not the machine's.
     start_ = std::chrono::steady_clock::now();
     return true;
 }
 
-// The window's surface in the native 32-bit format of the window system, not one that SDL would
-// itself draw with a renderer.
+// The window's surface in the native 32-bit format of the window system. It is not one that SDL
+// would itself draw with a renderer.
 bool WindowHost::openSurface() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -374,8 +379,8 @@ bool WindowHost::openSurface() {
     return true;
 }
 
-// Scales the area of the shown frame into the window's surface and sends those pixels (with the
-// black bars around the picture first, when asked).
+// Scales the area of the shown frame into the window's surface and sends those pixels.
+// When asked, the black bars around the picture go first.
 void WindowHost::drawOnSurface(const ScreenArea& area, bool bars) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || SDL_LockSurface(surface) != 0) return;
@@ -435,12 +440,12 @@ void WindowHost::waitUntil(uint64_t deadline) {
             sleepNs(rest);
             return;
         }
-        // A beep that ends during the sleep pauses the sound device when it ends; a device
+        // A beep that ends during the sleep pauses the sound device when it ends. A device
         // silent for a second is closed while the program waits for input.
         uint64_t timeoutMs = rest / nsPerMs;
         const int64_t toneMs = beeper_.settle(SDL_GetTicks64(), waitingForInput_);
         if (toneMs >= 0) timeoutMs = std::min(timeoutMs, static_cast<uint64_t>(toneMs) + 1);
-        // A signal only sets the switch-off flag, which the loop sees within this time.
+        // A signal only sets the switch-off flag. The loop sees it within this time.
         timeoutMs = std::min(timeoutMs, signalWakeMs);
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs))) continue;
@@ -450,8 +455,8 @@ void WindowHost::waitUntil(uint64_t deadline) {
     }
 }
 
-// Only a frame that differs from the one shown is uploaded, so a program that waits, or that
-// draws and removes the same line at every poll, costs a look at the bytes it wrote.
+// Only a frame that differs from the one shown is uploaded. A program may wait, or draw and remove
+// the same line at every poll. It then costs a look at the bytes it wrote.
 void WindowHost::presentFrame() {
     const bool newFrame = takeNewFrame();
     updateLegend();
@@ -469,8 +474,8 @@ void WindowHost::presentFrame() {
     updateSystemCursor();
 }
 
-// Handles the pending events without waiting. Stops after a mouse button so that a click's
-// press and release reach the program one at a time. True when input was delivered.
+// Handles the pending events without waiting. Stops after a mouse button. So a click's press and
+// release reach the program one at a time. True when input was delivered.
 bool WindowHost::drainEvents() {
     bool delivered = false;
     SDL_Event event;
@@ -586,7 +591,7 @@ void WindowHost::render() {
     }
     const WindowGeometry g = geometry();
     const SDL_Rect picture{g.picture.x, g.picture.y, g.picture.w, g.picture.h};
-    // The black bars around the picture; a picture that fills the window draws every pixel.
+    // The black bars around the picture. A picture that fills the window draws every pixel.
     if (picture.x > 0 || picture.y > 0 || picture.w < g.drawableW || picture.h < g.drawableH) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -623,7 +628,7 @@ bool WindowHost::renderSharp(const SDL_Rect& picture) {
     return true;
 }
 
-// The program set the pointer's position: the system pointer follows while it is over the window.
+// The program set the pointer's position. The system pointer follows while it is over the window.
 void WindowHost::warpPointer() {
     int x = 0;
     int y = 0;
@@ -636,8 +641,9 @@ void WindowHost::warpPointer() {
     SDL_WarpMouseInWindow(window_, windowX, windowY);
 }
 
-// Over the picture, a program that uses the mouse driver has its own pointer (drawn when it shows
-// it), so the desktop's hides there; over the bars, and for a program without the driver, it shows.
+// Over the picture, a program that uses the mouse driver has its own pointer, drawn when it shows
+// it. So the desktop's pointer hides there. Over the bars, and for a program without the driver,
+// it shows.
 void WindowHost::updateSystemCursor() {
     bool overPicture = false;
     if (SDL_GetMouseFocus() == window_) {
@@ -652,7 +658,7 @@ void WindowHost::updateSystemCursor() {
     cursorShown_ = wanted;
 }
 
-// The legend drawn again when it changed. Each legend that shows is written to the file
+// The legend is drawn again when it changed. Each legend that shows is written to the file
 // VILO_LEGEND_TRACE names (for tests), its lines joined by " | ".
 void WindowHost::updateLegend() {
     if (!followLegend()) return;
@@ -694,8 +700,8 @@ void WindowHost::drawLegendOnSurface(SDL_Surface* surface, const WindowGeometry&
     }
 }
 
-// The legend hidden or shown again: a window that is not fullscreen loses or gains its height at
-// the scale the picture has, and may not be made smaller than the picture and what shows under it.
+// The legend hidden or shown again. A window that is not fullscreen loses or gains its height at
+// the scale the picture has. It may not be made smaller than the picture and what shows under it.
 void WindowHost::toggleLegend() {
     const WindowGeometry before = geometry();
     legendShown_ = !legendShown_;

@@ -1,5 +1,7 @@
-// The window: SDL2, the screen scaled with sharp pixels, keys and mouse mapped to the PC-9801's,
-// the beep, screenshots (F12), fullscreen (Alt+Enter). Real time.
+// The window, in real time:
+// - SDL2, the screen scaled with sharp pixels;
+// - keys and mouse mapped to the PC-9801's;
+// - the beep, screenshots (F12), fullscreen (Alt+Enter).
 #pragma once
 
 #include "host/run/run_host.h"
@@ -9,7 +11,7 @@
 
 namespace host {
 
-// Creates the window host; nullptr with a message when no display is available.
+// Creates the window host. Nullptr with a message when no display is available.
 std::unique_ptr<RunHost> openWindow(const Options& options, std::string& error);
 
 } // namespace host

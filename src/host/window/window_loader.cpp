@@ -1,7 +1,7 @@
-// Finds the window module, loads it and opens its window. The module is looked for next to the
-// executable (where the build puts both), then where the installation puts it, relative to the
-// executable's folder, so that an installed tree or unpacked package finds its own module
-// wherever it lies.
+// Finds the window module, loads it and opens its window. The module is looked for:
+// 1. next to the executable, where the build puts both;
+// 2. then where the installation puts it, relative to the executable's folder.
+// So an installed tree or unpacked package finds its own module wherever it lies.
 #include "host/entry/front_end.h"
 #include "host/window/window_module.h"
 
@@ -14,7 +14,7 @@
 namespace host {
 namespace {
 
-// The folder of the running executable, symbolic links resolved; empty when unknown.
+// The folder of the running executable, symbolic links resolved. Empty when unknown.
 std::string executableDir() {
     char path[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
@@ -35,10 +35,12 @@ std::string loadError() {
 
 } // namespace
 
-// The front end natively: loads the window module and opens its window. Nullptr with a one-line
-// message when the module is missing, cannot be loaded, is not vilo's or is of another version,
-// or the window cannot open. The module is looked for next to the executable (the build tree),
-// then in the folder the installation puts it in, relative to the executable.
+// The front end natively: loads the window module and opens its window.
+// Nullptr with a one-line message in these cases:
+// - the module is missing, cannot be loaded, is not vilo's or is of another version;
+// - the window cannot open.
+// The module is looked for next to the executable (the build tree). Then it is looked for in the
+// folder the installation puts it in, relative to the executable.
 std::unique_ptr<RunHost> openFrontEnd(const Options& options, std::string& error) {
     const std::string dir = executableDir();
     if (dir.empty()) {
@@ -54,7 +56,7 @@ std::unique_ptr<RunHost> openFrontEnd(const Options& options, std::string& error
                 " exists; run with --headless";
         return nullptr;
     }
-    // Every symbol resolved now, so that a module that does not fit this vilo fails here, with a
+    // Every symbol is resolved now. So a module that does not fit this vilo fails here, with a
     // message, rather than at its first call. It stays loaded until the process ends.
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

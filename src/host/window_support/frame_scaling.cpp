@@ -1,6 +1,7 @@
-// Changed areas and scaling. Nearest: window pixel d of a picture w pixels wide shows screen
-// column floor((d + 1/2) * 640 / w); rows likewise with the picture's height. Linear steps blend
-// two neighbours by where the pixel's centre falls between theirs.
+// Changed areas and scaling.
+// - Nearest: window pixel d of a picture w pixels wide shows screen column
+//   floor((d + 1/2) * 640 / w). Rows likewise, with the picture's height.
+// - Linear steps blend two neighbours by where the pixel's centre falls between theirs.
 #include "host/window_support/frame_scaling.h"
 
 #include "pc98/machine.h"
@@ -19,7 +20,7 @@ int sourceOf(int d, int size, int sourceSize) {
     return static_cast<int>((2 * static_cast<int64_t>(d) + 1) * sourceSize / (2 * size));
 }
 
-// What a window pixel shows along one dimension: source pixel s0, blended with s1 by weight
+// What a window pixel shows along one dimension. It is source pixel s0, blended with s1 by weight
 // w1 / 256 (0: s0 alone).
 struct Tap {
     int s0 = 0, s1 = 0, w1 = 0;
@@ -128,8 +129,8 @@ PictureRect windowArea(const PictureRect& picture, const ScreenArea& area, Filte
 
 namespace {
 
-// Scaling that blends along at least one dimension: each source row needed is filtered across
-// once, then two such rows are blended for each window row.
+// Scaling that blends along at least one dimension. Each source row needed is filtered across
+// once. Then two such rows are blended for each window row.
 void blendInto(const uint32_t* screen, const PictureRect& picture, const PictureRect& target,
                uint32_t* pixels, int pitch, Filter filter) {
     const size_t w = static_cast<size_t>(target.w);

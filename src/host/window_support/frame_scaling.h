@@ -1,10 +1,12 @@
-// The window's own drawing when there is no graphics card: the part of the screen that changed
-// between two frames, and scaling of a part of the screen into the window's pixels. Nearest: each
-// window pixel takes the screen pixel under its centre (as a texture drawn with nearest filtering
-// does, and as the mouse is mapped). Linear: it blends the two screen pixels nearest its centre.
-// Sharp-bilinear: the screen scaled by the largest whole number that fits with nearest, then one
-// linear step to the picture's size, as the renderer draws it with a target texture; at
-// whole-number scales that is nearest. Pure arithmetic, no SDL.
+// The window's own drawing when there is no graphics card. Pure arithmetic, no SDL.
+// It finds the part of the screen that changed between two frames. It scales a part of the
+// screen into the window's pixels, with one of three filters:
+// - Nearest: each window pixel takes the screen pixel under its centre. A texture drawn with
+//   nearest filtering does so too, and the mouse is mapped so.
+// - Linear: each window pixel blends the two screen pixels nearest its centre.
+// - Sharp-bilinear: the screen is scaled with nearest by the largest whole number that fits. Then
+//   one linear step takes it to the picture's size. The renderer draws it so with a target
+//   texture. At whole-number scales that is nearest.
 #pragma once
 
 #include "host/window_support/window_geometry.h"
@@ -22,20 +24,21 @@ struct ScreenArea {
 
 // The whole 640 x 400 screen.
 ScreenArea wholeScreen();
-// The smallest rectangle holding every pixel in which two 640 x 400 images differ; empty when
-// they are equal.
+// The smallest rectangle holding every pixel in which two 640 x 400 images differ.
+// Empty when they are equal.
 ScreenArea changedArea(const uint32_t* before, const uint32_t* after);
 
-// The largest whole number by which `sourceSize` pixels fit in `size` (at least 1): the
-// sharp-bilinear filter's nearest-neighbour step.
+// The largest whole number by which `sourceSize` pixels fit in `size` (at least 1).
+// It is the sharp-bilinear filter's nearest-neighbour step.
 int wholeScaleWithin(int size, int sourceSize);
 
 // The window pixels of the picture that show any of the area's screen pixels.
 PictureRect windowArea(const PictureRect& picture, const ScreenArea& area,
                        Filter filter = Filter::Nearest);
 
-// Writes the window pixels of `target` (a part of the picture, in drawable pixels) from the
-// 640 x 400 screen into `pixels`, a drawable of `pitch` pixels a row.
+// Writes the window pixels of `target` from the 640 x 400 screen into `pixels`.
+// `target` is a part of the picture, in drawable pixels. `pixels` is a drawable of `pitch` pixels
+// a row.
 void scaleInto(const uint32_t* screen, const PictureRect& picture, const PictureRect& target,
                uint32_t* pixels, int pitch, Filter filter = Filter::Nearest);
 

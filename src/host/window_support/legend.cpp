@@ -1,6 +1,8 @@
-// The legend's lines and their picture: the row translated through the message table, wrapped at
-// blanks (after a "·" when the line has one), the tip added on a first run, and each character
-// drawn with the legend's font.
+// The legend's lines and their picture:
+// - the row, translated through the message table;
+// - wrapped at blanks, after a "·" when the line has one;
+// - the tip, added on a first run;
+// - each character, drawn with the legend's font.
 #include "host/window_support/legend.h"
 
 #include "host/run/messages.h"
@@ -9,7 +11,7 @@
 namespace host {
 namespace {
 
-// The code points of a UTF-8 text; a byte that begins no character stands for U+FFFD.
+// The code points of a UTF-8 text. A byte that begins no character stands for U+FFFD.
 std::vector<uint32_t> codePoints(const std::string& utf8) {
     std::vector<uint32_t> out;
     for (size_t i = 0; i < utf8.size();) {
@@ -32,8 +34,10 @@ int cellsOf(uint32_t code) {
     return legendGlyph(code).width == 16 ? 2 : 1;
 }
 
-// The text cut into lines of at most legendColumns cells, at blanks: after the last "·" that
-// fits when there is one, else at the last blank that fits, else (one long word) where it fills.
+// The text cut into lines of at most legendColumns cells, at blanks. A line ends:
+// 1. after the last "·" that fits, when there is one;
+// 2. else at the last blank that fits;
+// 3. else (one long word) where it fills.
 std::vector<std::string> wrapped(const std::string& text) {
     std::vector<std::string> lines;
     std::string rest = text;

@@ -1,7 +1,8 @@
-// The legend under the window's screen: what row 25 says now, in English, with what the keys do
-// there (from the message table), and on a first run a tip. Laid out in lines of the host's own
-// font (legend_font) and drawn into a picture of its own, never into the PC-9801's screen.
-// Pure, no SDL.
+// The legend under the window's screen. Pure, no SDL. It shows:
+// - what row 25 says now, in English, with what the keys do there (from the message table);
+// - on a first run, a tip.
+// It is laid out in lines of the host's own font (legend_font). It is drawn into a picture of its
+// own, never into the PC-9801's screen.
 #pragma once
 
 #include <cstdint>
@@ -18,24 +19,27 @@ constexpr int legendHeight = legendLineHeight * legendLineCount;
 // Cells of 8 pixels in a line (a full-width character takes two).
 constexpr int legendColumns = legendWidth / 8;
 
-// The legend's lines (at most legendLineCount), and the first of the tip's (-1: no tip).
+// The legend's lines (at most legendLineCount), and the first of the tip's lines (-1: no tip).
 struct Legend {
     std::vector<std::string> lines;
     int tipLine = -1;
     bool operator==(const Legend&) const = default;
 };
 
-// The legend for row 25 as it reads now (UTF-8), and whether the user has typed nothing since the
-// start: the translation of the row wrapped to the legend's width (after a "·" where it can), or
-// the row itself when the table lacks it; with the menu bar of an editor that has no hair and
-// nothing typed, the tip on a line of its own.
+// The legend for row 25 as it reads now (UTF-8). `nothingTyped` says whether the user has typed
+// nothing since the start.
+// - The legend is the translation of the row, wrapped to the legend's width (after a "·" where it
+//   can).
+// - When the table lacks the row, it is the row itself.
+// - The menu bar of an editor that has no hair, with nothing typed, adds the tip on a line of its
+//   own.
 Legend legendFor(const std::string& row25, bool nothingTyped);
 
 // The width of a text in legend cells.
 int legendCells(const std::string& utf8);
 
-// Draws the lines into `pixels` (legendWidth x legendHeight, 0x00RRGGBB), each from the left edge
-// of its line, on the legend's background; the tip in its own colour.
+// Draws the lines into `pixels` (legendWidth x legendHeight, 0x00RRGGBB), on the legend's
+// background. Each starts from the left edge of its line. The tip is in its own colour.
 void drawLegend(const Legend& legend, uint32_t* pixels);
 
 // The colours the legend uses.

@@ -1,5 +1,5 @@
-// The user's pictures folder as the XDG user directories name it, and screenshot file names
-// that never overwrite an earlier screenshot.
+// The user's pictures folder, as the XDG user directories name it.
+// Also screenshot file names that never overwrite an earlier screenshot.
 #include "host/window_support/pictures_dir.h"
 
 #include <cerrno>

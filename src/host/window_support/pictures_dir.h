@@ -1,4 +1,4 @@
-// Where F12 screenshots go: the user's pictures folder (XDG user directories) and a free file
+// Where F12 screenshots go: the user's pictures folder (XDG user directories), and a free file
 // name in it from the local time.
 #pragma once
 
@@ -7,13 +7,15 @@
 
 namespace host {
 
-// The value of XDG_PICTURES_DIR in the text of a user-dirs.dirs file, with $HOME expanded;
-// empty when the file does not set it.
+// The value of XDG_PICTURES_DIR in the text of a user-dirs.dirs file, with $HOME expanded.
+// Empty when the file does not set it.
 std::string picturesDirFromUserDirs(const std::string& text, const std::string& home);
 
-// The pictures folder: $XDG_PICTURES_DIR, else XDG_PICTURES_DIR of user-dirs.dirs in the
-// configuration folder, else ~/Pictures. Created when missing; false with a message when it
-// cannot be.
+// The pictures folder, the first of these:
+// 1. $XDG_PICTURES_DIR;
+// 2. XDG_PICTURES_DIR of user-dirs.dirs in the configuration folder;
+// 3. ~/Pictures.
+// Created when missing. False with a message when it cannot be.
 bool picturesDir(std::string& dir, std::string& error);
 
 // dir/vilo-YYYYMMDD-HHMMSS.png, or with -2, -3... added before .png when that file exists.

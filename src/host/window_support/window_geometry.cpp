@@ -1,6 +1,6 @@
 // The window's geometry: the picture's place in the drawable, and window points to screen pixels
 // and back. Window points become drawable pixels by the window-to-drawable ratio (2 on a HiDPI
-// display at 200 %), then picture pixels by the picture's scale.
+// display at 200 %). They then become picture pixels by the picture's scale.
 #include "host/window_support/window_geometry.h"
 
 #include <cmath>
@@ -71,7 +71,7 @@ WindowGeometry windowGeometry(int windowW, int windowH, int drawableW, int drawa
     return g;
 }
 
-// A point stands for the square from it to the next, so its centre is mapped.
+// A point stands for the square from it to the next. So its centre is mapped.
 ScreenPoint screenPointAt(const WindowGeometry& g, int windowX, int windowY) {
     ScreenPoint p;
     const PictureRect& r = g.picture;

@@ -1,6 +1,7 @@
-// Where the picture lies in the window: its place in the drawable at the largest whole-number
-// scale that fits, centred, and the mapping between window points and screen pixels (with the
-// window-to-drawable ratio of HiDPI displays). Pure arithmetic, no SDL.
+// Where the picture lies in the window. Pure arithmetic, no SDL.
+// - Its place in the drawable: at the largest whole-number scale that fits, centred.
+// - The mapping between window points and screen pixels, with the window-to-drawable ratio of
+//   HiDPI displays.
 #pragma once
 
 #include "host/run/options.h"
@@ -22,28 +23,29 @@ struct WindowGeometry {
     PictureRect legend; // under the picture, as wide; empty when the legend is hidden
 };
 
-// The window's starting scale (drawable pixels for each pixel of the screen) on a desktop whose
-// usable area is usableW x usableH points, each point pixelsPerPoint pixels (2 on a HiDPI desktop
-// at 200 %), for a picture with a legend of legendHeight rows under it at scale 1 (0: none): the
-// one asked for, or when none is (0) the largest, reduced to the largest whose window fits, and
-// never below 1.
+// The window's starting scale: drawable pixels for each pixel of the screen.
+// - The desktop's usable area is usableW x usableH points.
+// - Each point is pixelsPerPoint pixels (2 on a HiDPI desktop at 200 %).
+// - The picture has a legend of legendHeight rows under it at scale 1 (0: none).
+// The scale is the one asked for, or the largest when none is (0). It is reduced to the largest
+// whose window fits, and never below 1.
 int fittingScale(int asked, int usableW, int usableH, Aspect aspect, int legendHeight = 0,
                  double pixelsPerPoint = 1.0);
-// The window's size in points for a scale: the picture and the legend at that many pixels a
-// pixel, each point pixelsPerPoint pixels.
+// The window's size in points for a scale. The picture and the legend take that many pixels a
+// pixel. Each point is pixelsPerPoint pixels.
 void windowSizeFor(int scale, Aspect aspect, int legendHeight, double pixelsPerPoint, int& windowW,
                    int& windowH);
 
-// The geometry of a window of windowW x windowH points whose drawable is drawableW x drawableH
-// pixels, with a legend of legendHeight rows at scale 1 under the picture (0: none). The picture
-// and its legend take the largest whole-number scale that fits, centred together; when even scale
-// 1 does not fit, or when `fill` asks to fill the drawable, they are scaled to fit with their
-// shape kept.
+// The geometry of a window of windowW x windowH points. Its drawable is drawableW x drawableH
+// pixels. A legend of legendHeight rows at scale 1 lies under the picture (0: none).
+// - The picture and its legend take the largest whole-number scale that fits, centred together.
+// - When even scale 1 does not fit, or when `fill` asks to fill the drawable, they are scaled to
+//   fit with their shape kept.
 WindowGeometry windowGeometry(int windowW, int windowH, int drawableW, int drawableH, Aspect aspect,
                               bool fill = false, int legendHeight = 0);
 
-// The screen pixel under a window point, and whether the point is on the picture. Off the picture
-// (in the bars around it) the pixel lies beyond 0..639, 0..399 on that side.
+// The screen pixel under a window point, and whether the point is on the picture.
+// Off the picture (in the bars around it) the pixel lies beyond 0..639, 0..399 on that side.
 struct ScreenPoint {
     int x = 0, y = 0;
     bool inside = false;
