@@ -1,5 +1,5 @@
 // Reading a palette file. Its 48 words are read one at a time. The file's word order takes them
-// apart into the entries' words; picture/hsv alone spells that order. Then each entry is
+// apart into the entries' words; common/hsv alone spells that order. Then each entry is
 // converted into levels.
 #include "picture/palette_file.h"
 
