@@ -3,11 +3,11 @@
 // so that a host that cannot send them (GitHub Pages) gets the worker build from the second load
 // on. Every file of the site (site.json lists them) is cached when the worker is installed; a
 // request goes to the network first, so that a new build is seen at once, and to the cache when
-// the network does not answer. The build stamps VERSION with a digest of the site's files, so a
-// new build is a new worker, which the browser installs at the next visit: it caches the whole
-// new site again, the files the page has not fetched since included.
-// (Only its bytes matter: the browser takes a worker whose script differs for a new one.)
-const VERSION = 'unstamped';
+// the network does not answer. The build stamps the version line below with a digest of the
+// site's files, so a new build is a new worker, which the browser installs at the next visit: it
+// caches the whole new site again, the files the page has not fetched since included. Only the
+// line's bytes matter: the browser takes a worker whose script differs for a new one.
+// version: unstamped
 const CACHE = 'vilo-site';
 
 const isolated = (response) => {
