@@ -14,7 +14,7 @@ import { File } from './wasi_shim/index.js';
 const STATE = 0; // 0: empty, 1: records waiting for the run
 const LENGTH = 1; // bytes of records
 const HEADER = 8;
-export const MAILBOX_BYTES = 4 << 20;
+const MAILBOX_BYTES = 4 << 20;
 const REMOVED = 0xFFFFFFFF;
 
 // A record: the name's length (u32), the data's length (u32, REMOVED for a removal), the name

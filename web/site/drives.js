@@ -13,7 +13,7 @@ import { sceneUrl, picturesNotBundled } from './share.js';
 const DATABASE = 'vilo';
 const STORE = 'drive-a';
 const READABLE = /\.(b1|r1|g1|e1|alg|hai)$/i;
-export const isScript = (name) => /\.hai$/i.test(name);
+const isScript = (name) => /\.hai$/i.test(name);
 
 const request = (r) => new Promise((resolve, reject) => {
     r.onsuccess = () => resolve(r.result);
@@ -22,7 +22,7 @@ const request = (r) => new Promise((resolve, reject) => {
 
 // The files kept: {name, data (Uint8Array), saved (ms since 1970)} by name. Each change waits
 // for the one before, so that a read after a save sees it.
-export class UserDrive {
+class UserDrive {
     constructor(db) {
         this.db = db;
         this.last = Promise.resolve();
@@ -93,7 +93,7 @@ export function setPictureImporter(importer) {
 
 // The files of the user's disk as the drive's: those the program reads as they are, the others
 // through the picture importer. Resolves to {files: [{name, data}], problems: [text]}.
-export async function filesFromDisk(fileList) {
+async function filesFromDisk(fileList) {
     const files = [];
     const problems = [];
     const others = [];
@@ -121,7 +121,7 @@ export async function filesFromDisk(fileList) {
 // `samples` the bundled pictures' file names; `say(text)` the page's status line. Returns what
 // the page calls: saved(name, data) and removed(name) for the run's changes to the drive,
 // changed(names) for another page's, and the hooks for automation.
-export function filesPanel({ panel, drive, toRun, tell, samples, say }) {
+function filesPanel({ panel, drive, toRun, tell, samples, say }) {
     const list = document.createElement('ul');
     list.id = 'drive-files';
     const picker = document.createElement('input');

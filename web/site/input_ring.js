@@ -6,7 +6,7 @@ const SEQ = 0;  // bumped after every line written
 const HEAD = 1; // bytes written, ever
 const TAIL = 2; // bytes read, ever
 const HEADER = 16;
-export const RING_BYTES = 1 << 16;
+const RING_BYTES = 1 << 16;
 
 export class InputRing {
     constructor(buffer) {

@@ -6,11 +6,11 @@
 import { HEIGHT, WIDTH } from './screen.js';
 
 // The picture's height at scale 1.
-export const pictureHeight = (aspect) => (aspect === '4:3' ? 480 : HEIGHT);
+const pictureHeight = (aspect) => (aspect === '4:3' ? 480 : HEIGHT);
 
 // The picture's size in CSS pixels for a room of roomW x roomH CSS pixels on a display of
 // `ratio` device pixels a CSS pixel.
-export function pictureSize(roomW, roomH, ratio, aspect, fill) {
+function pictureSize(roomW, roomH, ratio, aspect, fill) {
     const height = pictureHeight(aspect);
     const fits = Math.min(roomW * ratio / WIDTH, roomH * ratio / height);
     const whole = Math.floor(fits);

@@ -7,7 +7,7 @@ import { loadPictureImporter } from './picture_import.js';
 let importer = null;
 
 // The picture's name on the drive: the file's name without its extension.
-export function pictureName(fileName) {
+function pictureName(fileName) {
     const dot = fileName.lastIndexOf('.');
     const name = (dot > 0 ? fileName.slice(0, dot) : fileName).trim();
     return name === '' ? 'PICTURE' : name;

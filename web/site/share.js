@@ -37,7 +37,7 @@ export function fromBase64Url(text) {
 
 // The fragment's `scene` and `tape` (#scene=...&tape=...): their bytes, or null; `bad` names
 // those that do not decode.
-export function fragmentFiles(hash) {
+function fragmentFiles(hash) {
     const fields = new URLSearchParams(hash.replace(/^#/, ''));
     const decode = (key) => (fields.has(key) ? fromBase64Url(fields.get(key)) : null);
     const scene = decode('scene');
@@ -82,7 +82,7 @@ export function commandLine(query, hash, { demo, userNames }) {
 
 // The pictures a hair script names (its F lines), as the program reads them: the name after
 // `F,` (the script's bytes are Shift-JIS; the names a shared scene can find are ASCII).
-export function pictureNames(script) {
+function pictureNames(script) {
     const text = new TextDecoder('latin1').decode(script);
     const names = [];
     for (const line of text.split(/\r?\n|\r/)) {
