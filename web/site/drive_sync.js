@@ -76,6 +76,36 @@ export class Mailbox {
     }
 }
 
+// The page: changes for the run, posted to `mailbox` one at a time as the run takes them; `wake()`
+// then tells the run that something has come, and `say(text)` shows why a change cannot go.
+export function mailboxPoster(mailbox, wake, say) {
+    const waiting = [];
+    let timer = null;
+    const flush = () => {
+        timer = null;
+        while (waiting.length > 0) {
+            let posted;
+            try {
+                posted = mailbox.post([waiting[0]]);
+            } catch (e) {
+                say(e.message);
+                waiting.shift();
+                continue;
+            }
+            if (!posted) {
+                timer = setTimeout(flush, 10);
+                return;
+            }
+            waiting.shift();
+            wake();
+        }
+    };
+    return (changes) => {
+        waiting.push(...changes);
+        if (timer === null) flush();
+    };
+}
+
 const sameBytes = (a, b) => {
     if (a.length !== b.length) return false;
     for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;

@@ -4,7 +4,7 @@
 //
 // The address gives the command line (share.js: the query's options, ?editor, ?play=NAME,
 // #scene=, #tape=); ui.js takes the window's (?aspect, ?fill, ?legend); drive A: holds the
-// user's files over the samples (drives.js).
+// user's files over the samples (drive_panel.js).
 //
 // For automation: document.documentElement.dataset.viloState is 'starting', 'running', 'waiting'
 // (the program waits for input and nothing is pending) or 'ended'; vilo.screenshot() resolves to
@@ -21,7 +21,7 @@ import { InputRing } from './input_ring.js';
 import { HEIGHT, WIDTH, rgbaOf } from './screen.js';
 import { startUi } from './ui.js';
 import { commandLine } from './share.js';
-import { openDrive, setPictureImporter } from './drives.js';
+import { openDrive, setPictureImporter } from './drive_panel.js';
 import { importPicture } from './picture_files.js';
 import { registerOffline } from './offline.js';
 
@@ -38,7 +38,7 @@ const setState = (state) => {
     firstTimes[state] ??= performance.now();
 };
 
-// The user's drive (drives.js) and the run's command line from the address.
+// The user's drive (drive_panel.js) and the run's command line from the address.
 let drive = null;
 async function prepareRun(shared) {
     const files = await (await fetch('files.json')).json();

@@ -3,7 +3,7 @@
 // The query takes the command line's options that mean something in a page: ?seed=N,
 // ?pace=pc98|off, ?legend=on|off, ?near-heap=BYTES, ?drive-free=A=BYTES, ?no-mouse. What runs:
 //   ?editor            the editor (`vilo` with no scripts)
-//   ?play=NAME         the hair script NAME of drive A: (the user's files, drives.js)
+//   ?play=NAME         the hair script NAME of drive A: (the user's files, drive_store.js)
 //   #scene=BASE64URL   the hair script the fragment holds, played (its pictures from drive A:)
 //   #tape=BASE64URL    an input tape, played as `--input` plays it (with ?play or #scene too, it
 //                      drives that playback; else the editor's)
