@@ -12,7 +12,7 @@ import { Mailbox, mailboxPoster } from './drive_sync.js';
 import { openStore } from './drive_store.js';
 import { sceneUrl, picturesNotBundled } from './share.js';
 
-const READABLE = /\.(b1|r1|g1|e1|alg|hai)$/i;
+const readableNames = /\.(b1|r1|g1|e1|alg|hai)$/i;
 const isScript = (name) => /\.hai$/i.test(name);
 
 let pictureImporter = null;
@@ -29,7 +29,7 @@ async function filesFromDisk(fileList) {
     const problems = [];
     const others = [];
     for (const file of fileList) {
-        if (READABLE.test(file.name))
+        if (readableNames.test(file.name))
             files.push({ name: file.name, data: new Uint8Array(await file.arrayBuffer()) });
         else others.push(file);
     }

@@ -2,8 +2,8 @@
 // kept in the browser (IndexedDB: database `vilo`, store `drive-a`, one record a file) across
 // visits, or for as long as the page lasts where the browser keeps nothing for the site. The
 // panel (drive_panel.js) shows them; drive_sync.js puts them on drive A: of a run.
-const DATABASE = 'vilo';
-const STORE = 'drive-a';
+const databaseName = 'vilo';
+const storeName = 'drive-a';
 
 const request = (r) => new Promise((resolve, reject) => {
     r.onsuccess = () => resolve(r.result);
@@ -19,8 +19,8 @@ class UserDrive {
     }
 
     static async open() {
-        const opening = indexedDB.open(DATABASE, 1);
-        opening.onupgradeneeded = () => opening.result.createObjectStore(STORE, { keyPath: 'name' });
+        const opening = indexedDB.open(databaseName, 1);
+        opening.onupgradeneeded = () => opening.result.createObjectStore(storeName, { keyPath: 'name' });
         return new UserDrive(await request(opening));
     }
 
@@ -30,7 +30,7 @@ class UserDrive {
         return next;
     }
 
-    store(mode) { return this.db.transaction(STORE, mode).objectStore(STORE); }
+    store(mode) { return this.db.transaction(storeName, mode).objectStore(storeName); }
 
     list() {
         return this.queue(async () => (await request(this.store('readonly').getAll()))
@@ -44,8 +44,8 @@ class UserDrive {
     // A change is done when its transaction is: then every page of the site reads it.
     change(work) {
         return this.queue(() => new Promise((resolve, reject) => {
-            const transaction = this.db.transaction(STORE, 'readwrite');
-            work(transaction.objectStore(STORE));
+            const transaction = this.db.transaction(storeName, 'readwrite');
+            work(transaction.objectStore(storeName));
             transaction.oncomplete = () => resolve();
             transaction.onerror = () => reject(transaction.error);
             transaction.onabort = () => reject(transaction.error);

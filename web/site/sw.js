@@ -8,7 +8,7 @@
 // caches the whole new site again, the files the page has not fetched since included. Only the
 // line's bytes matter: the browser takes a worker whose script differs for a new one.
 // version: unstamped
-const CACHE = 'vilo-site';
+const cacheName = 'vilo-site';
 
 const isolated = (response) => {
     if (response.type === 'opaque' || response.status === 0) return response;
@@ -24,7 +24,7 @@ const isolated = (response) => {
 self.addEventListener('install', (event) => {
     event.waitUntil((async () => {
         const list = await (await fetch('site.json', { cache: 'no-cache' })).json();
-        const cache = await caches.open(CACHE);
+        const cache = await caches.open(cacheName);
         await cache.addAll(list.files.map((name) => new Request(name, { cache: 'no-cache' })));
         await self.skipWaiting();
     })());
@@ -37,7 +37,7 @@ self.addEventListener('fetch', (event) => {
     const url = new URL(request.url);
     if (request.method !== 'GET' || url.origin !== self.location.origin) return;
     event.respondWith((async () => {
-        const cache = await caches.open(CACHE);
+        const cache = await caches.open(cacheName);
         // The site's page is one file whatever the query and fragment.
         const key = url.pathname.endsWith('/') ? new URL('index.html', url) : new URL(url.pathname, url);
         try {
