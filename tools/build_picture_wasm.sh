@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds picture_import.wasm, vilo-picture's framing, resampling and quantising for the browser,
-# and its JavaScript wrapper picture_import.js into OUT (build-web/picture by default):
+# Builds image_import.wasm, vilo-picture's framing, resampling and quantising for the browser,
+# and its JavaScript wrapper image_import.js into OUT (build-web/picture by default):
 #   tools/build_picture_wasm.sh [OUT]
 # It needs Debian's clang with the wasm32-wasi packages (wasi-libc, libc++-N-dev-wasm32,
 # libc++abi-N-dev-wasm32, libclang-rt-N-dev-wasm32, lld) and dpkg-dev; wasm-opt (binaryen) shrinks
@@ -87,9 +87,9 @@ if ! { cmake -S "$root/src/vilo_picture/wasm" -B "$out/cmake" \
     exit 1
 fi
 if command -v wasm-opt >/dev/null 2>&1; then
-    wasm-opt -Oz "$out/cmake/picture_import.wasm" -o "$out/picture_import.wasm"
+    wasm-opt -Oz "$out/cmake/image_import.wasm" -o "$out/image_import.wasm"
 else
-    cp "$out/cmake/picture_import.wasm" "$out/picture_import.wasm"
+    cp "$out/cmake/image_import.wasm" "$out/image_import.wasm"
 fi
-cp "$root/web/import/picture_import.js" "$out/picture_import.js"
-echo "build_picture_wasm: $out/picture_import.wasm ($(wc -c <"$out/picture_import.wasm") bytes)"
+cp "$root/web/import/image_import.js" "$out/image_import.js"
+echo "build_picture_wasm: $out/image_import.wasm ($(wc -c <"$out/image_import.wasm") bytes)"

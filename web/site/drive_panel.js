@@ -5,8 +5,8 @@
 // (drive_sync.js); the site's other pages are told of each change.
 //
 // The files the program reads are pictures (the plane files .B1 .R1 .G1 .E1 and .ALG) and hair
-// scripts (.HAI). A file of another kind goes to the picture importer when one is set
-// (setPictureImporter: it takes the File and resolves to the plane files [{name, data}] that
+// scripts (.HAI). A file of another kind goes to the image importer when one is set
+// (setImageImporter: it takes the File and resolves to the plane files [{name, data}] that
 // stand for it), else it is refused with a message.
 import { Mailbox, mailboxPoster } from './drive_sync.js';
 import { openStore } from './drive_store.js';
@@ -15,15 +15,15 @@ import { sceneUrl, picturesNotBundled } from './share.js';
 const readableNames = /\.(b1|r1|g1|e1|alg|hai)$/i;
 const isScript = (name) => /\.hai$/i.test(name);
 
-let pictureImporter = null;
+let imageImporter = null;
 // The importer of pictures the program cannot read (PNG, JPEG, ...): `importer(file)` resolves
 // to the plane files [{name, data: Uint8Array}] of the picture, or rejects with why it cannot.
-export function setPictureImporter(importer) {
-    pictureImporter = importer;
+export function setImageImporter(importer) {
+    imageImporter = importer;
 }
 
 // The files of the user's disk as the drive's: those the program reads as they are, the others
-// through the picture importer. Resolves to {files: [{name, data}], problems: [text]}.
+// through the image importer. Resolves to {files: [{name, data}], problems: [text]}.
 async function filesFromDisk(fileList) {
     const files = [];
     const problems = [];
@@ -34,12 +34,12 @@ async function filesFromDisk(fileList) {
         else others.push(file);
     }
     for (const file of others) {
-        if (pictureImporter === null) {
+        if (imageImporter === null) {
             problems.push(`${file.name}: vilo reads pictures as plane files (.B1 .R1 .G1 .E1, .ALG) and hair scripts (.HAI)`);
             continue;
         }
         try {
-            files.push(...await pictureImporter(file));
+            files.push(...await imageImporter(file));
         } catch (e) {
             problems.push(`${file.name}: ${e.message ?? e}`);
         }

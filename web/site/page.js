@@ -21,8 +21,8 @@ import { InputRing } from './input_ring.js';
 import { screenHeight, screenWidth, rgbaOf } from './screen.js';
 import { startUi } from './ui.js';
 import { commandLine } from './share.js';
-import { openDrive, setPictureImporter } from './drive_panel.js';
-import { importPicture } from './picture_files.js';
+import { openDrive, setImageImporter } from './drive_panel.js';
+import { importImage } from './image_files.js';
 import { registerOffline } from './offline.js';
 
 const canvas = document.getElementById('screen');
@@ -207,5 +207,5 @@ const vilo = {
 };
 window.vilo = vilo;
 registerOffline(vilo);
-setPictureImporter(importPicture);
+setImageImporter(importImage);
 start();
