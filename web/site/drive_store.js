@@ -74,8 +74,8 @@ class PageOnlyDrive extends UserDrive {
     remove(name) { return this.queue(async () => { this.files.delete(name); }); }
 }
 
-// The store: the browser's, or one that lasts as long as the page where storage is blocked, which
-// `say(text)` tells the user.
+// The store: the browser's, or one that lasts as long as the page where storage is blocked;
+// `say(text)` tells the user of that.
 export async function openStore(say) {
     try {
         const drive = await UserDrive.open();
