@@ -18,17 +18,18 @@ DEMO_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-d
 TEST_PACKAGES = clang clang-format libclang-rt-14-dev libgtest-dev libbenchmark-dev xvfb xauth \
            xdotool imagemagick x11-utils libimagequant-dev libvips-dev desktop-file-utils appstream \
            groff-base man-db file dpkg-dev lintian shared-mime-info xfonts-shinonome \
-           xfonts-unifont
+           xfonts-unifont $(NODE_PACKAGES)
 PACKAGES = $(DEMO_PACKAGES) $(TEST_PACKAGES)
 
 # The WebAssembly build's toolchain (`make web`): clang, wasm-ld and the C and C++ libraries for
 # wasm32-wasi of one LLVM version, binaryen's wasm-opt, node and npm for the page's packages and
-# tests, chromium for the page's tests. npm is asked for only where node came without it.
+# tests, chromium for the page's tests. npm is asked for only where node came without it; the
+# native tests lint the page's JavaScript with them too.
+NODE_PACKAGES = nodejs $(shell command -v npm >/dev/null 2>&1 || echo npm)
 WEB_LLVM ?= 14
 WEB_PACKAGES = clang-$(WEB_LLVM) lld-$(WEB_LLVM) wasi-libc libc++-$(WEB_LLVM)-dev-wasm32 \
-               libc++abi-$(WEB_LLVM)-dev-wasm32 libclang-rt-$(WEB_LLVM)-dev-wasm32 binaryen nodejs chromium \
-               libimagequant-dev dpkg-dev \
-               $(shell command -v npm >/dev/null 2>&1 || echo npm)
+               libc++abi-$(WEB_LLVM)-dev-wasm32 libclang-rt-$(WEB_LLVM)-dev-wasm32 binaryen chromium \
+               libimagequant-dev dpkg-dev $(NODE_PACKAGES)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -49,8 +50,10 @@ define install_missing
 	fi
 endef
 
+# The page's npm packages too, as the committed lock file names them (eslint for the lint tests).
 deps:
 	$(call install_missing,$(PACKAGES))
+	@[ web/node_modules/.package-lock.json -nt web/package-lock.json ] || (cd web && npm ci --no-audit --no-fund)
 
 demo-deps:
 	$(call install_missing,$(DEMO_PACKAGES))
@@ -113,7 +116,6 @@ check: test headless sanitize web-check
 # the committed lock file names them; the app's icons from the native build's make_icons.
 web: web-deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target icons
-	@[ web/node_modules/.package-lock.json -nt web/package-lock.json ] || (cd web && npm ci --no-audit --no-fund)
 	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake \
 	    -DVILO_WASM_CLANG_VERSION=$(WEB_LLVM) -DCMAKE_BUILD_TYPE=MinSizeRel -DVILO_WERROR=ON \
 	    -DVILO_NATIVE_BUILD=$(abspath $(BUILD)) $(CMAKE_FLAGS)

@@ -79,24 +79,24 @@ add_custom_command(OUTPUT ${VILO_SITE_DIR}/files.json ${VILO_SITE_DIR}/site.json
     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/WebSite.cmake ${PROJECT_SOURCE_DIR}/cmake/WebSiteVersion.cmake
         ${VILO_PAGE_FILES} ${VILO_DEMO_SCRIPTS} ${PROJECT_SOURCE_DIR}/web/package-lock.json
         ${VILO_SITE_DIR}/vilo.wasm ${VILO_SITE_DIR}/vilo-async.wasm
-        ${VILO_SITE_DIR}/picture_import.wasm ${VILO_SITE_DIR}/picture_import.js
+        ${VILO_SITE_DIR}/image_import.wasm ${VILO_SITE_DIR}/image_import.js
     VERBATIM)
-# The page's picture importer: vilo-picture's framing, resampling and quantising with Debian's
+# The page's image importer: vilo-picture's framing, resampling and quantising with Debian's
 # libimagequant built from its source package (tools/build_picture_wasm.sh fetches it once).
 set(VILO_PICTURE_WASM_DIR ${CMAKE_BINARY_DIR}/picture)
 file(GLOB VILO_PICTURE_WASM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/picture_tool/wasm/*
     ${PROJECT_SOURCE_DIR}/web/import/*)
-add_custom_command(OUTPUT ${VILO_SITE_DIR}/picture_import.wasm ${VILO_SITE_DIR}/picture_import.js
+add_custom_command(OUTPUT ${VILO_SITE_DIR}/image_import.wasm ${VILO_SITE_DIR}/image_import.js
     COMMAND ${PROJECT_SOURCE_DIR}/tools/build_picture_wasm.sh ${VILO_PICTURE_WASM_DIR}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VILO_SITE_DIR}
-    COMMAND ${CMAKE_COMMAND} -E copy ${VILO_PICTURE_WASM_DIR}/picture_import.wasm
-        ${VILO_PICTURE_WASM_DIR}/picture_import.js ${VILO_SITE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy ${VILO_PICTURE_WASM_DIR}/image_import.wasm
+        ${VILO_PICTURE_WASM_DIR}/image_import.js ${VILO_SITE_DIR}
     DEPENDS ${PROJECT_SOURCE_DIR}/tools/build_picture_wasm.sh ${VILO_PICTURE_WASM_SOURCES}
         ${PROJECT_SOURCE_DIR}/src/picture_tool/import_core.cpp
         ${PROJECT_SOURCE_DIR}/src/picture_tool/geometry.cpp
     VERBATIM)
 add_custom_target(vilo_site ALL DEPENDS ${VILO_SITE_DIR}/vilo.wasm ${VILO_SITE_DIR}/vilo-async.wasm
-    ${VILO_SITE_DIR}/files.json ${VILO_SITE_DIR}/picture_import.wasm)
+    ${VILO_SITE_DIR}/files.json ${VILO_SITE_DIR}/image_import.wasm)
 
 enable_testing()
 add_subdirectory(tests/web)

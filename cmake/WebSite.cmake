@@ -56,7 +56,7 @@ endforeach()
 
 # Every file the page may load: the page's own, the shim, the two builds' modules, the picture
 # importer, the icons and the drive's and the demo's files.
-set(files files.json vilo.wasm vilo-async.wasm picture_import.js picture_import.wasm)
+set(files files.json vilo.wasm vilo-async.wasm image_import.js image_import.wasm)
 foreach(path ${page})
     get_filename_component(name ${path} NAME)
     list(APPEND files ${name})

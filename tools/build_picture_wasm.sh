@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds picture_import.wasm, vilo-picture's framing, resampling and quantising for the browser,
-# and its JavaScript wrapper picture_import.js into OUT (build-web/picture by default):
+# Builds image_import.wasm, vilo-picture's framing, resampling and quantising for the browser,
+# and its JavaScript wrapper image_import.js into OUT (build-web/picture by default):
 #   tools/build_picture_wasm.sh [OUT]
 # It needs Debian's clang with the wasm32-wasi packages (wasi-libc, libc++-N-dev-wasm32,
 # libc++abi-N-dev-wasm32, libclang-rt-N-dev-wasm32, lld) and dpkg-dev; wasm-opt (binaryen) shrinks
@@ -79,6 +79,12 @@ if [ -z "$source_dir" ]; then
     fi
 fi
 
+# A build folder configured from another source folder (the tree moved or was renamed) is made
+# anew: CMake refuses to reuse it.
+if [ -f "$out/cmake/CMakeCache.txt" ] &&
+   ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$root/src/picture_tool/wasm" "$out/cmake/CMakeCache.txt"; then
+    rm -rf "$out/cmake"
+fi
 if ! { cmake -S "$root/src/picture_tool/wasm" -B "$out/cmake" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/wasm32-wasi.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DIMAGEQUANT_SOURCE_DIR="$source_dir" && cmake --build "$out/cmake" -j "${JOBS:-4}"; } \
@@ -87,9 +93,9 @@ if ! { cmake -S "$root/src/picture_tool/wasm" -B "$out/cmake" \
     exit 1
 fi
 if command -v wasm-opt >/dev/null 2>&1; then
-    wasm-opt -Oz "$out/cmake/picture_import.wasm" -o "$out/picture_import.wasm"
+    wasm-opt -Oz "$out/cmake/image_import.wasm" -o "$out/image_import.wasm"
 else
-    cp "$out/cmake/picture_import.wasm" "$out/picture_import.wasm"
+    cp "$out/cmake/image_import.wasm" "$out/image_import.wasm"
 fi
-cp "$root/web/import/picture_import.js" "$out/picture_import.js"
-echo "build_picture_wasm: $out/picture_import.wasm ($(wc -c <"$out/picture_import.wasm") bytes)"
+cp "$root/web/import/image_import.js" "$out/image_import.js"
+echo "build_picture_wasm: $out/image_import.wasm ($(wc -c <"$out/image_import.wasm") bytes)"

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import process from 'node:process';
 
 const site = process.argv[2];
-const { commandLine, fromBase64Url, sceneUrl, toBase64Url, picturesNotBundled, SCENE_FILE, TAPE_FILE } =
+const { commandLine, fromBase64Url, sceneUrl, toBase64Url, picturesNotBundled, sceneFile, tapeFile } =
     await import(`${site}/share.js`);
 
 const bytes = (text) => new TextEncoder().encode(text);
@@ -25,11 +25,11 @@ const cases = [
     ['a name that looks like an option', '?play=-odd.hai', '', [...A, '--', '/A/-odd.hai'], [], 0],
     ['a script not on the drive', '?play=GONE.HAI', '', [...A], [], 1],
     ['a scene', '?seed=1', `#scene=${b64('F,A:HEAD\r\n')}`,
-        [...A, '--seed', '1', '--', `/page/${SCENE_FILE}`], [SCENE_FILE], 0],
+        [...A, '--seed', '1', '--', `/page/${sceneFile}`], [sceneFile], 0],
     ['a tape: the editor with it', '', `#tape=${b64('key F10\nkey RETURN\n')}`,
-        [...A, '--input', `/page/${TAPE_FILE}`], [TAPE_FILE], 0],
+        [...A, '--input', `/page/${tapeFile}`], [tapeFile], 0],
     ['a tape for a scene', '', `#scene=${b64('M,1\n')}&tape=${b64('key ESC\n')}`,
-        [...A, '--input', `/page/${TAPE_FILE}`, '--', `/page/${SCENE_FILE}`], [TAPE_FILE, SCENE_FILE], 0],
+        [...A, '--input', `/page/${tapeFile}`, '--', `/page/${sceneFile}`], [tapeFile, sceneFile], 0],
     ['a fragment that is no base64url', '', '#scene=a+b/c', [...A], [], 1],
 ];
 let failed = 0;
@@ -63,7 +63,7 @@ const url = new URL(sceneUrl({ search: '?editor&seed=1&play=X.HAI', pathname: '/
 const back = commandLine(url.searchParams, url.hash, { demo, userNames });
 try {
     assert.equal(url.origin + url.pathname, 'https://example.org/vilo/');
-    assert.deepEqual(back.args, [...A, '--seed', '1', '--', `/page/${SCENE_FILE}`]);
+    assert.deepEqual(back.args, [...A, '--seed', '1', '--', `/page/${sceneFile}`]);
     assert.deepEqual(back.pageFiles[0].data, script);
 } catch (e) {
     failed += 1;

@@ -11,23 +11,23 @@
 // or {type: 'removed', name}) for the page to keep.
 import { File } from './wasi_shim/index.js';
 
-const STATE = 0; // 0: empty, 1: records waiting for the run
-const LENGTH = 1; // bytes of records
-const HEADER = 8;
-export const MAILBOX_BYTES = 4 << 20;
-const REMOVED = 0xFFFFFFFF;
+const stateSlot = 0; // 0: empty, 1: records waiting for the run
+const lengthSlot = 1; // bytes of records
+const headerBytes = 8;
+const mailboxBytes = 4 << 20;
+const removedLength = 0xFFFFFFFF;
 
-// A record: the name's length (u32), the data's length (u32, REMOVED for a removal), the name
-// (UTF-8), the data.
+// A record: the name's length (u32), the data's length (u32, removedLength for a removal), the
+// name (UTF-8), the data.
 export class Mailbox {
     constructor(buffer) {
         this.buffer = buffer;
-        this.ctl = new Int32Array(buffer, 0, HEADER / 4);
-        this.bytes = new Uint8Array(buffer, HEADER);
+        this.ctl = new Int32Array(buffer, 0, headerBytes / 4);
+        this.bytes = new Uint8Array(buffer, headerBytes);
     }
 
     static make(shared) {
-        const size = HEADER + MAILBOX_BYTES;
+        const size = headerBytes + mailboxBytes;
         return new Mailbox(shared ? new SharedArrayBuffer(size) : new ArrayBuffer(size));
     }
 
@@ -35,7 +35,7 @@ export class Mailbox {
     // mailbox when it is empty and they fit; false when it is not empty yet (the run has not
     // taken the last ones). Throws when they can never fit.
     post(changes) {
-        if (Atomics.load(this.ctl, STATE) !== 0) return false;
+        if (Atomics.load(this.ctl, stateSlot) !== 0) return false;
         const encoder = new TextEncoder();
         const view = new DataView(this.bytes.buffer, this.bytes.byteOffset, this.bytes.byteLength);
         let at = 0;
@@ -44,20 +44,20 @@ export class Mailbox {
             const size = 8 + nameBytes.length + (data?.length ?? 0);
             if (at + size > this.bytes.length) throw new RangeError(`${name}: too large for the drive`);
             view.setUint32(at, nameBytes.length, true);
-            view.setUint32(at + 4, data === null ? REMOVED : data.length, true);
+            view.setUint32(at + 4, data === null ? removedLength : data.length, true);
             this.bytes.set(nameBytes, at + 8);
             if (data !== null) this.bytes.set(data, at + 8 + nameBytes.length);
             at += size;
         }
-        Atomics.store(this.ctl, LENGTH, at);
-        Atomics.store(this.ctl, STATE, 1);
+        Atomics.store(this.ctl, lengthSlot, at);
+        Atomics.store(this.ctl, stateSlot, 1);
         return true;
     }
 
     // The run: the changes waiting, taken (empty when there are none).
     take() {
-        if (Atomics.load(this.ctl, STATE) !== 1) return [];
-        const length = Atomics.load(this.ctl, LENGTH);
+        if (Atomics.load(this.ctl, stateSlot) !== 1) return [];
+        const length = Atomics.load(this.ctl, lengthSlot);
         const view = new DataView(this.bytes.buffer, this.bytes.byteOffset, length);
         const decoder = new TextDecoder();
         const changes = [];
@@ -67,13 +67,43 @@ export class Mailbox {
             const nameAt = at + 8;
             const name = decoder.decode(this.bytes.slice(nameAt, nameAt + nameLength));
             const dataAt = nameAt + nameLength;
-            const removed = dataLength === REMOVED;
+            const removed = dataLength === removedLength;
             changes.push({ name, data: removed ? null : this.bytes.slice(dataAt, dataAt + dataLength) });
             at = dataAt + (removed ? 0 : dataLength);
         }
-        Atomics.store(this.ctl, STATE, 0);
+        Atomics.store(this.ctl, stateSlot, 0);
         return changes;
     }
+}
+
+// The page: changes for the run, posted to `mailbox` one at a time as the run takes them; `wake()`
+// then tells the run that something has come, and `say(text)` shows why a change cannot go.
+export function mailboxPoster(mailbox, wake, say) {
+    const waiting = [];
+    let timer = null;
+    const flush = () => {
+        timer = null;
+        while (waiting.length > 0) {
+            let posted;
+            try {
+                posted = mailbox.post([waiting[0]]);
+            } catch (e) {
+                say(e.message);
+                waiting.shift();
+                continue;
+            }
+            if (!posted) {
+                timer = setTimeout(flush, 10);
+                return;
+            }
+            waiting.shift();
+            wake();
+        }
+    };
+    return (changes) => {
+        waiting.push(...changes);
+        if (timer === null) flush();
+    };
 }
 
 const sameBytes = (a, b) => {

@@ -3,19 +3,19 @@
 // page's other parts leave, centred; when even scale 1 does not fit (a phone), or with `fill`,
 // as large as fits with its shape kept. The canvas's backing store stays 640 x 400; CSS scales
 // it with sharp pixels.
-import { HEIGHT, WIDTH } from './screen.js';
+import { screenHeight, screenWidth } from './screen.js';
 
 // The picture's height at scale 1.
-export const pictureHeight = (aspect) => (aspect === '4:3' ? 480 : HEIGHT);
+const pictureHeight = (aspect) => (aspect === '4:3' ? 480 : screenHeight);
 
 // The picture's size in CSS pixels for a room of roomW x roomH CSS pixels on a display of
 // `ratio` device pixels a CSS pixel.
-export function pictureSize(roomW, roomH, ratio, aspect, fill) {
+function pictureSize(roomW, roomH, ratio, aspect, fill) {
     const height = pictureHeight(aspect);
-    const fits = Math.min(roomW * ratio / WIDTH, roomH * ratio / height);
+    const fits = Math.min(roomW * ratio / screenWidth, roomH * ratio / height);
     const whole = Math.floor(fits);
     const scale = fill || whole < 1 ? fits : whole;
-    return { width: WIDTH * scale / ratio, height: height * scale / ratio };
+    return { width: screenWidth * scale / ratio, height: height * scale / ratio };
 }
 
 // A screen too low for the screen and its controls under it (a phone on its side) has them beside.

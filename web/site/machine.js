@@ -11,17 +11,17 @@
 import { DriveSync } from './drive_sync.js';
 import { ConsoleStdout, Directory, File, OpenFile, PreopenDirectory, WASI, WASIProcExit }
     from './wasi_shim/index.js';
-import { HEIGHT, WIDTH } from './screen.js';
+import { screenHeight, screenWidth } from './screen.js';
 
-const ALL_RIGHTS = (1n << 29n) - 1n;
+const allRights = (1n << 29n) - 1n;
 
 // A folder whose files the program may read and write: wasi-libc's access() looks at the rights
 // the folder hands on, which the shim leaves empty.
 class Drive extends PreopenDirectory {
     fd_fdstat_get() {
         const answer = super.fd_fdstat_get();
-        answer.fdstat.fs_rights_base = ALL_RIGHTS;
-        answer.fdstat.fs_rights_inherited = ALL_RIGHTS;
+        answer.fdstat.fs_rights_base = allRights;
+        answer.fdstat.fs_rights_inherited = allRights;
         return answer;
     }
 }
@@ -70,11 +70,11 @@ export function makeImports({ args, folders, ring, report, sleep, resumable, dri
             return ring.read(new Uint8Array(memory.buffer, pointer, capacity));
         },
         present: (pointer) => {
-            const screen = memory.buffer.slice(pointer, pointer + WIDTH * HEIGHT * 4);
+            const screen = memory.buffer.slice(pointer, pointer + screenWidth * screenHeight * 4);
             report({ type: 'frame', screen }, [screen]);
         },
         shot: (pointer) => {
-            const screen = memory.buffer.slice(pointer, pointer + WIDTH * HEIGHT * 4);
+            const screen = memory.buffer.slice(pointer, pointer + screenWidth * screenHeight * 4);
             report({ type: 'shot', screen }, [screen]);
         },
         bell: () => report({ type: 'bell' }),

@@ -4,7 +4,7 @@
 //
 // The address gives the command line (share.js: the query's options, ?editor, ?play=NAME,
 // #scene=, #tape=); ui.js takes the window's (?aspect, ?fill, ?legend); drive A: holds the
-// user's files over the samples (drives.js).
+// user's files over the samples (drive_panel.js).
 //
 // For automation: document.documentElement.dataset.viloState is 'starting', 'running', 'waiting'
 // (the program waits for input and nothing is pending) or 'ended'; vilo.screenshot() resolves to
@@ -18,11 +18,11 @@
 // vilo.beeps() the beeps sounded.
 import { InputPacer } from './input_pacer.js';
 import { InputRing } from './input_ring.js';
-import { HEIGHT, WIDTH, rgbaOf } from './screen.js';
+import { screenHeight, screenWidth, rgbaOf } from './screen.js';
 import { startUi } from './ui.js';
 import { commandLine } from './share.js';
-import { openDrive, setPictureImporter } from './drives.js';
-import { importPicture } from './picture_files.js';
+import { openDrive, setImageImporter } from './drive_panel.js';
+import { importImage } from './image_files.js';
 import { registerOffline } from './offline.js';
 
 const canvas = document.getElementById('screen');
@@ -38,7 +38,7 @@ const setState = (state) => {
     firstTimes[state] ??= performance.now();
 };
 
-// The user's drive (drives.js) and the run's command line from the address.
+// The user's drive (drive_panel.js) and the run's command line from the address.
 let drive = null;
 async function prepareRun(shared) {
     const files = await (await fetch('files.json')).json();
@@ -57,7 +57,7 @@ async function prepareRun(shared) {
 let latestScreen = null;
 function drawLatest() {
     if (latestScreen === null) return;
-    context.putImageData(new ImageData(rgbaOf(latestScreen), WIDTH, HEIGHT), 0, 0);
+    context.putImageData(new ImageData(rgbaOf(latestScreen), screenWidth, screenHeight), 0, 0);
     latestScreen = null;
     if (firstFrameAt === null) firstFrameAt = performance.now();
     vilo.framesDrawn += 1;
@@ -98,9 +98,10 @@ function onReport(message) {
             break;
         }
         const shot = document.createElement('canvas');
-        shot.width = WIDTH;
-        shot.height = HEIGHT;
-        shot.getContext('2d').putImageData(new ImageData(rgbaOf(message.screen), WIDTH, HEIGHT), 0, 0);
+        shot.width = screenWidth;
+        shot.height = screenHeight;
+        shot.getContext('2d').putImageData(
+            new ImageData(rgbaOf(message.screen), screenWidth, screenHeight), 0, 0);
         const url = shot.toDataURL('image/png');
         for (const resolve of shotsAwaited.splice(0)) resolve(url);
         break;
@@ -133,9 +134,11 @@ const send = (line) => pacer.send(line);
 
 function screenPoint(event) {
     const box = canvas.getBoundingClientRect();
-    const x = Math.floor((event.clientX - box.left) * WIDTH / box.width);
-    const y = Math.floor((event.clientY - box.top) * HEIGHT / box.height);
-    return { x: Math.min(WIDTH - 1, Math.max(0, x)), y: Math.min(HEIGHT - 1, Math.max(0, y)) };
+    const x = Math.floor((event.clientX - box.left) * screenWidth / box.width);
+    const y = Math.floor((event.clientY - box.top) * screenHeight / box.height);
+    return {
+        x: Math.min(screenWidth - 1, Math.max(0, x)), y: Math.min(screenHeight - 1, Math.max(0, y)),
+    };
 }
 
 const buttonName = (button) => (button === 0 ? 'left' : button === 2 ? 'right' : null);
@@ -175,7 +178,7 @@ async function start() {
     ui = startUi({ canvas, send: (line) => vilo.send(line),
         sendSettled: (line) => pacer.sendSettled(line), screenshot, point: screenPoint, query });
     context.fillStyle = '#000';
-    context.fillRect(0, 0, WIDTH, HEIGHT);
+    context.fillRect(0, 0, screenWidth, screenHeight);
     vilo.build = self.crossOriginIsolated ? 'worker' : 'single';
     ring = InputRing.make(self.crossOriginIsolated);
     const { args, drive: files } = await prepareRun(self.crossOriginIsolated);
@@ -204,5 +207,5 @@ const vilo = {
 };
 window.vilo = vilo;
 registerOffline(vilo);
-setPictureImporter(importPicture);
+setImageImporter(importImage);
 start();

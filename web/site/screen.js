@@ -1,13 +1,13 @@
 // The screen as the program hands it to the page: 640 x 400 words of 0x00RRGGBB.
-export const WIDTH = 640;
-export const HEIGHT = 400;
+export const screenWidth = 640;
+export const screenHeight = 400;
 
 // The program's 640 x 400 pixels of 0x00RRGGBB, as the bytes R, G, B, 255 of ImageData
 // (little-endian words 0xFFBBGGRR). Done on the page's thread: the worker only copies the screen,
 // so that its time goes to the program.
 export function rgbaOf(screen) {
     const source = new Uint32Array(screen);
-    const rgba = new Uint8ClampedArray(WIDTH * HEIGHT * 4);
+    const rgba = new Uint8ClampedArray(screenWidth * screenHeight * 4);
     const words = new Uint32Array(rgba.buffer);
     for (let i = 0; i < source.length; ++i) {
         const p = source[i];

@@ -3,19 +3,19 @@
 // The query takes the command line's options that mean something in a page: ?seed=N,
 // ?pace=pc98|off, ?legend=on|off, ?near-heap=BYTES, ?drive-free=A=BYTES, ?no-mouse. What runs:
 //   ?editor            the editor (`vilo` with no scripts)
-//   ?play=NAME         the hair script NAME of drive A: (the user's files, drives.js)
+//   ?play=NAME         the hair script NAME of drive A: (the user's files, drive_store.js)
 //   #scene=BASE64URL   the hair script the fragment holds, played (its pictures from drive A:)
 //   #tape=BASE64URL    an input tape, played as `--input` plays it (with ?play or #scene too, it
 //                      drives that playback; else the editor's)
 //   (none of these)    the demo's hair scripts
 // The fragment's files go to the run as /page/SCENE.HAI and /page/INPUT.TAPE.
 
-const VALUE_OPTIONS = ['seed', 'pace', 'legend', 'near-heap', 'drive-free'];
-const FLAG_OPTIONS = ['no-mouse'];
+const valueOptions = ['seed', 'pace', 'legend', 'near-heap', 'drive-free'];
+const flagOptions = ['no-mouse'];
 // The query's words that choose what runs, not options.
-const RUN_WORDS = ['editor', 'play'];
-export const SCENE_FILE = 'SCENE.HAI';
-export const TAPE_FILE = 'INPUT.TAPE';
+const runWords = ['editor', 'play'];
+export const sceneFile = 'SCENE.HAI';
+export const tapeFile = 'INPUT.TAPE';
 
 // Bytes as base64url (RFC 4648 §5, no padding), and back (null when it is not base64url).
 export function toBase64Url(bytes) {
@@ -37,7 +37,7 @@ export function fromBase64Url(text) {
 
 // The fragment's `scene` and `tape` (#scene=...&tape=...): their bytes, or null; `bad` names
 // those that do not decode.
-export function fragmentFiles(hash) {
+function fragmentFiles(hash) {
     const fields = new URLSearchParams(hash.replace(/^#/, ''));
     const decode = (key) => (fields.has(key) ? fromBase64Url(fields.get(key)) : null);
     const scene = decode('scene');
@@ -51,17 +51,17 @@ export function fragmentFiles(hash) {
 export function commandLine(query, hash, { demo, userNames }) {
     const args = ['--drive', 'A=/A'];
     const problems = [];
-    for (const option of VALUE_OPTIONS) {
+    for (const option of valueOptions) {
         const value = query.get(option);
         if (value !== null) args.push(`--${option}`, value);
     }
-    for (const option of FLAG_OPTIONS) if (query.has(option)) args.push(`--${option}`);
+    for (const option of flagOptions) if (query.has(option)) args.push(`--${option}`);
     const { scene, tape, bad } = fragmentFiles(hash);
     for (const key of bad) problems.push(`The address's ${key} is not base64url: it is left out.`);
     const pageFiles = [];
     if (tape !== null) {
-        pageFiles.push({ name: TAPE_FILE, data: tape });
-        args.push('--input', `/page/${TAPE_FILE}`);
+        pageFiles.push({ name: tapeFile, data: tape });
+        args.push('--input', `/page/${tapeFile}`);
     }
     const scripts = [];
     const play = query.get('play');
@@ -70,10 +70,10 @@ export function commandLine(query, hash, { demo, userNames }) {
         else problems.push(`${play} is not on drive A:.`);
     }
     if (scene !== null) {
-        pageFiles.push({ name: SCENE_FILE, data: scene });
-        scripts.push(`/page/${SCENE_FILE}`);
+        pageFiles.push({ name: sceneFile, data: scene });
+        scripts.push(`/page/${sceneFile}`);
     }
-    const chosen = scene !== null || tape !== null || bad.length > 0 || RUN_WORDS.some((w) => query.has(w));
+    const chosen = scene !== null || tape !== null || bad.length > 0 || runWords.some((w) => query.has(w));
     if (!chosen) for (const name of demo) scripts.push(`/demo/${name}`);
     // Options end before the scripts, so a name that begins with '-' is a script's.
     if (scripts.length > 0) args.push('--', ...scripts);
@@ -82,7 +82,7 @@ export function commandLine(query, hash, { demo, userNames }) {
 
 // The pictures a hair script names (its F lines), as the program reads them: the name after
 // `F,` (the script's bytes are Shift-JIS; the names a shared scene can find are ASCII).
-export function pictureNames(script) {
+function pictureNames(script) {
     const text = new TextDecoder('latin1').decode(script);
     const names = [];
     for (const line of text.split(/\r?\n|\r/)) {
@@ -106,7 +106,7 @@ export function picturesNotBundled(script, samples) {
 // it ran), the script in the fragment.
 export function sceneUrl(location, script) {
     const query = new URLSearchParams(location.search);
-    for (const word of RUN_WORDS) query.delete(word);
+    for (const word of runWords) query.delete(word);
     const url = new URL(location.pathname, location.origin);
     url.search = query.toString();
     url.hash = `scene=${toBase64Url(script)}`;

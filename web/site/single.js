@@ -5,13 +5,13 @@
 // through a MessageChannel, which the browser does not clamp as it does nested timeouts.
 import { fetchFiles, makeImports, runToEnd } from './machine.js';
 
-const UNWINDING = 1;
-const REWINDING = 2;
+const unwinding = 1;
+const rewinding = 2;
 // Timeouts are late by some milliseconds: the last of a sleep is spent yielding.
-const TIMER_SLACK_MS = 6;
+const timerSlackMs = 6;
 // A run that is behind its clock (a slow device) waits for times that have passed and so would
 // never sleep: it still yields once a frame, so that the page draws and takes input.
-const YIELD_EVERY_MS = 16;
+const yieldEveryMs = 16;
 
 const channel = new MessageChannel();
 const yielded = [];
@@ -37,9 +37,9 @@ async function sleepUntil(deadline, ring) {
                 if (first) await yieldOnce();
                 return;
             }
-            if (left > TIMER_SLACK_MS) {
+            if (left > timerSlackMs) {
                 await new Promise((resolve) => {
-                    const timer = setTimeout(resolve, left - TIMER_SLACK_MS);
+                    const timer = setTimeout(resolve, left - timerSlackMs);
                     wake = () => {
                         clearTimeout(timer);
                         resolve();
@@ -67,12 +67,12 @@ export async function runSingle({ args, ring, report, drive }) {
         let wakeAt = null;
         let yieldedAt = performance.now();
         const sleep = (ms) => {
-            if (exports.asyncify_get_state() === REWINDING) {
+            if (exports.asyncify_get_state() === rewinding) {
                 exports.asyncify_stop_rewind();
                 return;
             }
             if (ring.pending()) return;
-            if (ms <= 0 && performance.now() - yieldedAt < YIELD_EVERY_MS) return;
+            if (ms <= 0 && performance.now() - yieldedAt < yieldEveryMs) return;
             const view = new Int32Array(exports.memory.buffer, buffer, 2);
             view[0] = buffer + 8;
             view[1] = buffer + bufferSize;
@@ -90,7 +90,7 @@ export async function runSingle({ args, ring, report, drive }) {
         report({ type: 'state', state: 'running' });
         for (;;) {
             const status = runToEnd(run.wasi, instance);
-            if (exports.asyncify_get_state() !== UNWINDING) {
+            if (exports.asyncify_get_state() !== unwinding) {
                 run.finish();
                 report({ type: 'exit', status });
                 return;

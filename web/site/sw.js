@@ -3,12 +3,12 @@
 // so that a host that cannot send them (GitHub Pages) gets the worker build from the second load
 // on. Every file of the site (site.json lists them) is cached when the worker is installed; a
 // request goes to the network first, so that a new build is seen at once, and to the cache when
-// the network does not answer. The build stamps VERSION with a digest of the site's files, so a
-// new build is a new worker, which the browser installs at the next visit: it caches the whole
-// new site again, the files the page has not fetched since included.
-// (Only its bytes matter: the browser takes a worker whose script differs for a new one.)
-const VERSION = 'unstamped';
-const CACHE = 'vilo-site';
+// the network does not answer. The build stamps the version line below with a digest of the
+// site's files, so a new build is a new worker, which the browser installs at the next visit: it
+// caches the whole new site again, the files the page has not fetched since included. Only the
+// line's bytes matter: the browser takes a worker whose script differs for a new one.
+// version: unstamped
+const cacheName = 'vilo-site';
 
 const isolated = (response) => {
     if (response.type === 'opaque' || response.status === 0) return response;
@@ -24,7 +24,7 @@ const isolated = (response) => {
 self.addEventListener('install', (event) => {
     event.waitUntil((async () => {
         const list = await (await fetch('site.json', { cache: 'no-cache' })).json();
-        const cache = await caches.open(CACHE);
+        const cache = await caches.open(cacheName);
         await cache.addAll(list.files.map((name) => new Request(name, { cache: 'no-cache' })));
         await self.skipWaiting();
     })());
@@ -37,7 +37,7 @@ self.addEventListener('fetch', (event) => {
     const url = new URL(request.url);
     if (request.method !== 'GET' || url.origin !== self.location.origin) return;
     event.respondWith((async () => {
-        const cache = await caches.open(CACHE);
+        const cache = await caches.open(cacheName);
         // The site's page is one file whatever the query and fragment.
         const key = url.pathname.endsWith('/') ? new URL('index.html', url) : new URL(url.pathname, url);
         try {

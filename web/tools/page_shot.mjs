@@ -102,12 +102,29 @@ async function play(page, lines) {
         before);
 }
 
+// The screen pixel the last move went to, and the page point it was then.
+let pointer = null;
+
 async function playLine(page, line) {
     const [verb, ...words] = line.trim().split(/\s+/);
     if (verb === 'move') {
         const [x, y] = words.map(Number);
-        await page.mouse.move(...await pagePoint(page, x, y));
+        pointer = { x, y, at: await pagePoint(page, x, y) };
+        await page.mouse.move(...pointer.at);
     } else if (verb === 'press' || verb === 'release') {
+        // The page may have moved the screen since the move: the host's legend for the screen
+        // the program waits on comes with the next frame, and may wrap to more or fewer lines.
+        // Two of the display's frames later the mouse goes back onto the pixel if it has moved,
+        // so that the click is where the line says.
+        await page.evaluate(() => new Promise((resolve) =>
+            requestAnimationFrame(() => requestAnimationFrame(resolve))));
+        if (pointer !== null) {
+            const at = await pagePoint(page, pointer.x, pointer.y);
+            if (at[0] !== pointer.at[0] || at[1] !== pointer.at[1]) {
+                pointer.at = at;
+                await page.mouse.move(...at);
+            }
+        }
         const button = words[0] === 'right' ? 'right' : 'left';
         if (verb === 'press') await page.mouse.down({ button });
         else await page.mouse.up({ button });
@@ -139,8 +156,13 @@ async function playLine(page, line) {
 
 // Text as an input method gives it: composed in the line editor's text field, then committed.
 async function compose(page, text) {
-    const focused = await page.evaluate(() => document.activeElement?.id);
-    if (focused !== 'text-input') throw new Error(`the text field has not the focus (${focused})`);
+    // The field takes the focus when the host's legend says that the line editor takes a name,
+    // which may come a frame after the program began to wait.
+    const hasFocus = () => document.activeElement?.id === 'text-input';
+    if (!await page.waitForFunction(hasFocus, { timeout: 2000, polling: 10 }).then(() => true, () => false)) {
+        const focused = await page.evaluate(() => document.activeElement?.id);
+        throw new Error(`the text field has not the focus (${focused})`);
+    }
     const cdp = await page.createCDPSession();
     for (let i = 1; i <= text.length; ++i) {
         await cdp.send('Input.imeSetComposition',
@@ -264,6 +286,20 @@ try {
     const shot = await page.evaluate(() => window.vilo.screenshot());
     await writeFile(out, Buffer.from(shot.replace(/^data:image\/png;base64,/, ''), 'base64'));
     for (const [name, file] of saved) {
+        // The panel lists a file the program wrote once the browser has stored it: its link is
+        // awaited until it gives what the drive holds.
+        await page.waitForFunction(async (n) => {
+            const link = [...document.querySelectorAll('#drive-files li')]
+                .find((li) => li.dataset.name === n)?.querySelector('a');
+            const kept = await window.vilo.drive.read(n);
+            if (!link || kept === null) return false;
+            try {
+                const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+                return bytes.length === kept.length && bytes.every((b, i) => b === kept[i]);
+            } catch {
+                return false; // the link was replaced as it was read
+            }
+        }, { timeout: timeout * 1000, polling: 50 }, name).catch(() => {});
         const bytes = await page.evaluate(async (n) => {
             const link = [...document.querySelectorAll('#drive-files li')]
                 .find((li) => li.dataset.name === n)?.querySelector('a');

@@ -1,114 +1,45 @@
-// The user's drive on the page: the files opened from the user's disk (a button, or dropped onto
-// the page) and the scenes F8 saves, kept in the browser (IndexedDB) across visits, and on drive
-// A: of every run over the bundled samples (drive_sync.js). The panel under the screen lists
-// them, each with a link that downloads it; a hair script can be played and shared.
+// The drive's panel under the screen and the drive's part in a run. The panel opens files from
+// the user's disk (a button, or dropped onto the page) into the store (drive_store.js), and lists
+// the store's files, each with a link that downloads it; a hair script can be played and shared.
+// The run gets the files kept when it starts and those opened later through its mailbox
+// (drive_sync.js); the site's other pages are told of each change.
 //
 // The files the program reads are pictures (the plane files .B1 .R1 .G1 .E1 and .ALG) and hair
-// scripts (.HAI). A file of another kind goes to the picture importer when one is set
-// (setPictureImporter: it takes the File and resolves to the plane files [{name, data}] that
+// scripts (.HAI). A file of another kind goes to the image importer when one is set
+// (setImageImporter: it takes the File and resolves to the plane files [{name, data}] that
 // stand for it), else it is refused with a message.
-import { Mailbox } from './drive_sync.js';
+import { Mailbox, mailboxPoster } from './drive_sync.js';
+import { openStore } from './drive_store.js';
 import { sceneUrl, picturesNotBundled } from './share.js';
 
-const DATABASE = 'vilo';
-const STORE = 'drive-a';
-const READABLE = /\.(b1|r1|g1|e1|alg|hai)$/i;
-export const isScript = (name) => /\.hai$/i.test(name);
+const readableNames = /\.(b1|r1|g1|e1|alg|hai)$/i;
+const isScript = (name) => /\.hai$/i.test(name);
 
-const request = (r) => new Promise((resolve, reject) => {
-    r.onsuccess = () => resolve(r.result);
-    r.onerror = () => reject(r.error);
-});
-
-// The files kept: {name, data (Uint8Array), saved (ms since 1970)} by name. Each change waits
-// for the one before, so that a read after a save sees it.
-export class UserDrive {
-    constructor(db) {
-        this.db = db;
-        this.last = Promise.resolve();
-    }
-
-    static async open() {
-        const opening = indexedDB.open(DATABASE, 1);
-        opening.onupgradeneeded = () => opening.result.createObjectStore(STORE, { keyPath: 'name' });
-        return new UserDrive(await request(opening));
-    }
-
-    queue(work) {
-        const next = this.last.then(work, work);
-        this.last = next.catch(() => {});
-        return next;
-    }
-
-    store(mode) { return this.db.transaction(STORE, mode).objectStore(STORE); }
-
-    list() {
-        return this.queue(async () => (await request(this.store('readonly').getAll()))
-            .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0)));
-    }
-
-    read(name) {
-        return this.queue(async () => (await request(this.store('readonly').get(name))) ?? null);
-    }
-
-    // A change is done when its transaction is: then every page of the site reads it.
-    change(work) {
-        return this.queue(() => new Promise((resolve, reject) => {
-            const transaction = this.db.transaction(STORE, 'readwrite');
-            work(transaction.objectStore(STORE));
-            transaction.oncomplete = () => resolve();
-            transaction.onerror = () => reject(transaction.error);
-            transaction.onabort = () => reject(transaction.error);
-        }));
-    }
-
-    put(name, data) { return this.change((store) => store.put({ name, data, saved: Date.now() })); }
-    remove(name) { return this.change((store) => store.delete(name)); }
-}
-
-// The same for a browser that keeps nothing for the site (storage blocked): the files last as long
-// as the page.
-class PageOnlyDrive extends UserDrive {
-    constructor() {
-        super(null);
-        this.files = new Map();
-    }
-
-    list() {
-        return this.queue(async () => [...this.files.values()]
-            .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0)));
-    }
-
-    read(name) { return this.queue(async () => this.files.get(name) ?? null); }
-    put(name, data) { return this.queue(async () => { this.files.set(name, { name, data, saved: Date.now() }); }); }
-    remove(name) { return this.queue(async () => { this.files.delete(name); }); }
-}
-
-let pictureImporter = null;
+let imageImporter = null;
 // The importer of pictures the program cannot read (PNG, JPEG, ...): `importer(file)` resolves
 // to the plane files [{name, data: Uint8Array}] of the picture, or rejects with why it cannot.
-export function setPictureImporter(importer) {
-    pictureImporter = importer;
+export function setImageImporter(importer) {
+    imageImporter = importer;
 }
 
 // The files of the user's disk as the drive's: those the program reads as they are, the others
-// through the picture importer. Resolves to {files: [{name, data}], problems: [text]}.
-export async function filesFromDisk(fileList) {
+// through the image importer. Resolves to {files: [{name, data}], problems: [text]}.
+async function filesFromDisk(fileList) {
     const files = [];
     const problems = [];
     const others = [];
     for (const file of fileList) {
-        if (READABLE.test(file.name))
+        if (readableNames.test(file.name))
             files.push({ name: file.name, data: new Uint8Array(await file.arrayBuffer()) });
         else others.push(file);
     }
     for (const file of others) {
-        if (pictureImporter === null) {
+        if (imageImporter === null) {
             problems.push(`${file.name}: vilo reads pictures as plane files (.B1 .R1 .G1 .E1, .ALG) and hair scripts (.HAI)`);
             continue;
         }
         try {
-            files.push(...await pictureImporter(file));
+            files.push(...await imageImporter(file));
         } catch (e) {
             problems.push(`${file.name}: ${e.message ?? e}`);
         }
@@ -116,12 +47,12 @@ export async function filesFromDisk(fileList) {
     return { files, problems };
 }
 
-// The panel: `drive` the UserDrive; `toRun(changes)` hands the run the files opened (or null
+// The panel: `drive` the store; `toRun(changes)` hands the run the files opened (or null
 // data for those removed); `tell(names)` tells the site's other pages which files changed;
 // `samples` the bundled pictures' file names; `say(text)` the page's status line. Returns what
 // the page calls: saved(name, data) and removed(name) for the run's changes to the drive,
 // changed(names) for another page's, and the hooks for automation.
-export function filesPanel({ panel, drive, toRun, tell, samples, say }) {
+function filesPanel({ panel, drive, toRun, tell, samples, say }) {
     const list = document.createElement('ul');
     list.id = 'drive-files';
     const picker = document.createElement('input');
@@ -273,55 +204,16 @@ function button(text, role, action) {
     return b;
 }
 
-// Changes for the run, posted to its mailbox one at a time as it takes them; `wake` then tells
-// the run that something has come.
-function poster(mailbox, wake, say) {
-    const waiting = [];
-    let timer = null;
-    const flush = () => {
-        timer = null;
-        while (waiting.length > 0) {
-            let posted;
-            try {
-                posted = mailbox.post([waiting[0]]);
-            } catch (e) {
-                say(e.message);
-                waiting.shift();
-                continue;
-            }
-            if (!posted) {
-                timer = setTimeout(flush, 10);
-                return;
-            }
-            waiting.shift();
-            wake();
-        }
-    };
-    return (changes) => {
-        waiting.push(...changes);
-        if (timer === null) flush();
-    };
-}
-
-// The page's drive for a run: the files kept, the panel in `panel`, the mailbox (shared when the
-// run is in a worker). `wake()` wakes the run; `say(text)` shows a message.
+// The page's drive for a run: the store, the panel in `panel`, the mailbox (shared when the run
+// is in a worker). `wake()` wakes the run; `say(text)` shows a message.
 export async function openDrive({ panel, shared, samples, wake, say }) {
-    let drive;
-    try {
-        drive = await UserDrive.open();
-        // Asks the browser not to clear the drive when it runs short of room (granted to
-        // installed apps and sites in use; a refusal changes nothing else).
-        navigator.storage?.persist?.().catch(() => {});
-    } catch (e) {
-        drive = new PageOnlyDrive();
-        say(`This browser keeps no files for the page (${e.message ?? e}): drive A: lasts until the page closes.`);
-    }
+    const drive = await openStore(say);
     const kept = await drive.list();
     const mailbox = Mailbox.make(shared);
     // The site's other pages (tabs, windows) share the drive: each tells the others what changed.
     const others = typeof BroadcastChannel === 'undefined' ? null : new BroadcastChannel('vilo-drive-a');
     const ui = filesPanel({
-        panel, drive, toRun: poster(mailbox, wake, say), samples, say,
+        panel, drive, toRun: mailboxPoster(mailbox, wake, say), samples, say,
         tell: (names) => others?.postMessage(names),
     });
     if (others !== null) others.onmessage = ({ data }) => ui.changed(data);

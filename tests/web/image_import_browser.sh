@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The browser's own decoding against vilo-picture import: the PNGs, options and native files that
-# web_picture_import left in CASES_DIR, and fixtures/turned.jpg (120 x 80 pixels saved by libvips
+# web_image_import left in CASES_DIR, and fixtures/turned.jpg (120 x 80 pixels saved by libvips
 # with EXIF orientation 6, so both turn it upright to 80 x 120), decoded by headless chromium
-# (imageDataFromBlob) and imported by picture_import.wasm from WASM_DIR, must give the same bytes.
+# (imageDataFromBlob) and imported by image_import.wasm from WASM_DIR, must give the same bytes.
 # Skipped (status 77) without chromium or python3.
-# Usage: picture_import_browser.sh SOURCE_DIR VILO_PICTURE WASM_DIR CASES_DIR OUT_DIR
+# Usage: image_import_browser.sh SOURCE_DIR VILO_PICTURE WASM_DIR CASES_DIR OUT_DIR
 set -u
 source_dir=$1 tool=$2 wasm_dir=$3 cases=$4 out=$5
 browser=$(command -v chromium || command -v chromium-browser || true)
@@ -12,8 +12,8 @@ if [ -z "$browser" ] || ! command -v python3 >/dev/null 2>&1; then
     echo "SKIP: no chromium or no python3"
     exit 77
 fi
-if [ ! -s "$cases/cases.json" ] || [ ! -s "$wasm_dir/picture_import.wasm" ]; then
-    echo "FAIL: no cases in $cases or no module in $wasm_dir (web_picture_import makes them)"
+if [ ! -s "$cases/cases.json" ] || [ ! -s "$wasm_dir/image_import.wasm" ]; then
+    echo "FAIL: no cases in $cases or no module in $wasm_dir (web_image_import makes them)"
     exit 1
 fi
 rm -rf "$out"
@@ -30,8 +30,8 @@ python3 -c 'import json,sys
 cases = json.load(open(sys.argv[1]))
 cases.append({"name": "turned_jpeg", "file": "turned.jpg", "options": {}})
 json.dump(cases, open(sys.argv[2], "w"))' "$cases/cases.json" "$out/site/cases.json"
-cp "$wasm_dir/picture_import.wasm" "$wasm_dir/picture_import.js" "$out/site/"
-cp "$source_dir/tests/web/picture_import_page.html" "$out/site/index.html"
+cp "$wasm_dir/image_import.wasm" "$wasm_dir/image_import.js" "$out/site/"
+cp "$source_dir/tests/web/image_import_page.html" "$out/site/index.html"
 
 server_pid= browser_pid=
 finish() {

@@ -1,8 +1,8 @@
-// Importing a decoded image as a vilo picture in the page: picture_import.wasm (the framing,
+// Importing a decoded image as a vilo picture in the page: image_import.wasm (the framing,
 // resampling and quantising of vilo-picture import) driven from JavaScript. An ES module for the
 // browser and for node alike.
 //
-//   const importer = await loadPictureImporter(new URL("picture_import.wasm", import.meta.url));
+//   const importer = await loadImageImporter(new URL("image_import.wasm", import.meta.url));
 //   const files = importer.importImageData(imageData, { framing: "fill", gravity: "top" });
 //   // or, in the browser, straight from a file: await importer.importBlob(file, options)
 //   // files: { B1, R1, G1, E1 } (32,000 bytes each) and ALG (96 bytes), all Uint8Arrays
@@ -26,7 +26,7 @@ async function compile(source) {
     if (source instanceof ArrayBuffer || ArrayBuffer.isView(source))
         return WebAssembly.compile(source);
     const response = source instanceof Response ? source : await fetch(source);
-    if (!response.ok) throw new Error(`cannot load the picture importer: ${response.status}`);
+    if (!response.ok) throw new Error(`cannot load the image importer: ${response.status}`);
     if (WebAssembly.compileStreaming &&
         (response.headers.get("Content-Type") || "").startsWith("application/wasm"))
         return WebAssembly.compileStreaming(response);
@@ -49,7 +49,7 @@ function optionCodes(options = {}) {
 
 // `source`: the module's URL, a Response, its bytes or a compiled WebAssembly.Module. Each
 // import runs in an instance of its own, so that the memory a large image took goes with it.
-export async function loadPictureImporter(source) {
+export async function loadImageImporter(source) {
     const module = await compile(source);
 
     // The picture files of `width` x `height` straight-alpha RGBA pixels (sRGB, top row first).

@@ -1,9 +1,9 @@
-// The picture importer built for the browser against vilo-picture import: each case's image is
+// The image importer built for the browser against vilo-picture import: each case's image is
 // written as a PNG with no colour chunks (so libvips reads exactly the pixels the page would
 // hand over), imported by the native command, and its RGBA pixels imported by
-// picture_import.wasm through picture_import.js; the plane files and the palette file must be
+// image_import.wasm through image_import.js; the plane files and the palette file must be
 // the same bytes.
-//   node picture_import.test.mjs VILO_PICTURE PICTURE_IMPORT_JS OUT_DIR
+//   node image_import.test.mjs VILO_PICTURE IMAGE_IMPORT_JS OUT_DIR
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
@@ -12,13 +12,13 @@ import { deflateSync } from "node:zlib";
 
 const [tool, wrapper, out] = process.argv.slice(2);
 if (!out) {
-    console.error("usage: picture_import.test.mjs VILO_PICTURE PICTURE_IMPORT_JS OUT_DIR");
+    console.error("usage: image_import.test.mjs VILO_PICTURE IMAGE_IMPORT_JS OUT_DIR");
     process.exit(2);
 }
 mkdirSync(out, { recursive: true });
-const { loadPictureImporter } = await import(pathToFileURL(wrapper).href);
+const { loadImageImporter } = await import(pathToFileURL(wrapper).href);
 const importer =
-    await loadPictureImporter(readFileSync(join(dirname(wrapper), "picture_import.wasm")));
+    await loadImageImporter(readFileSync(join(dirname(wrapper), "image_import.wasm")));
 
 // --- PNG writing: 8-bit RGB or RGBA, every row unfiltered.
 const crcTable = Array.from({ length: 256 }, (_, n) => {
@@ -107,7 +107,7 @@ const cases = [
     ["fit_tiny", makeImage(3, 2, false, gradient), [], {}],
 ];
 
-// The cases for the same check in a browser (picture_import_browser.sh), beside their PNGs and
+// The cases for the same check in a browser (image_import_browser.sh), beside their PNGs and
 // the native files.
 writeFileSync(join(out, "cases.json"),
               JSON.stringify(cases.map(([name, , , options]) => ({ name, file: `${name}.png`,

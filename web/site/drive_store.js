@@ -1,0 +1,90 @@
+// The store of the user's drive: the files opened from the user's disk and the scenes F8 saves,
+// kept in the browser (IndexedDB: database `vilo`, store `drive-a`, one record a file) across
+// visits, or for as long as the page lasts where the browser keeps nothing for the site. The
+// panel (drive_panel.js) shows them; drive_sync.js puts them on drive A: of a run.
+const databaseName = 'vilo';
+const storeName = 'drive-a';
+
+const request = (r) => new Promise((resolve, reject) => {
+    r.onsuccess = () => resolve(r.result);
+    r.onerror = () => reject(r.error);
+});
+
+// The files kept: {name, data (Uint8Array), saved (ms since 1970)} by name. Each change waits
+// for the one before, so that a read after a save sees it.
+class UserDrive {
+    constructor(db) {
+        this.db = db;
+        this.last = Promise.resolve();
+    }
+
+    static async open() {
+        const opening = indexedDB.open(databaseName, 1);
+        opening.onupgradeneeded = () => opening.result.createObjectStore(storeName, { keyPath: 'name' });
+        return new UserDrive(await request(opening));
+    }
+
+    queue(work) {
+        const next = this.last.then(work, work);
+        this.last = next.catch(() => {});
+        return next;
+    }
+
+    store(mode) { return this.db.transaction(storeName, mode).objectStore(storeName); }
+
+    list() {
+        return this.queue(async () => (await request(this.store('readonly').getAll()))
+            .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0)));
+    }
+
+    read(name) {
+        return this.queue(async () => (await request(this.store('readonly').get(name))) ?? null);
+    }
+
+    // A change is done when its transaction is: then every page of the site reads it.
+    change(work) {
+        return this.queue(() => new Promise((resolve, reject) => {
+            const transaction = this.db.transaction(storeName, 'readwrite');
+            work(transaction.objectStore(storeName));
+            transaction.oncomplete = () => resolve();
+            transaction.onerror = () => reject(transaction.error);
+            transaction.onabort = () => reject(transaction.error);
+        }));
+    }
+
+    put(name, data) { return this.change((store) => store.put({ name, data, saved: Date.now() })); }
+    remove(name) { return this.change((store) => store.delete(name)); }
+}
+
+// The same for a browser that keeps nothing for the site (storage blocked): the files last as long
+// as the page.
+class PageOnlyDrive extends UserDrive {
+    constructor() {
+        super(null);
+        this.files = new Map();
+    }
+
+    list() {
+        return this.queue(async () => [...this.files.values()]
+            .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0)));
+    }
+
+    read(name) { return this.queue(async () => this.files.get(name) ?? null); }
+    put(name, data) { return this.queue(async () => { this.files.set(name, { name, data, saved: Date.now() }); }); }
+    remove(name) { return this.queue(async () => { this.files.delete(name); }); }
+}
+
+// The store: the browser's, or one that lasts as long as the page where storage is blocked;
+// `say(text)` tells the user of that.
+export async function openStore(say) {
+    try {
+        const drive = await UserDrive.open();
+        // Asks the browser not to clear the drive when it runs short of room (granted to
+        // installed apps and sites in use; a refusal changes nothing else).
+        navigator.storage?.persist?.().catch(() => {});
+        return drive;
+    } catch (e) {
+        say(`This browser keeps no files for the page (${e.message ?? e}): drive A: lasts until the page closes.`);
+        return new PageOnlyDrive();
+    }
+}
