@@ -50,6 +50,9 @@ class PageHost : public RealtimeHost {
         if (!delivered) {
             inputSinceIdle_ = false;
             if (shotPending_) answerShot();
+            // The legend for the row the program waits on goes first, so that the page lays it
+            // out before it is told the program waits.
+            updateLegend();
         }
         setState(delivered ? Running : Waiting);
         return delivered;
