@@ -51,6 +51,9 @@ class ProbeHost : public host::RealtimeHost {
     std::vector<bool> shots; // each `shot` asked, and whether input came before it in its line
 };
 
+// The host keeps the options it is given: they outlive it.
+const host::Options noOptions;
+
 void switchOn(ProbeHost& host) {
     std::string error;
     if (!pc98::powerOn(host.machineConfig(), host, error)) throw std::runtime_error(error);
@@ -122,7 +125,7 @@ TEST(RealtimeHostDeathTest, TheUsersLinesReachTheMachineByTheHousesRules) {
 }
 
 TEST(RealtimeHost, AShotAfterInputInItsLineIsToldSo) {
-    ProbeHost host{host::Options{}};
+    ProbeHost host{noOptions};
     switchOn(host);
     host.userLine("shot a.png");
     host.userLine("key F1");
@@ -138,7 +141,7 @@ TEST(RealtimeHost, TheFirstRunTipEndsOnWhatWasTyped) {
         {"key F2", false},  {"key CTRL+C", false}, {"text x", false},    {"key RETURN", false},
     };
     for (const auto& c : cases) {
-        ProbeHost host{host::Options{}};
+        ProbeHost host{noOptions};
         switchOn(host);
         showEditorMenu();
         ASSERT_TRUE(host.followLegend()) << c.line;
@@ -151,7 +154,7 @@ TEST(RealtimeHost, TheFirstRunTipEndsOnWhatWasTyped) {
 }
 
 TEST(RealtimeHost, TheLegendKeepsOverABlankRowAndKnowsADialogThatTakesAName) {
-    ProbeHost host{host::Options{}};
+    ProbeHost host{noOptions};
     switchOn(host);
     showEditorMenu();
     ASSERT_TRUE(host.followLegend());
@@ -169,7 +172,7 @@ TEST(RealtimeHost, TheLegendKeepsOverABlankRowAndKnowsADialogThatTakesAName) {
 }
 
 TEST(RealtimeHost, AFrameIsHandedOverOnceAndOnlyWhenItDiffers) {
-    ProbeHost host{host::Options{}};
+    ProbeHost host{noOptions};
     switchOn(host);
     showEditorMenu();
     ASSERT_TRUE(host.takeNewFrame()) << "the menu bar on a black screen is a new frame";
