@@ -4,6 +4,7 @@
 // Cross-Origin-Embedder-Policy: require-corp), which give the page SharedArrayBuffer and so its
 // worker build; --no-isolation leaves them out, as most static hosts do (the single-thread
 // build). Prints "serving http://127.0.0.1:PORT/" once it listens (port 0 picks a free one).
+// A path whose escapes decode to no text is answered 400, and the server goes on.
 import { createReadStream } from 'node:fs';
 import { stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
@@ -37,7 +38,13 @@ const server = createServer(async (request, response) => {
         headers['Cross-Origin-Opener-Policy'] = 'same-origin';
         headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
     }
-    let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    let path;
+    try {
+        path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch {
+        response.writeHead(400, headers).end('bad request\n');
+        return;
+    }
     if (path.endsWith('/')) path += 'index.html';
     const file = normalize(join(top, path));
     if (file !== top && !file.startsWith(top + sep)) {
