@@ -31,6 +31,18 @@ export class Mailbox {
         return new Mailbox(shared ? new SharedArrayBuffer(size) : new ArrayBuffer(size));
     }
 
+    // The bytes a change takes in the mailbox.
+    static size({ name, data }) { return 8 + new TextEncoder().encode(name).length + (data?.length ?? 0); }
+
+    // How many of the changes, from the first, fit in the mailbox at once.
+    fitting(changes) {
+        let at = 0;
+        let n = 0;
+        while (n < changes.length && at + Mailbox.size(changes[n]) <= this.bytes.length)
+            at += Mailbox.size(changes[n++]);
+        return n;
+    }
+
     // The page: the changes (each {name, data} or {name, data: null} for a removal) put in the
     // mailbox when it is empty and they fit; false when it is not empty yet (the run has not
     // taken the last ones). Throws when they can never fit.
@@ -76,17 +88,20 @@ export class Mailbox {
     }
 }
 
-// The page: changes for the run, posted to `mailbox` one at a time as the run takes them; `wake()`
-// then tells the run that something has come, and `say(text)` shows why a change cannot go.
+// The page: changes for the run, posted to `mailbox` as the run takes them, as many at once as fit
+// (so that the files opened together, a picture's planes, reach the program together, before any
+// input sent after them); `wake()` then tells the run that something has come, and `say(text)`
+// shows why a change cannot go.
 export function mailboxPoster(mailbox, wake, say) {
     const waiting = [];
     let timer = null;
     const flush = () => {
         timer = null;
         while (waiting.length > 0) {
+            const n = Math.max(1, mailbox.fitting(waiting));
             let posted;
             try {
-                posted = mailbox.post([waiting[0]]);
+                posted = mailbox.post(waiting.slice(0, n));
             } catch (e) {
                 say(e.message);
                 waiting.shift();
@@ -96,7 +111,7 @@ export function mailboxPoster(mailbox, wake, say) {
                 timer = setTimeout(flush, 10);
                 return;
             }
-            waiting.shift();
+            waiting.splice(0, n);
             wake();
         }
     };
