@@ -9,7 +9,7 @@
 // (setImageImporter: it takes the File and resolves to the plane files [{name, data}] that
 // stand for it), else it is refused with a message.
 import { Mailbox, mailboxPoster } from './drive_sync.js';
-import { openStore } from './drive_store.js';
+import { notKept, openStore } from './drive_store.js';
 import { sceneUrl, picturesNotBundled } from './share.js';
 
 const readableNames = /\.(b1|r1|g1|e1|alg|hai)$/i;
@@ -49,10 +49,11 @@ async function filesFromDisk(fileList) {
 
 // The panel: `drive` the store; `toRun(changes)` hands the run the files opened (or null
 // data for those removed); `tell(names)` tells the site's other pages which files changed;
-// `samples` the bundled pictures' file names; `say(text)` the page's status line. Returns what
-// the page calls: saved(name, data) and removed(name) for the run's changes to the drive,
+// `samples` the bundled pictures' file names; `say(text)` the page's status line; `note(text)`
+// a line of the legend under the program's (null: none). Returns what the page
+// calls: saved(name, data) and removed(name) for the run's changes to the drive,
 // changed(names) for another page's, and the hooks for automation.
-function filesPanel({ panel, drive, toRun, tell, samples, say }) {
+function filesPanel({ panel, drive, toRun, tell, samples, say, note }) {
     const list = document.createElement('ul');
     list.id = 'drive-files';
     const picker = document.createElement('input');
@@ -77,6 +78,17 @@ function filesPanel({ panel, drive, toRun, tell, samples, say }) {
     let lastScene = null;
     let shareUrl = null;
     const urls = new Map(); // name -> object URL of its download link
+    // The files the browser would not store, by name: the error it gave. The legend says so
+    // until they are kept or removed.
+    const unkept = new Map();
+    const unkeptText = (names) => (names.length === 0 ? null : notKept(names, unkept.get(names.at(-1))));
+    // Whether the file `name` was kept (`error` as the store's put gave it).
+    function kept(name, error) {
+        if (error === null) unkept.delete(name);
+        else unkept.set(name, error);
+        note(unkeptText([...unkept.keys()]));
+        return error === null;
+    }
 
     async function shareScene(name) {
         const entry = name === null ? null : await drive.read(name);
@@ -103,7 +115,7 @@ function filesPanel({ panel, drive, toRun, tell, samples, say }) {
         const files = await drive.list();
         for (const url of urls.values()) URL.revokeObjectURL(url);
         urls.clear();
-        list.replaceChildren(...files.map(({ name, data }) => {
+        list.replaceChildren(...files.map(({ name, data, kept: stored = true }) => {
             const item = document.createElement('li');
             const link = document.createElement('a');
             const url = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
@@ -113,6 +125,12 @@ function filesPanel({ panel, drive, toRun, tell, samples, say }) {
             link.textContent = name;
             link.title = `Download ${name} (${data.length} bytes)`;
             item.append(link, ` ${data.length} bytes `);
+            if (!stored) {
+                const mark = document.createElement('strong');
+                mark.textContent = 'not kept: download it ';
+                item.append(mark);
+                item.classList.add('not-kept');
+            }
             if (isScript(name)) {
                 item.append(button('Play', 'play', () => {
                     const target = new URL(window.location.href);
@@ -124,6 +142,7 @@ function filesPanel({ panel, drive, toRun, tell, samples, say }) {
             }
             item.append(button('Remove', 'remove', async () => {
                 await drive.remove(name);
+                kept(name, null);
                 toRun([{ name, data: null }]);
                 tell([name]);
                 await refresh();
@@ -135,14 +154,16 @@ function filesPanel({ panel, drive, toRun, tell, samples, say }) {
 
     async function take(fileList) {
         const { files, problems } = await filesFromDisk(fileList);
-        for (const { name, data } of files) await drive.put(name, data);
-        if (files.length > 0) {
-            toRun(files);
-            tell(files.map((f) => f.name));
-        }
+        // The run has each file for the session, whether the browser kept it or not.
+        const stored = [];
+        for (const { name, data } of files) if (kept(name, await drive.put(name, data))) stored.push(name);
+        if (files.length > 0) toRun(files);
+        if (stored.length > 0) tell(stored);
         await refresh();
         const opened = files.map((f) => f.name).join(', ');
-        say([opened && `Opened onto drive A: ${opened}.`, ...problems].filter(Boolean).join(' '));
+        const notStored = unkeptText(files.map((f) => f.name).filter((n) => unkept.has(n)));
+        say([opened && `Opened onto drive A: ${opened}.`, ...problems, notStored && `${notStored}.`]
+            .filter(Boolean).join(' '));
     }
 
     picker.addEventListener('change', () => {
@@ -165,8 +186,8 @@ function filesPanel({ panel, drive, toRun, tell, samples, say }) {
     return {
         // A file the program wrote on drive A:; a hair script becomes the one Share shares.
         async saved(name, data) {
-            await drive.put(name, new Uint8Array(data));
-            tell([name]);
+            if (kept(name, await drive.put(name, new Uint8Array(data)))) tell([name]);
+            else say(`${unkeptText([name])}.`);
             if (isScript(name)) {
                 lastScene = name;
                 share.disabled = false;
@@ -175,6 +196,7 @@ function filesPanel({ panel, drive, toRun, tell, samples, say }) {
         },
         async removed(name) {
             await drive.remove(name);
+            kept(name, null);
             tell([name]);
             await refresh();
         },
@@ -205,15 +227,16 @@ function button(text, role, action) {
 }
 
 // The page's drive for a run: the store, the panel in `panel`, the mailbox (shared when the run
-// is in a worker). `wake()` wakes the run; `say(text)` shows a message.
-export async function openDrive({ panel, shared, samples, wake, say }) {
+// is in a worker). `wake()` wakes the run; `say(text)` shows a message; `note(text)` a line in
+// the legend (null: none).
+export async function openDrive({ panel, shared, samples, wake, say, note }) {
     const drive = await openStore(say);
     const kept = await drive.list();
     const mailbox = Mailbox.make(shared);
     // The site's other pages (tabs, windows) share the drive: each tells the others what changed.
     const others = typeof BroadcastChannel === 'undefined' ? null : new BroadcastChannel('vilo-drive-a');
     const ui = filesPanel({
-        panel, drive, toRun: mailboxPoster(mailbox, wake, say), samples, say,
+        panel, drive, toRun: mailboxPoster(mailbox, wake, say), samples, say, note,
         tell: (names) => others?.postMessage(names),
     });
     if (others !== null) others.onmessage = ({ data }) => ui.changed(data);

@@ -10,12 +10,17 @@ const request = (r) => new Promise((resolve, reject) => {
     r.onerror = () => reject(r.error);
 });
 
+const byName = (a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0);
+
 // The files kept: {name, data (Uint8Array), saved (ms since 1970)} by name. Each change waits
-// for the one before, so that a read after a save sees it.
+// for the one before, so that a read after a save sees it. A file the browser would not store
+// (its storage for the site is full) is held in the page's memory instead, marked `kept: false`:
+// the page lists it and its link downloads it until the page closes.
 class UserDrive {
     constructor(db) {
         this.db = db;
         this.last = Promise.resolve();
+        this.unkept = new Map();
     }
 
     static async open() {
@@ -33,12 +38,15 @@ class UserDrive {
     store(mode) { return this.db.transaction(storeName, mode).objectStore(storeName); }
 
     list() {
-        return this.queue(async () => (await request(this.store('readonly').getAll()))
-            .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0)));
+        return this.queue(async () => {
+            const kept = await request(this.store('readonly').getAll());
+            return [...kept.filter((f) => !this.unkept.has(f.name)), ...this.unkept.values()].sort(byName);
+        });
     }
 
     read(name) {
-        return this.queue(async () => (await request(this.store('readonly').get(name))) ?? null);
+        return this.queue(async () => this.unkept.get(name) ??
+            (await request(this.store('readonly').get(name))) ?? null);
     }
 
     // A change is done when its transaction is: then every page of the site reads it.
@@ -52,8 +60,25 @@ class UserDrive {
         }));
     }
 
-    put(name, data) { return this.change((store) => store.put({ name, data, saved: Date.now() })); }
-    remove(name) { return this.change((store) => store.delete(name)); }
+    // Resolves to null once the file is kept, or to the error the browser gave when it would not
+    // store it (a QuotaExceededError when the storage for the site is full): the file is then
+    // held in the page's memory.
+    async put(name, data) {
+        const saved = Date.now();
+        try {
+            await this.change((store) => store.put({ name, data, saved }));
+            this.unkept.delete(name);
+            return null;
+        } catch (e) {
+            this.unkept.set(name, { name, data, saved, kept: false });
+            return e ?? new Error('the browser did not store it');
+        }
+    }
+
+    remove(name) {
+        this.unkept.delete(name);
+        return this.change((store) => store.delete(name));
+    }
 }
 
 // The same for a browser that keeps nothing for the site (storage blocked): the files last as long
@@ -64,13 +89,11 @@ class PageOnlyDrive extends UserDrive {
         this.files = new Map();
     }
 
-    list() {
-        return this.queue(async () => [...this.files.values()]
-            .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0)));
-    }
-
+    list() { return this.queue(async () => [...this.files.values()].sort(byName)); }
     read(name) { return this.queue(async () => this.files.get(name) ?? null); }
-    put(name, data) { return this.queue(async () => { this.files.set(name, { name, data, saved: Date.now() }); }); }
+    put(name, data) {
+        return this.queue(async () => { this.files.set(name, { name, data, saved: Date.now() }); return null; });
+    }
     remove(name) { return this.queue(async () => { this.files.delete(name); }); }
 }
 
@@ -87,4 +110,11 @@ export async function openStore(say) {
         say(`This browser keeps no files for the page (${e.message ?? e}): drive A: lasts until the page closes.`);
         return new PageOnlyDrive();
     }
+}
+
+// What the user is told of a file the browser would not store (`error` as put gave it).
+export function notKept(names, error) {
+    const why = error?.name === 'QuotaExceededError' ? "this browser's storage for the site is full"
+        : `this browser would not store it (${error?.message ?? error})`;
+    return `Not kept: ${why} — download it (${names.join(', ')})`;
 }

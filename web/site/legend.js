@@ -6,19 +6,35 @@ export class Legend {
         this.shown = shown;
         this.onChange = onChange;
         this.lines = [];
+        this.tipLine = -1;
+        this.noteText = null;
         element.hidden = !shown;
     }
 
     // The lines, and the first of the tip's (-1: none).
     show(lines, tipLine = -1) {
         this.lines = lines;
-        this.element.replaceChildren(...lines.map((line, i) => {
+        this.tipLine = tipLine;
+        const spans = lines.map((line, i) => {
             const span = document.createElement('span');
             span.textContent = line;
             if (tipLine >= 0 && i >= tipLine) span.className = 'tip';
             return span;
-        }));
+        });
+        if (this.noteText !== null) {
+            const span = document.createElement('span');
+            span.textContent = this.noteText;
+            span.className = 'note';
+            spans.push(span);
+        }
+        this.element.replaceChildren(...spans);
         this.onChange?.();
+    }
+
+    // The page's own line under the program's (a file not kept), or none (null).
+    note(text) {
+        this.noteText = text;
+        this.show(this.lines, this.tipLine);
     }
 
     toggle() {

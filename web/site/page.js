@@ -44,7 +44,9 @@ async function prepareRun(shared) {
     const files = await (await fetch('files.json')).json();
     drive = await openDrive({
         panel: document.getElementById('files'), shared, samples: files.A ?? [],
-        wake: () => send(''), say: (text) => { statusLine.textContent = text; },
+        // The screen is fitted again to leave room for the status line.
+        wake: () => send(''), say: (text) => { statusLine.textContent = text; ui.fit(); },
+        note: (line) => ui.note(line),
     });
     vilo.drive = drive.automation;
     const run = commandLine(new URLSearchParams(window.location.search), window.location.hash,

@@ -101,6 +101,7 @@ export function startUi({ canvas, send, sendSettled, screenshot, point, query })
             takesName = name;
             text.editing(name);
         },
+        note: (line) => legend.note(line),
         fit: () => layout.fit(),
     };
 }

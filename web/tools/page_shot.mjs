@@ -21,11 +21,13 @@
 // once the state is reached (a button that loads another page: the drive's Play) and waits for
 // the state again on the page it loads. --installable adds what the browser finds
 // missing for installing the page as an app (installabilityErrors, empty when it installs).
+// --storage-full sets the site's storage quota to what it uses once the state is reached (the
+// DevTools protocol), so that the browser stores nothing more.
 //   page_shot.mjs URL OUT.png [--until ended|waiting] [--actions FILE] [--window WINDOW.png]
 //                 [--timeout SECONDS] [--upload FILE]... [--drop FILE]... [--saved NAME OUT]...
 //                 [--share OUT] [--play mouse|touch|bar|ime] [--viewport WxH]
 //                 [--profile DIR] [--cached] [--offline] [--installable] [--navigate SELECTOR]
-//                 [--throttle N] [--cache-file NAME OUT]...
+//                 [--throttle N] [--cache-file NAME OUT]... [--storage-full]
 import { readFile, writeFile } from 'node:fs/promises';
 import process from 'node:process';
 import { launchChromium } from './chromium.mjs';
@@ -47,6 +49,7 @@ let offline = false;
 let installable = false;
 let navigate = null;
 let throttle = 1;
+let storageFull = false;
 const cacheFiles = [];
 for (let i = 0; i < rest.length; ++i) {
     if (rest[i] === '--until') until = rest[++i];
@@ -69,6 +72,7 @@ for (let i = 0; i < rest.length; ++i) {
     else if (rest[i] === '--navigate') navigate = rest[++i];
     else if (rest[i] === '--throttle') throttle = Number(rest[++i]);
     else if (rest[i] === '--cache-file') cacheFiles.push([rest[++i], rest[++i]]);
+    else if (rest[i] === '--storage-full') storageFull = true;
 }
 
 // The browser's names of the keys an action may press.
@@ -236,6 +240,11 @@ try {
             { timeout: timeout * 1000, polling: 50 }, until);
     }
     const wall = (Date.now() - loaded) / 1000;
+    if (storageFull) {
+        const { usage } = await page.evaluate(() => navigator.storage.estimate());
+        const cdp = await page.createCDPSession();
+        await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(page.url()).origin, quotaSize: usage });
+    }
     if (cached) {
         await page.waitForFunction(() => window.vilo.offline?.ready === true,
             { timeout: timeout * 1000, polling: 50 });

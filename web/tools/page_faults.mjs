@@ -1,0 +1,141 @@
+#!/usr/bin/env node
+// The page's drive A: under faults in headless chromium (puppeteer-core), each check a table of
+// cases: the browser's storage for the site full (its quota set through the DevTools protocol)
+// when a file is opened and when F8 saves. Each case runs in a browser context of its own, so
+// that each starts with an empty drive.
+// Prints each failure (what was wanted, what came) and exits 1 if there was any.
+//   page_faults.mjs URL [--only NAME] [--build worker|single]
+import process from 'node:process';
+import { launchChromium } from './chromium.mjs';
+
+const [base, ...rest] = process.argv.slice(2);
+let only = null;
+let build = null; // the build the page must run: worker or single
+for (let i = 0; i < rest.length; ++i) {
+    if (rest[i] === '--only') only = rest[++i];
+    else if (rest[i] === '--build') build = rest[++i];
+}
+const failures = [];
+const fail = (check, what) => failures.push(`${check}: ${what}`);
+const timeout = 30000;
+
+const browser = await launchChromium();
+
+// A page of the editor in a browser context of its own, waiting for input.
+async function editorPage(check, context = null) {
+    const own = context ?? await browser.createBrowserContext();
+    const page = await own.newPage();
+    await page.setBypassServiceWorker(true);
+    await page.setViewport({ width: 1280, height: 900 });
+    page.on('pageerror', (e) => fail(check, `page error: ${e}`));
+    await page.goto(`${base}?editor&seed=1`);
+    await waiting(page);
+    const running = await page.evaluate(() => window.vilo.build);
+    if (build !== null && running !== build) fail(check, `the page runs the ${running} build, not ${build}`);
+    return page;
+}
+const waiting = (page) => page.waitForFunction(
+    () => document.documentElement.dataset.viloState === 'waiting', { timeout, polling: 20 });
+
+// Input lines, each once the program waits again after the one before.
+async function play(page, lines) {
+    for (const line of lines) {
+        const before = await page.evaluate(() => window.vilo.waits);
+        await page.evaluate((l) => window.vilo.send(l), line);
+        await page.waitForFunction((n) => window.vilo.waits > n, { timeout, polling: 10 }, before);
+    }
+}
+// Files as if opened from disk ([name, bytes]), once the drive lists each or the status line
+// has changed.
+async function open(page, files) {
+    await page.evaluate(async (list) => {
+        document.getElementById('status').textContent = '';
+        await window.vilo.drive.take(list.map(([n, b]) => new File([new Uint8Array(b)], n)));
+    }, files.map(([n, b]) => [n, [...b]]));
+}
+const statusLine = (page) => page.$eval('#status', (s) => s.textContent);
+const legendNote = (page) => page.$eval('#legend', (l) => l.querySelector('.note')?.textContent ?? null);
+// The drive's list: each file's name, whether it is marked not kept, its download's bytes.
+const listed = (page) => page.evaluate(async () => Promise.all(
+    [...document.querySelectorAll('#drive-files li')].map(async (li) => ({
+        name: li.dataset.name, notKept: li.classList.contains('not-kept'),
+        bytes: [...new Uint8Array(await (await fetch(li.querySelector('a').href)).arrayBuffer())],
+    }))));
+const sample = (page, name) => page.evaluate(async (n) =>
+    [...new Uint8Array(await (await fetch(`A/${n}`)).arrayBuffer())], name);
+const planes = ['B1', 'R1', 'G1', 'E1', 'ALG'];
+
+const checks = {
+    // The storage for the site full: a file opened and a scene saved are said not kept, each
+    // stays in the session (listed, downloadable, on the run's drive), and nothing of it is said
+    // saved or opened into the store.
+    async full() {
+        const said = "Not kept: this browser's storage for the site is full — download it";
+        const cases = [
+            ['F8 saves a scene', ['FULL.HAI'], async (page) => {
+                await play(page, ['key F8', 'text FULL.HAI', 'key RETURN']);
+            }],
+            ['a picture opened', planes.map((p) => `MINE.${p}`), async (page) => {
+                await open(page, await Promise.all(planes.map(async (p) => [`MINE.${p}`, await sample(page, `HEAD.${p}`)])));
+                // The run has it: F7 loads it as it loads the sample of the same planes (DEL
+                // takes the name F7 offers again).
+                await play(page, ['key F7', 'text MINE', 'key RETURN']);
+                const mine = await page.evaluate(() => window.vilo.screenshot());
+                await play(page, ['key F7', ...Array(4).fill('key DEL'), 'text A:HEAD', 'key RETURN']);
+                if (mine !== await page.evaluate(() => window.vilo.screenshot()))
+                    throw new Error('F7 MINE does not show the picture opened');
+            }],
+        ];
+        for (const [what, names, act] of cases) {
+            const page = await editorPage('full');
+            try {
+                const cdp = await page.createCDPSession();
+                const { usage } = await page.evaluate(() => navigator.storage.estimate());
+                await cdp.send('Storage.overrideQuotaForOrigin',
+                    { origin: new URL(base).origin, quotaSize: usage });
+                await act(page);
+                await page.waitForFunction((n) => n.every((name) => [...document.querySelectorAll('#drive-files li')]
+                    .some((li) => li.dataset.name === name)), { timeout: 5000, polling: 20 }, names)
+                    .catch(() => {});
+                const files = await listed(page);
+                for (const name of names) {
+                    const file = files.find((f) => f.name === name);
+                    if (!file) fail('full', `${what}: ${name} is not listed in the session`);
+                    else if (!file.notKept) fail('full', `${what}: ${name} is listed as kept`);
+                    else if (file.bytes.length === 0) fail('full', `${what}: ${name}'s download is empty`);
+                }
+                const status = await statusLine(page);
+                if (!status.includes(said)) fail('full', `${what}: the status line says "${status}"`);
+                if (/Opened/.test(status) && !status.includes(said)) fail('full', `${what}: opened said alone`);
+                const note = await legendNote(page);
+                if (!note?.includes(said) || !names.every((n) => note.includes(n)))
+                    fail('full', `${what}: the legend's note is ${JSON.stringify(note)}`);
+                const stored = await page.evaluate(() => new Promise((resolve, reject) => {
+                    const r = indexedDB.open('vilo', 1);
+                    r.onsuccess = () => {
+                        const all = r.result.transaction('drive-a').objectStore('drive-a').getAllKeys();
+                        all.onsuccess = () => resolve(all.result);
+                        all.onerror = () => reject(all.error);
+                    };
+                    r.onerror = () => reject(r.error);
+                }));
+                const storedNamed = names.filter((n) => stored.includes(n));
+                if (storedNamed.length > 0) fail('full', `${what}: the store has ${storedNamed}, so the quota did not hold`);
+            } catch (e) {
+                fail('full', `${what}: ${e}`);
+            }
+            await page.browserContext().close();
+        }
+    },
+};
+
+try {
+    for (const [name, check] of Object.entries(checks)) {
+        if (only !== null && name !== only) continue;
+        await check().catch((e) => fail(name, String(e)));
+    }
+} finally {
+    await browser.close();
+}
+for (const f of failures) process.stderr.write(`${f}\n`);
+process.exit(failures.length === 0 ? 0 : 1);
