@@ -22,14 +22,26 @@ export function setImageImporter(importer) {
     imageImporter = importer;
 }
 
+// Why drive A: cannot hold a file of the name, or null when it can. Drive A: is one folder: a
+// name with a folder's separator or a drive's colon is no name in it, and one that begins with
+// "." is where the program's saves write a file's new contents before it takes its name.
+function nameRefused(name) {
+    if (/[/\\:]/.test(name)) return `${name}: not opened: drive A: holds no name with "/", "\\" or ":" — rename it and open it again`;
+    if (name.startsWith('.')) return `${name}: not opened: drive A: holds no name that begins with "." — rename it and open it again`;
+    return null;
+}
+
 // The files of the user's disk as the drive's: those the program reads as they are, the others
-// through the image importer. Resolves to {files: [{name, data}], problems: [text]}.
+// through the image importer; a name the drive cannot hold is refused. Resolves to
+// {files: [{name, data}], problems: [text]}.
 async function filesFromDisk(fileList) {
     const files = [];
     const problems = [];
     const others = [];
     for (const file of fileList) {
-        if (readableNames.test(file.name))
+        const refused = nameRefused(file.name);
+        if (refused !== null) problems.push(refused);
+        else if (readableNames.test(file.name))
             files.push({ name: file.name, data: new Uint8Array(await file.arrayBuffer()) });
         else others.push(file);
     }
@@ -39,7 +51,10 @@ async function filesFromDisk(fileList) {
             continue;
         }
         try {
-            files.push(...await imageImporter(file));
+            const made = await imageImporter(file);
+            const refused = made.map((f) => nameRefused(f.name)).find((why) => why !== null);
+            if (refused === undefined) files.push(...made);
+            else problems.push(refused);
         } catch (e) {
             problems.push(`${file.name}: ${e.message ?? e}`);
         }

@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // The page's drive A: under faults in headless chromium (puppeteer-core), each check a table of
 // cases: the browser's storage for the site full (its quota set through the DevTools protocol)
-// when a file is opened and when F8 saves. Each case runs in a browser context of its own, so
+// when a file is opened and when F8 saves; names the drive holds and names it refuses. Each case runs in a browser context of its own, so
 // that each starts with an empty drive.
 // Prints each failure (what was wanted, what came) and exits 1 if there was any.
 //   page_faults.mjs URL [--only NAME] [--build worker|single]
@@ -65,6 +65,17 @@ const sample = (page, name) => page.evaluate(async (n) =>
     [...new Uint8Array(await (await fetch(`A/${n}`)).arrayBuffer())], name);
 const planes = ['B1', 'R1', 'G1', 'E1', 'ALG'];
 
+// The names the store holds.
+const storedNames = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+    const r = indexedDB.open('vilo', 1);
+    r.onsuccess = () => {
+        const all = r.result.transaction('drive-a').objectStore('drive-a').getAllKeys();
+        all.onsuccess = () => resolve(all.result);
+        all.onerror = () => reject(all.error);
+    };
+    r.onerror = () => reject(r.error);
+}));
+
 const checks = {
     // The storage for the site full: a file opened and a scene saved are said not kept, each
     // stays in the session (listed, downloadable, on the run's drive), and nothing of it is said
@@ -110,15 +121,7 @@ const checks = {
                 const note = await legendNote(page);
                 if (!note?.includes(said) || !names.every((n) => note.includes(n)))
                     fail('full', `${what}: the legend's note is ${JSON.stringify(note)}`);
-                const stored = await page.evaluate(() => new Promise((resolve, reject) => {
-                    const r = indexedDB.open('vilo', 1);
-                    r.onsuccess = () => {
-                        const all = r.result.transaction('drive-a').objectStore('drive-a').getAllKeys();
-                        all.onsuccess = () => resolve(all.result);
-                        all.onerror = () => reject(all.error);
-                    };
-                    r.onerror = () => reject(r.error);
-                }));
+                const stored = await storedNames(page);
                 const storedNamed = names.filter((n) => stored.includes(n));
                 if (storedNamed.length > 0) fail('full', `${what}: the store has ${storedNamed}, so the quota did not hold`);
             } catch (e) {
@@ -126,6 +129,35 @@ const checks = {
             }
             await page.browserContext().close();
         }
+    },
+
+    // Each name opened is kept through the program's later waits (listed, stored, on the run's
+    // drive), or refused at once with a message that names it; never dropped later.
+    async names() {
+        const cases = [
+            ['._HEAD.ALG', 'refused'], ['.hidden.HAI', 'refused'], ['a:b.HAI', 'refused'],
+            ['a\\b.HAI', 'refused'], ['MY SCENE.HAI', 'kept'], ['-odd.hai', 'kept'],
+            ['ÉTÉ.HAI', 'kept'], ['x.y.HAI', 'kept'],
+        ];
+        const page = await editorPage('names');
+        const scene = [...new TextEncoder().encode('M,1\r\n')];
+        for (const [name, outcome] of cases) {
+            await open(page, [[name, scene]]);
+            // Two of the program's waits: a dialog opened and closed.
+            await play(page, ['key F2', 'key ESC']);
+            const status = await statusLine(page);
+            const onList = (await listed(page)).some((f) => f.name === name);
+            const stored = (await storedNames(page)).includes(name);
+            if (outcome === 'kept' && !(onList && stored)) fail('names', `${name}: not kept (listed ${onList}, stored ${stored}; "${status}")`);
+            if (outcome === 'refused' && (onList || stored)) fail('names', `${name}: kept (listed ${onList}, stored ${stored})`);
+            if (outcome === 'refused' && !(status.includes(name) && /not opened/.test(status)))
+                fail('names', `${name}: refused without a word: "${status}"`);
+        }
+        // The names kept are on the run's drive: F8 saves over one, and the page is told.
+        await play(page, ['key F8', 'text MY SCENE.HAI', 'key RETURN']);
+        const saved = (await listed(page)).find((f) => f.name === 'MY SCENE.HAI');
+        if (!saved || saved.bytes.length <= scene.length) fail('names', 'F8 over MY SCENE.HAI did not reach the page');
+        await page.browserContext().close();
     },
 };
 

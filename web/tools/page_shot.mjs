@@ -274,9 +274,11 @@ try {
         const names = [...uploads, ...drops].map((f) => f.replace(/^.*\//, ''))
             .map((n) => (/\.(B1|R1|G1|E1|ALG|HAI)$/i.test(n) ? n : `${n.replace(/\.[^.]*$/, '')}.ALG`));
         if (uploads.length > 0) await (await page.$('#open-files')).uploadFile(...uploads);
+        // A name the drive refuses is named in the status line instead.
         await page.waitForFunction(async (want) => {
             const have = new Set((await window.vilo.drive.list()).map((f) => f.name));
-            return want.every((n) => have.has(n));
+            const status = document.getElementById('status').textContent;
+            return want.every((n) => have.has(n) || status.includes(n));
         }, { timeout: timeout * 1000, polling: 50 }, names);
     }
     if (actions !== null) {
