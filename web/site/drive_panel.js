@@ -31,6 +31,13 @@ function nameRefused(name) {
     return null;
 }
 
+// Why a run cannot take a file of the name and size, or null when it can: a file reaches a run
+// that is going through its mailbox.
+function sizeRefused(name, size) {
+    const most = Mailbox.largest(name);
+    return size <= most ? null : `${name}: not opened: ${size} bytes, more than the program can take (at most ${most} bytes)`;
+}
+
 // The files of the user's disk as the drive's: those the program reads as they are, the others
 // through the image importer; a name the drive cannot hold is refused. Resolves to
 // {files: [{name, data}], problems: [text]}.
@@ -39,7 +46,7 @@ async function filesFromDisk(fileList) {
     const problems = [];
     const others = [];
     for (const file of fileList) {
-        const refused = nameRefused(file.name);
+        const refused = nameRefused(file.name) ?? sizeRefused(file.name, file.size);
         if (refused !== null) problems.push(refused);
         else if (readableNames.test(file.name))
             files.push({ name: file.name, data: new Uint8Array(await file.arrayBuffer()) });
@@ -52,7 +59,8 @@ async function filesFromDisk(fileList) {
         }
         try {
             const made = await imageImporter(file);
-            const refused = made.map((f) => nameRefused(f.name)).find((why) => why !== null);
+            const refused = made.map((f) => nameRefused(f.name) ?? sizeRefused(f.name, f.data.length))
+                .find((why) => why !== null);
             if (refused === undefined) files.push(...made);
             else problems.push(refused);
         } catch (e) {

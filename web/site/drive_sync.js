@@ -34,6 +34,9 @@ export class Mailbox {
     // The bytes a change takes in the mailbox.
     static size({ name, data }) { return 8 + new TextEncoder().encode(name).length + (data?.length ?? 0); }
 
+    // The most bytes a file of the name may have to go through the mailbox, and so reach a run.
+    static largest(name) { return mailboxBytes - Mailbox.size({ name, data: null }); }
+
     // How many of the changes, from the first, fit in the mailbox at once.
     fitting(changes) {
         let at = 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // The page's drive A: under faults in headless chromium (puppeteer-core), each check a table of
 // cases: the browser's storage for the site full (its quota set through the DevTools protocol)
-// when a file is opened and when F8 saves; names the drive holds and names it refuses. Each case runs in a browser context of its own, so
+// when a file is opened and when F8 saves; names the drive holds and names it refuses; files as
+// large as a run takes, and larger. Each case runs in a browser context of its own, so
 // that each starts with an empty drive.
 // Prints each failure (what was wanted, what came) and exits 1 if there was any.
 //   page_faults.mjs URL [--only NAME] [--build worker|single]
@@ -52,6 +53,13 @@ async function open(page, files) {
         document.getElementById('status').textContent = '';
         await window.vilo.drive.take(list.map(([n, b]) => new File([new Uint8Array(b)], n)));
     }, files.map(([n, b]) => [n, [...b]]));
+}
+// Files of zeros as if opened from disk ([name, size]), made in the page.
+async function openSized(page, files) {
+    await page.evaluate(async (list) => {
+        document.getElementById('status').textContent = '';
+        await window.vilo.drive.take(list.map(([n, size]) => new File([new Uint8Array(size)], n)));
+    }, files);
 }
 const statusLine = (page) => page.$eval('#status', (s) => s.textContent);
 const legendNote = (page) => page.$eval('#legend', (l) => l.querySelector('.note')?.textContent ?? null);
@@ -157,6 +165,32 @@ const checks = {
         await play(page, ['key F8', 'text MY SCENE.HAI', 'key RETURN']);
         const saved = (await listed(page)).find((f) => f.name === 'MY SCENE.HAI');
         if (!saved || saved.bytes.length <= scene.length) fail('names', 'F8 over MY SCENE.HAI did not reach the page');
+        await page.browserContext().close();
+    },
+
+    // A file as large as a run takes is opened; one byte more is refused once, with its name and
+    // size, and is neither listed, nor stored, nor said opened. The largest is what the mailbox to
+    // the run holds: 4 MiB with the record's 8 bytes and the name.
+    async large() {
+        const most = (name) => (4 << 20) - 8 - new TextEncoder().encode(name).length;
+        const cases = [
+            ['FITS.HAI', most('FITS.HAI'), 'kept'], ['OVER.HAI', most('OVER.HAI') + 1, 'refused'],
+            ['HUGE.B1', 16 << 20, 'refused'],
+        ];
+        const page = await editorPage('large');
+        for (const [name, size, outcome] of cases) {
+            await openSized(page, [[name, size]]);
+            await play(page, ['key F2', 'key ESC']);
+            const status = await statusLine(page);
+            const onList = (await listed(page)).some((f) => f.name === name);
+            const stored = (await storedNames(page)).includes(name);
+            const told = status.split(name).length - 1;
+            if (outcome === 'kept' && !(onList && stored && /Opened/.test(status)))
+                fail('large', `${name}: not kept (listed ${onList}, stored ${stored}; "${status}")`);
+            if (outcome === 'refused' && (onList || stored || /Opened/.test(status) || told !== 1 ||
+                !status.includes(String(size))))
+                fail('large', `${name}: not refused once (listed ${onList}, stored ${stored}; "${status}")`);
+        }
         await page.browserContext().close();
     },
 };
