@@ -4,19 +4,31 @@
 // time to time as no click at all. A held line goes once the program waits for input again after
 // the press and a few of the display's retraces have passed (a program may look at the keyboard
 // before the buttons), or after at most a quarter of a second; the lines after it wait their turn.
+//
+// No line is dropped: while the input ring is full (the program is busy and takes no input) the
+// lines wait here and go as the program takes the ones before. Pointer moves that pile up meanwhile
+// are merged: a move that follows a move still waiting takes its place, as the pointer's last
+// place is all the program sees of them. A key or a button never merges.
 const leastMs = 50;
 const holdMs = 250;
+const retryMs = 10;
+const isMove = (line) => /^move -?\d+ -?\d+$/.test(line);
 
 export class InputPacer {
-    // `write(line)` hands a line to the program.
-    constructor(write) {
+    // `write(line)` hands a line to the program, and is false when the ring has no room for it;
+    // `later(again)` calls `again` a moment later, to try again.
+    constructor(write, later = (again) => setTimeout(again, retryMs)) {
         this.write = write;
+        this.later = later;
         this.queue = []; // [line, held]
         this.holding = false;
+        this.retrying = false;
     }
 
     send(line) {
-        this.queue.push([line, false]);
+        const last = this.queue.at(-1);
+        if (isMove(line) && last !== undefined && !last[1] && isMove(last[0])) last[0] = line;
+        else this.queue.push([line, false]);
         this.pump();
     }
 
@@ -39,8 +51,17 @@ export class InputPacer {
                 });
                 return;
             }
+            if (!this.write(line)) {
+                if (!this.retrying) {
+                    this.retrying = true;
+                    this.later(() => {
+                        this.retrying = false;
+                        this.pump();
+                    });
+                }
+                return;
+            }
             this.queue.shift();
-            this.write(line);
         }
     }
 }

@@ -131,7 +131,9 @@ function onReport(message) {
 // Input: lines of the input tape's language.
 let ring = null;
 let ui = null;
-const pacer = new InputPacer((line) => ring !== null && ring.write(line));
+// A run that has ended takes no more input: its lines are let go.
+const pacer = new InputPacer((line) => ring !== null &&
+    (root.dataset.viloState === 'ended' || ring.write(line)));
 const send = (line) => pacer.send(line);
 
 function screenPoint(event) {
