@@ -38,19 +38,40 @@ function sizeRefused(name, size) {
     return size <= most ? null : `${name}: not opened: ${size} bytes, more than the program can take (at most ${most} bytes)`;
 }
 
+const pictureParts = ['B1', 'R1', 'G1', 'E1', 'ALG'];
+const stemOf = (name) => name.replace(/\.[^.]*$/, '');
+
+// The name of a picture imported from the file `source`, from the importer's `stem`: the stem
+// itself when no picture of that name is on the drive or is the one `source` made before (then it
+// is imported again, over it), else the first free of STEM2, STEM3, ... `taken` maps the drive's
+// names, upper case (the program finds a name in any case), to the image each was imported from
+// (null for a file opened as it is, or a sample).
+function importedStem(stem, source, taken) {
+    const free = (s) => pictureParts.every((p) => !taken.has(`${s}.${p}`.toUpperCase()));
+    const again = (s) => pictureParts.every((p) => taken.get(`${s}.${p}`.toUpperCase()) === source);
+    if (free(stem) || again(stem)) return stem;
+    let n = 2;
+    while (!free(`${stem}${n}`)) ++n;
+    return `${stem}${n}`;
+}
+
 // The files of the user's disk as the drive's: those the program reads as they are, the others
-// through the image importer; a name the drive cannot hold is refused. Resolves to
-// {files: [{name, data}], problems: [text]}.
-async function filesFromDisk(fileList) {
+// through the image importer; a name the drive cannot hold is refused. `taken` as importedStem
+// has it. Resolves to {files: [{name, data, from}], problems: [text], imported: [text]}: `from`
+// the image a plane file was imported from (null for a file opened as it is), and a sentence for
+// each picture imported that says how to load it.
+async function filesFromDisk(fileList, taken) {
     const files = [];
     const problems = [];
+    const imported = [];
     const others = [];
     for (const file of fileList) {
         const refused = nameRefused(file.name) ?? sizeRefused(file.name, file.size);
         if (refused !== null) problems.push(refused);
-        else if (readableNames.test(file.name))
-            files.push({ name: file.name, data: new Uint8Array(await file.arrayBuffer()) });
-        else others.push(file);
+        else if (readableNames.test(file.name)) {
+            files.push({ name: file.name, data: new Uint8Array(await file.arrayBuffer()), from: null });
+            taken.set(file.name.toUpperCase(), null);
+        } else others.push(file);
     }
     for (const file of others) {
         if (imageImporter === null) {
@@ -61,13 +82,24 @@ async function filesFromDisk(fileList) {
             const made = await imageImporter(file);
             const refused = made.map((f) => nameRefused(f.name) ?? sizeRefused(f.name, f.data.length))
                 .find((why) => why !== null);
-            if (refused === undefined) files.push(...made);
-            else problems.push(refused);
+            if (refused !== undefined) {
+                problems.push(refused);
+                continue;
+            }
+            const wanted = stemOf(made[0].name);
+            const stem = importedStem(wanted, file.name, taken);
+            for (const plane of made) {
+                const name = `${stem}${plane.name.slice(wanted.length)}`;
+                files.push({ name, data: plane.data, from: file.name });
+                taken.set(name.toUpperCase(), file.name);
+            }
+            imported.push(stem === wanted ? `Imported ${file.name} as the picture ${stem}: F7, then ${stem}.`
+                : `Imported ${file.name} as the picture ${stem}, since ${wanted} is another picture: F7, then ${stem}.`);
         } catch (e) {
             problems.push(`${file.name}: ${e.message ?? e}`);
         }
     }
-    return { files, problems };
+    return { files, problems, imported };
 }
 
 // The panel: `drive` the store; `toRun(changes)` hands the run the files opened (or null
@@ -176,16 +208,19 @@ function filesPanel({ panel, drive, toRun, tell, samples, say, note }) {
     }
 
     async function take(fileList) {
-        const { files, problems } = await filesFromDisk(fileList);
+        const taken = new Map(samples.map((name) => [name.toUpperCase(), null]));
+        for (const { name, from } of await drive.list()) taken.set(name.toUpperCase(), from ?? null);
+        const { files, problems, imported } = await filesFromDisk(fileList, taken);
         // The run has each file for the session, whether the browser kept it or not.
         const stored = [];
-        for (const { name, data } of files) if (kept(name, await drive.put(name, data))) stored.push(name);
+        for (const { name, data, from } of files)
+            if (kept(name, await drive.put(name, data, from))) stored.push(name);
         if (files.length > 0) toRun(files);
         if (stored.length > 0) tell(stored);
         await refresh();
-        const opened = files.map((f) => f.name).join(', ');
+        const opened = files.filter((f) => f.from === null).map((f) => f.name).join(', ');
         const notStored = unkeptText(files.map((f) => f.name).filter((n) => unkept.has(n)));
-        say([opened && `Opened onto drive A: ${opened}.`, ...problems, notStored && `${notStored}.`]
+        say([opened && `Opened onto drive A: ${opened}.`, ...imported, ...problems, notStored && `${notStored}.`]
             .filter(Boolean).join(' '));
     }
 

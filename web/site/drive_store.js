@@ -12,7 +12,8 @@ const request = (r) => new Promise((resolve, reject) => {
 
 const byName = (a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0);
 
-// The files kept: {name, data (Uint8Array), saved (ms since 1970)} by name. Each change waits
+// The files kept: {name, data (Uint8Array), saved (ms since 1970), from (the image a picture's
+// file was imported from, or null)} by name. Each change waits
 // for the one before, so that a read after a save sees it. A file the browser would not store
 // (its storage for the site is full) is held in the page's memory instead, marked `kept: false`:
 // the page lists it and its link downloads it until the page closes.
@@ -63,14 +64,14 @@ class UserDrive {
     // Resolves to null once the file is kept, or to the error the browser gave when it would not
     // store it (a QuotaExceededError when the storage for the site is full): the file is then
     // held in the page's memory.
-    async put(name, data) {
+    async put(name, data, from = null) {
         const saved = Date.now();
         try {
-            await this.change((store) => store.put({ name, data, saved }));
+            await this.change((store) => store.put({ name, data, saved, from }));
             this.unkept.delete(name);
             return null;
         } catch (e) {
-            this.unkept.set(name, { name, data, saved, kept: false });
+            this.unkept.set(name, { name, data, saved, from, kept: false });
             return e ?? new Error('the browser did not store it');
         }
     }
@@ -91,8 +92,8 @@ class PageOnlyDrive extends UserDrive {
 
     list() { return this.queue(async () => [...this.files.values()].sort(byName)); }
     read(name) { return this.queue(async () => this.files.get(name) ?? null); }
-    put(name, data) {
-        return this.queue(async () => { this.files.set(name, { name, data, saved: Date.now() }); return null; });
+    put(name, data, from = null) {
+        return this.queue(async () => { this.files.set(name, { name, data, saved: Date.now(), from }); return null; });
     }
     remove(name) { return this.queue(async () => { this.files.delete(name); }); }
 }

@@ -2,7 +2,7 @@
 // The page's drive A: under faults in headless chromium (puppeteer-core), each check a table of
 // cases: the browser's storage for the site full (its quota set through the DevTools protocol)
 // when a file is opened and when F8 saves; names the drive holds and names it refuses; files as
-// large as a run takes, and larger. Each case runs in a browser context of its own, so
+// large as a run takes, and larger; images imported under a name a picture has already. Each case runs in a browser context of its own, so
 // that each starts with an empty drive.
 // Prints each failure (what was wanted, what came) and exits 1 if there was any.
 //   page_faults.mjs URL [--only NAME] [--build worker|single]
@@ -60,6 +60,19 @@ async function openSized(page, files) {
         document.getElementById('status').textContent = '';
         await window.vilo.drive.take(list.map(([n, size]) => new File([new Uint8Array(size)], n)));
     }, files);
+}
+// An image of one colour made in the page (`type` image/png or image/jpeg), opened from disk as
+// `name`.
+async function openImage(page, name, type, colour) {
+    await page.evaluate(async (n, t, c) => {
+        document.getElementById('status').textContent = '';
+        const canvas = new OffscreenCanvas(64, 40);
+        const context = canvas.getContext('2d');
+        context.fillStyle = c;
+        context.fillRect(0, 0, 64, 40);
+        const blob = await canvas.convertToBlob({ type: t });
+        await window.vilo.drive.take([new File([blob], n, { type: t })]);
+    }, name, type, colour);
 }
 const statusLine = (page) => page.$eval('#status', (s) => s.textContent);
 const legendNote = (page) => page.$eval('#legend', (l) => l.querySelector('.note')?.textContent ?? null);
@@ -190,6 +203,41 @@ const checks = {
             if (outcome === 'refused' && (onList || stored || /Opened/.test(status) || told !== 1 ||
                 !status.includes(String(size))))
                 fail('large', `${name}: not refused once (listed ${onList}, stored ${stored}; "${status}")`);
+        }
+        await page.browserContext().close();
+    },
+
+    // An image imported under the name of a picture on the drive that came from another file
+    // (another image, plane files opened as they are, a sample) is named apart; the same image
+    // again replaces its own picture. The status line says how to load each.
+    async imports() {
+        const cases = [
+            // [file, type, colour, the picture it becomes, the pictures it leaves as they were]
+            ['x.png', 'image/png', '#c00000', 'x', []],
+            ['x.jpg', 'image/jpeg', '#0000c0', 'x2', ['x']],
+            ['x.png', 'image/png', '#00c000', 'x', ['x2']],
+            ['X.gif', 'image/png', '#c0c000', 'X3', ['x', 'x2']],
+            ['HEAD.png', 'image/png', '#c000c0', 'HEAD2', ['x', 'x2']],
+            ['MINE.png', 'image/png', '#00c0c0', 'MINE2', ['MINE']],
+        ];
+        const page = await editorPage('imports');
+        await open(page, await Promise.all(planes.map(async (p) => [`MINE.${p}`, await sample(page, `HEAD.${p}`)])));
+        const picture = (stem) => page.evaluate(async (s, parts) => {
+            const files = await Promise.all(parts.map((p) => window.vilo.drive.read(`${s}.${p}`)));
+            return files.every((f) => f !== null) ? files.map((f) => [...f].join(',')).join(';') : null;
+        }, stem, planes);
+        for (const [file, type, colour, becomes, left] of cases) {
+            const before = await Promise.all(left.map(picture));
+            const had = await picture(becomes);
+            await openImage(page, file, type, colour);
+            const status = await statusLine(page);
+            const now = await picture(becomes);
+            if (now === null || now === had) fail('imports', `${file}: no new picture ${becomes} ("${status}")`);
+            const after = await Promise.all(left.map(picture));
+            left.forEach((stem, i) => {
+                if (after[i] !== before[i]) fail('imports', `${file}: the picture ${stem} was replaced`);
+            });
+            if (!status.includes(`F7, then ${becomes}.`)) fail('imports', `${file}: the status line says "${status}"`);
         }
         await page.browserContext().close();
     },

@@ -272,13 +272,14 @@ try {
         // A file of another kind than the program reads is imported as a picture of its name:
         // its plane files and palette file are there once the palette file is.
         const names = [...uploads, ...drops].map((f) => f.replace(/^.*\//, ''))
-            .map((n) => (/\.(B1|R1|G1|E1|ALG|HAI)$/i.test(n) ? n : `${n.replace(/\.[^.]*$/, '')}.ALG`));
+            .map((n) => [n, /\.(B1|R1|G1|E1|ALG|HAI)$/i.test(n) ? n : `${n.replace(/\.[^.]*$/, '')}.ALG`]);
         if (uploads.length > 0) await (await page.$('#open-files')).uploadFile(...uploads);
-        // A name the drive refuses is named in the status line instead.
+        // A name the drive refuses, or an image imported under another name, is named in the
+        // status line instead.
         await page.waitForFunction(async (want) => {
             const have = new Set((await window.vilo.drive.list()).map((f) => f.name));
             const status = document.getElementById('status').textContent;
-            return want.every((n) => have.has(n) || status.includes(n));
+            return want.every(([file, n]) => have.has(n) || status.includes(file));
         }, { timeout: timeout * 1000, polling: 50 }, names);
     }
     if (actions !== null) {
