@@ -7,12 +7,13 @@ import process from 'node:process';
 const site = process.argv[2];
 const { commandLine, fromBase64Url, sceneUrl, toBase64Url, picturesNotBundled, sceneFile, tapeFile } =
     await import(`${site}/share.js`);
+// Every drive is the user's drive, /A.
+const A = [...'ABCDEFGHIJKLMNOPQRSTUVWXYZ'].flatMap((d) => ['--drive', `${d}=/A`]);
 
 const bytes = (text) => new TextEncoder().encode(text);
 const b64 = (text) => toBase64Url(bytes(text));
 const demo = ['demo1.hai', 'demo2.hai'];
 const userNames = ['MINE.HAI', '-odd.hai'];
-const A = ['--drive', 'A=/A'];
 const cases = [
     ['nothing: the demo', '', '', [...A, '--', '/demo/demo1.hai', '/demo/demo2.hai'], [], 0],
     ['the options a page passes on', '?seed=1&pace=off&legend=off&near-heap=2000&drive-free=A=100&no-mouse', '',

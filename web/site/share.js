@@ -46,10 +46,14 @@ function fragmentFiles(hash) {
     return { scene, tape, bad };
 }
 
+// Every drive is /A, the user's drive, which the page keeps: as natively every drive not mapped
+// is the one current folder, and so that what the program writes to B: is kept as A:'s files are.
+const driveArgs = [...'ABCDEFGHIJKLMNOPQRSTUVWXYZ'].flatMap((d) => ['--drive', `${d}=/A`]);
+
 // The command line the address gives: {args, pageFiles, problems}. `demo` lists the demo's
 // scripts; `userNames` the names of the user's files on drive A:.
 export function commandLine(query, hash, { demo, userNames }) {
-    const args = ['--drive', 'A=/A'];
+    const args = [...driveArgs];
     const problems = [];
     for (const option of valueOptions) {
         const value = query.get(option);

@@ -2,7 +2,8 @@
 // The page's drive A: under faults in headless chromium (puppeteer-core), each check a table of
 // cases: the browser's storage for the site full (its quota set through the DevTools protocol)
 // when a file is opened and when F8 saves; names the drive holds and names it refuses; files as
-// large as a run takes, and larger; images imported under a name a picture has already. Each case runs in a browser context of its own, so
+// large as a run takes, and larger; images imported under a name a picture has already; F8 to
+// each drive. Each case runs in a browser context of its own, so
 // that each starts with an empty drive.
 // Prints each failure (what was wanted, what came) and exits 1 if there was any.
 //   page_faults.mjs URL [--only NAME] [--build worker|single]
@@ -238,6 +239,24 @@ const checks = {
                 if (after[i] !== before[i]) fail('imports', `${file}: the picture ${stem} was replaced`);
             });
             if (!status.includes(`F7, then ${becomes}.`)) fail('imports', `${file}: the status line says "${status}"`);
+        }
+        await page.browserContext().close();
+    },
+
+    // A scene saved to any drive is kept as drive A:'s are: every drive is the user's drive, as
+    // natively every drive is one folder unless mapped. It is listed and stored, and a later
+    // visit has it.
+    async drives() {
+        const cases = [['A:ONA.HAI', 'ONA.HAI'], ['B:ONB.HAI', 'ONB.HAI'], ['z:ONZ.HAI', 'ONZ.HAI'],
+            ['B:\\ROOT.HAI', 'ROOT.HAI']];
+        const page = await editorPage('drives');
+        for (const [typed, name] of cases) {
+            await play(page, ['key F8', ...Array(12).fill('key DEL'), `text ${typed}`, 'key RETURN']);
+            await page.waitForFunction((n) => [...document.querySelectorAll('#drive-files li')]
+                .some((li) => li.dataset.name === n), { timeout: 5000, polling: 20 }, name).catch(() => {});
+            const onList = (await listed(page)).some((f) => f.name === name);
+            const stored = (await storedNames(page)).includes(name);
+            if (!onList || !stored) fail('drives', `F8 ${typed}: not kept (listed ${onList}, stored ${stored}; "${await statusLine(page)}")`);
         }
         await page.browserContext().close();
     },
