@@ -8,7 +8,7 @@
 // scripts (.HAI). A file of another kind goes to the image importer when one is set
 // (setImageImporter: it takes the File and resolves to the plane files [{name, data}] that
 // stand for it), else it is refused with a message.
-import { Mailbox, mailboxPoster } from './drive_sync.js';
+import { Mailbox, mailboxPoster, sameBytes } from './drive_sync.js';
 import { notKept, openStore } from './drive_store.js';
 import { sceneUrl, picturesNotBundled } from './share.js';
 
@@ -133,6 +133,7 @@ function filesPanel({ panel, drive, toRun, tell, samples, say, note }) {
     let lastScene = null;
     let shareUrl = null;
     const urls = new Map(); // name -> object URL of its download link
+    let shown = new Map(); // name -> the bytes the list last showed
     // The files the browser would not store, by name: the error it gave. The legend says so
     // until they are kept or removed.
     const unkept = new Map();
@@ -168,6 +169,7 @@ function filesPanel({ panel, drive, toRun, tell, samples, say, note }) {
 
     async function refresh() {
         const files = await drive.list();
+        shown = new Map(files.map(({ name, data }) => [name, data]));
         for (const url of urls.values()) URL.revokeObjectURL(url);
         urls.clear();
         list.replaceChildren(...files.map(({ name, data, kept: stored = true }) => {
@@ -258,12 +260,25 @@ function filesPanel({ panel, drive, toRun, tell, samples, say, note }) {
             tell([name]);
             await refresh();
         },
-        // Files another page of the site changed on the drive: to this page's run too.
+        // Files another page of the site changed on the drive: to this page's run too. A file
+        // this page had is said replaced or removed: the later page's wins.
         async changed(names) {
             const changes = [];
-            for (const name of names) changes.push({ name, data: (await drive.read(name))?.data ?? null });
+            const replaced = [];
+            const removed = [];
+            for (const name of names) {
+                const data = (await drive.read(name))?.data ?? null;
+                const had = shown.get(name);
+                if (had !== undefined && data === null) removed.push(name);
+                else if (had !== undefined && !sameBytes(had, data)) replaced.push(name);
+                changes.push({ name, data });
+            }
             toRun(changes);
             await refresh();
+            const said = [];
+            if (replaced.length > 0) said.push(`Another page of the site replaced ${replaced.join(', ')}: this page's drive has that page's file now.`);
+            if (removed.length > 0) said.push(`Another page of the site removed ${removed.join(', ')} from drive A:.`);
+            if (said.length > 0) say(said.join(' '));
         },
         take,
         share: () => shareScene(lastScene),

@@ -124,7 +124,7 @@ export function mailboxPoster(mailbox, wake, say) {
     };
 }
 
-const sameBytes = (a, b) => {
+export const sameBytes = (a, b) => {
     if (a.length !== b.length) return false;
     for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
     return true;

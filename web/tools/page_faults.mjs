@@ -3,7 +3,7 @@
 // cases: the browser's storage for the site full (its quota set through the DevTools protocol)
 // when a file is opened and when F8 saves; names the drive holds and names it refuses; files as
 // large as a run takes, and larger; images imported under a name a picture has already; F8 to
-// each drive. Each case runs in a browser context of its own, so
+// each drive; two pages of the site that change the same file. Each case runs in a browser context of its own, so
 // that each starts with an empty drive.
 // Prints each failure (what was wanted, what came) and exits 1 if there was any.
 //   page_faults.mjs URL [--only NAME] [--build worker|single]
@@ -259,6 +259,53 @@ const checks = {
             if (!onList || !stored) fail('drives', `F8 ${typed}: not kept (listed ${onList}, stored ${stored}; "${await statusLine(page)}")`);
         }
         await page.browserContext().close();
+    },
+
+    // Two pages of the site at once (one browser context: one store): when the second changes a
+    // file the first has, the first says so; a file new to the first is only listed.
+    async tabs() {
+        const context = await browser.createBrowserContext();
+        const first = await editorPage('tabs', context);
+        const second = await editorPage('tabs', context);
+        const cases = [
+            // [what, the first page's part, the second's, the name, what the first says]
+            ['the same name saved by both', ['key F8', 'text SAME.HAI', 'key RETURN'],
+                ['key F2', 'key DOWN', 'key RETURN', 'key F8', 'text SAME.HAI', 'key RETURN'],
+                'SAME.HAI', /replaced SAME\.HAI/],
+            ['a file opened by both', [['MINE.HAI', 'M,1\r\n']], [['MINE.HAI', 'M,2\r\n']],
+                'MINE.HAI', /replaced MINE\.HAI/],
+            ['a file the second removes', [['GONE.HAI', 'M,1\r\n']], 'remove', 'GONE.HAI',
+                /removed GONE\.HAI/],
+            ['a file new to the first', null, [['NEW.HAI', 'M,3\r\n']], 'NEW.HAI', null],
+        ];
+        const act = async (page, part, name) => {
+            if (part === null) return;
+            if (part === 'remove') {
+                await page.$$eval('#drive-files li', (items, n) => items.find((i) => i.dataset.name === n)
+                    .querySelector('button[data-role=remove]').click(), name);
+            } else if (Array.isArray(part[0])) {
+                await open(page, part.map(([n, text]) => [n, new TextEncoder().encode(text)]));
+            } else {
+                await play(page, part);
+            }
+            await page.waitForFunction((n, gone) => [...document.querySelectorAll('#drive-files li')]
+                .some((li) => li.dataset.name === n) !== gone, { timeout: 5000, polling: 20 }, name,
+            part === 'remove').catch(() => {});
+        };
+        for (const [what, mine, theirs, name, says] of cases) {
+            await act(first, mine, name);
+            await first.evaluate(() => { document.getElementById('status').textContent = ''; });
+            await act(second, theirs, name);
+            const gone = theirs === 'remove';
+            await first.waitForFunction((n, g) => [...document.querySelectorAll('#drive-files li')]
+                .some((li) => li.dataset.name === n) !== g, { timeout: 5000, polling: 20 }, name, gone)
+                .catch(() => fail('tabs', `${what}: the first page's list did not follow`));
+            // The page says it as it lists the change, in the same task.
+            const status = await statusLine(first);
+            if (says !== null && !says.test(status)) fail('tabs', `${what}: the first page says "${status}"`);
+            if (says === null && /replaced|removed/.test(status)) fail('tabs', `${what}: the first page says "${status}"`);
+        }
+        await context.close();
     },
 };
 
