@@ -27,7 +27,7 @@ vilo_web_replace(vilo_host_run src/host/run/gif_recorder.cpp src/host/run/gif_re
 vilo_web_drop(vilo_window_support src/host/window_support/pictures_dir.cpp)
 
 # realpath, file owners and modes, stat's permission bits, sigaction: given to every source of
-# the build.
+# the build. open and close are wrapped, so that fchmod knows the name of a descriptor.
 add_library(vilo_wasi_compat STATIC src/wasi/wasi_compat.cpp)
 set(VILO_WASI_COMPAT_FLAGS -include ${SRC}/wasi/wasi_compat.h -D_WASI_EMULATED_SIGNAL
     -D_WASI_EMULATED_GETPID)
@@ -38,7 +38,7 @@ endforeach()
 # The program keeps large arrays on its stack (a page's planes): a stack of 8 MiB, as a native
 # thread has.
 target_link_libraries(vilo PRIVATE vilo_wasi_compat wasi-emulated-signal wasi-emulated-getpid
-    -Wl,-z,stack-size=8388608)
+    -Wl,-z,stack-size=8388608 -Wl,--wrap=open -Wl,--wrap=close)
 
 # The page's host (src/host/page): the WebAssembly build's front end, over the real-time host
 # (main opens it without --headless).

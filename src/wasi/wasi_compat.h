@@ -2,10 +2,13 @@
 // The web build gives this header to every source it compiles (-include).
 // So the native code stays as it is.
 // - realpath: wasi-libc has none.
-// - File owners and modes: WASI has neither. Taking the earlier file's succeeds and changes
-//   nothing.
+// - File owners and modes: WASI has neither. A runner that has them (run_wasi.mjs, under node)
+//   gives the imports of `vilo_files`: fchmod then sets the host file's permission bits, so a
+//   file that replaces another takes the earlier one's, as natively. Elsewhere (the page) fchmod
+//   succeeds and changes nothing. Owners are never changed.
 // - stat and lstat: WASI's report no permission bits, so every file would look read-only.
-//   These report the permission bits that access() finds.
+//   These report the host file's bits where the runner gives them (so a read-only file is
+//   read-only, as natively), else the bits that access() finds.
 // - sigaction: nothing sends a WASI program a signal. Catching one installs nothing.
 #pragma once
 

@@ -93,7 +93,11 @@ export function makeImports({ args, folders, ring, report, sleep, resumable, dri
     };
     return {
         wasi,
-        imports: { wasi_snapshot_preview1: wasi.wasiImport, vilo_page: page },
+        // The page's files have no modes (src/wasi/wasi_compat.cpp then keeps none).
+        imports: {
+            wasi_snapshot_preview1: wasi.wasiImport, vilo_page: page,
+            vilo_files: { mode: () => -1, chmod: () => -1 },
+        },
         bind(instance) { memory = instance.exports.memory; },
         // The run has ended: drive A:'s last changes reported.
         finish() { sync.look(); },
