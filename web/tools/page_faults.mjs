@@ -176,9 +176,13 @@ const checks = {
                 fail('names', `${name}: refused without a word: "${status}"`);
         }
         // The names kept are on the run's drive: F8 saves over one, and the page is told.
+        // The page stores and lists the file the program wrote once the program waits again.
         await play(page, ['key F8', 'text MY SCENE.HAI', 'key RETURN']);
-        const saved = (await listed(page)).find((f) => f.name === 'MY SCENE.HAI');
-        if (!saved || saved.bytes.length <= scene.length) fail('names', 'F8 over MY SCENE.HAI did not reach the page');
+        await page.waitForFunction(async (n, before) => {
+            const kept = await window.vilo.drive.read(n);
+            return kept !== null && kept.length > before;
+        }, { timeout: 5000, polling: 20 }, 'MY SCENE.HAI', scene.length)
+            .catch(() => fail('names', 'F8 over MY SCENE.HAI did not reach the page'));
         await page.browserContext().close();
     },
 
