@@ -41,17 +41,18 @@ function sizeRefused(name, size) {
 const pictureParts = ['B1', 'R1', 'G1', 'E1', 'ALG'];
 const stemOf = (name) => name.replace(/\.[^.]*$/, '');
 
-// The name of a picture imported from the file `source`, from the importer's `stem`: the stem
-// itself when no picture of that name is on the drive or is the one `source` made before (then it
-// is imported again, over it), else the first free of STEM2, STEM3, ... `taken` maps the drive's
+// The name of a picture imported from the file `source`, from the importer's `stem`: the first of
+// STEM, STEM2, STEM3 ... that no picture on the drive has, or that `source` made before (then it
+// is imported again, over it). `taken` maps the drive's
 // names, upper case (the program finds a name in any case), to the image each was imported from
 // (null for a file opened as it is, or a sample).
 function importedStem(stem, source, taken) {
     const free = (s) => pictureParts.every((p) => !taken.has(`${s}.${p}`.toUpperCase()));
     const again = (s) => pictureParts.every((p) => taken.get(`${s}.${p}`.toUpperCase()) === source);
-    if (free(stem) || again(stem)) return stem;
+    const usable = (s) => free(s) || again(s);
+    if (usable(stem)) return stem;
     let n = 2;
-    while (!free(`${stem}${n}`)) ++n;
+    while (!usable(`${stem}${n}`)) ++n;
     return `${stem}${n}`;
 }
 

@@ -223,6 +223,7 @@ const checks = {
             ['x.png', 'image/png', '#00c000', 'x', ['x2']],
             ['X.gif', 'image/png', '#c0c000', 'X3', ['x', 'x2']],
             ['HEAD.png', 'image/png', '#c000c0', 'HEAD2', ['x', 'x2']],
+            ['HEAD.png', 'image/png', '#400040', 'HEAD2', ['x', 'x2']],
             ['MINE.png', 'image/png', '#00c0c0', 'MINE2', ['MINE']],
         ];
         const page = await editorPage('imports');
