@@ -2,11 +2,12 @@
 # Names of saved scenes: a picture name with a blank in it survives F7, F8 and playback; a name
 # without a drive is on drive A:, which --drive maps, and a script named on the command line
 # relative to the shell's folder still plays; a scene saved twice on a drive with 300 bytes free
-# fits both times, since the file it replaces gives its bytes back. (vilo always ends with 1.)
+# fits both times, since the file it replaces gives its bytes back; a name with characters DOS
+# never takes creates no file. (vilo always ends with 1.)
 #   save_names.sh VILO SOURCE_DIR OUT_DIR
 set -u
 vilo=$1 source=$2 out=$3
-rm -rf "$out"; mkdir -p "$out/blank/My Pics" "$out/bare/disk"
+rm -rf "$out"; mkdir -p "$out/blank/My Pics" "$out/bare/disk" "$out/refused"
 golden=$source/tests/program/save_names
 : > "$out/empty.tape"
 failed=0
@@ -44,4 +45,9 @@ if grep -q "empty.hai" "$out/command_line.stdout.txt"; then
   echo "the script named on the command line was not played:"
   cat "$out/command_line.stdout.txt"; failed=1
 fi
+
+"$vilo" --headless --seed 1 --input "$golden/refused.tape" --drive "A=$out/refused" \
+  > "$out/refused.stdout.txt" 2>&1
+left=$(ls -A "$out/refused")
+[ -z "$left" ] || { echo "a name DOS refuses was created: $left"; failed=1; }
 exit $failed
