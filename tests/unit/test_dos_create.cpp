@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -312,6 +313,69 @@ TEST_F(DosCreate, EachKindOfFileIsWrittenOrRefusedAsTheTableSays) {
     for (const std::string& name : entries())
         EXPECT_NE('.', name[0]) << "a hidden file left: " << name;
     ::alarm(0);
+}
+
+// One way of saving a file, from its start to its end.
+struct Saver {
+    const char* what;
+    void (*begin)(const char* name); // writes, and leaves the file unfinished
+    void (*finish)(const char* name);
+};
+
+TEST_F(DosCreate, ASaveKilledBeforeItsRenameLeavesItsHiddenFileForTheNextSaveToRemove) {
+    static host::OutputFile output; // the host output being written, in the child
+    const Saver savers[] = {
+        {"a scene", [](const char* name) { dosWrite(dosOpenOrCreate(0x3C, name).ax, "half"); },
+         [](const char* name) {
+             DosResult create = dosOpenOrCreate(0x3C, name);
+             ASSERT_FALSE(create.failed) << "error " << create.ax;
+             dosWrite(create.ax, "whole");
+             EXPECT_FALSE(dosClose(create.ax).failed);
+         }},
+        {"a host output",
+         [](const char* name) {
+             std::string error;
+             if (output.open(name, error)) output.write("half", 4);
+             std::fflush(output.stream());
+         },
+         [](const char* name) {
+             std::string error;
+             EXPECT_TRUE(host::writeFileAtomically(name, "whole", 5, error)) << error;
+         }},
+    };
+    for (const Saver& saver : savers) {
+        SCOPED_TRACE(saver.what);
+        for (const std::string& name : entries()) fs::remove(name);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            saver.begin("OUT.TXT");
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const std::vector<std::string> left = entries();
+        ASSERT_EQ(1u, left.size()) << shown(left);
+        EXPECT_EQ(0u, left[0].rfind(".OUT.TXT.", 0))
+            << "the killed save's hidden file: " << left[0];
+        EXPECT_EQ("half", readDisk(left[0]));
+
+        // A save in progress holds its hidden file. Files of other names, and hidden files this
+        // system does not make, are no leftovers of this name.
+        const char* others[] = {".OUT.TXT.0123456789ab", ".OUT.TXT.kept", ".OUT.TXT.0123456789",
+                                ".OTHER.TXT.0123456789ab", "OUT.TXT.0123456789ab"};
+        for (const char* other : others) writeDisk(other, "other");
+        const int busy = ::open(".OUT.TXT.0123456789ab", O_RDONLY);
+        ASSERT_EQ(0, ::flock(busy, LOCK_EX));
+        saver.finish("OUT.TXT");
+        ::close(busy);
+        EXPECT_EQ("whole", readDisk("OUT.TXT"));
+        std::vector<std::string> after(std::begin(others), std::end(others));
+        after.push_back("OUT.TXT");
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(shown(after), shown(entries()));
+    }
 }
 
 TEST_F(DosCreate, TheReplacementKeepsTheEarlierFilesPermissions) {

@@ -307,7 +307,16 @@ bool TapeReader::open(const std::string& path, std::string& error) {
         return false;
     }
     if (!known || !S_ISREG(st.st_mode)) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // The open of a FIFO waits for its writer. A signal that switches the machine off ends
+        // that wait: the tape is then empty, and the run ends as a signal ends it elsewhere.
+        int fd = -1;
+        do {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR && !pc98::switchedOff());
+        if (fd < 0 && errno == EINTR) {
+            in_ = std::make_unique<std::istringstream>();
+            return true;
+        }
         if (fd < 0) {
             error = "cannot read the input tape " + path + ": " + std::strerror(errno);
             return false;
