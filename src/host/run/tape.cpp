@@ -338,7 +338,7 @@ bool TapeReader::open(const std::string& path, std::string& error) {
         while (next(step, error)) {
             for (const TapeEvent& e : step.events) {
                 if (e.kind != TapeEvent::Kind::Shot || checkOutputPlace(e.path, error)) continue;
-                error = path + ":" + std::to_string(step.line) + ": " + error;
+                error = where(step.line) + ": " + error;
                 in_.reset();
                 return false;
             }
@@ -360,7 +360,12 @@ void TapeReader::openSteps(Tape tape) {
     in_.reset();
     held_ = std::move(tape);
     nextHeld_ = 0;
+    name_.clear();
     failed_ = false;
+}
+
+std::string TapeReader::where(int line) const {
+    return (name_.empty() ? "" : name_ + ":") + std::to_string(line);
 }
 
 bool TapeReader::next(TapeStep& step, std::string& error) {
@@ -379,8 +384,8 @@ bool TapeReader::next(TapeStep& step, std::string& error) {
             any = true;
             if (line.size() >= maxTapeLine) {
                 failed_ = true;
-                error = (name_.empty() ? "" : name_ + ":") + std::to_string(line_ + 1) +
-                        ": a line longer than " + std::to_string(maxTapeLine) + " bytes";
+                error = where(line_ + 1) + ": a line longer than " + std::to_string(maxTapeLine) +
+                        " bytes";
                 return false;
             }
             line += static_cast<char>(c);
@@ -393,7 +398,7 @@ bool TapeReader::next(TapeStep& step, std::string& error) {
         std::string message;
         if (!parseLine(line, step, message)) {
             failed_ = true;
-            error = (name_.empty() ? "" : name_ + ":") + std::to_string(line_) + ": " + message;
+            error = where(line_) + ": " + message;
             return false;
         }
         if (!step.events.empty()) return true;
