@@ -1,25 +1,30 @@
 // Replacing a host file atomically:
 // - following a path's symbolic links to the file it names;
 // - creating the temporary file beside it exclusively, with its owner and permissions;
-// - the commit: flush, rename and directory sync.
+// - the commit: flush, rename and directory sync;
+// - the hidden files of earlier replacements killed before their rename, removed by the next one.
 // Where the directory refuses new files, the file itself is written in place instead.
 #include "common/dos_replace.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace pc98::replacing {
 namespace {
 
-constexpr int maxLinks = 40;       // as the kernel's own limit on links in a path
-constexpr size_t maxBaseKept = 96; // of the target's name in the temporary file's name
-constexpr int maxAttempts = 100;   // names tried before giving up on a crowded directory
+constexpr int maxLinks = 40;        // as the kernel's own limit on links in a path
+constexpr size_t maxBaseKept = 96;  // of the target's name in the temporary file's name
+constexpr int maxAttempts = 100;    // names tried before giving up on a crowded directory
+constexpr size_t suffixDigits = 12; // hex digits after the temporary file's prefix
 
 std::string parentOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -71,6 +76,7 @@ std::string uniqueSuffix() {
                    static_cast<uint64_t>(now.tv_sec) * 1000000007u ^
                    static_cast<uint64_t>(now.tv_nsec) ^ ++counter * 0x9E3779B97F4A7C15u;
     char text[20];
+    static_assert(suffixDigits == 12, "the format's width");
     std::snprintf(text, sizeof text, "%012llx",
                   static_cast<unsigned long long>(mix & 0xFFFFFFFFFFFFull));
     return text;
@@ -101,6 +107,45 @@ int openInPlace(const std::string& target) {
         return -1;
     }
     return fd;
+}
+
+bool isSuffix(const char* text) {
+    size_t n = 0;
+    for (; text[n]; ++n)
+        if (!std::isxdigit(static_cast<unsigned char>(text[n]))) return false;
+    return n == suffixDigits;
+}
+
+// A replacement holds a lock on its temporary file from its creation to the rename. A process
+// killed in between leaves the file, and its lock goes with the process. So each file of
+// `prefix` (the directory's path, then the hidden name's start) that nobody holds is a leftover,
+// and is removed. A file being written by another save is locked, and stays.
+void removeLeftovers(const std::string& directory, const std::string& prefix) {
+    const std::string start = nameOf(prefix);
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, start.size(), start) != 0 || !isSuffix(name.c_str() + start.size()))
+            continue;
+        const std::string path = join(directory, name);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Takes the lock that marks a temporary file as in use. False when the file is no longer ours to
+// use: another save's sweep held it or removed it before the lock was taken. A file system
+// without locks leaves the file unlocked, to be written all the same.
+bool holdAsOurs(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+    struct stat st;
+    return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
 }
 
 // Makes the rename durable; the rename has happened whether this succeeds or not.
@@ -134,6 +179,7 @@ int begin(const std::string& path, Replacement& replacement, bool orInPlace) {
     if (existing && ::access(replacement.target.c_str(), W_OK) != 0) return -1;
 
     const std::string prefix = join(directory, "." + base.substr(0, maxBaseKept) + ".");
+    removeLeftovers(directory, prefix);
     for (int attempt = 0; attempt < maxAttempts; ++attempt) {
         replacement.temporary = prefix + uniqueSuffix();
         int fd = ::open(replacement.temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -144,6 +190,10 @@ int begin(const std::string& path, Replacement& replacement, bool orInPlace) {
             replacement.temporary.clear();
             replacement.inPlace = true;
             return openInPlace(replacement.target);
+        }
+        if (!holdAsOurs(fd)) {
+            ::close(fd);
+            continue;
         }
         if (existing && !takeOwnerAndMode(fd, earlier)) {
             int saved = errno;
@@ -159,14 +209,16 @@ int begin(const std::string& path, Replacement& replacement, bool orInPlace) {
 
 bool commit(int fd, const Replacement& replacement) {
     bool ok = ::fsync(fd) == 0;
+    // The lock stays with the copy of the descriptor until the rename. So no sweep takes the file
+    // for a leftover between the close and the rename.
+    const int held = replacement.inPlace ? -1 : ::dup(fd);
     ok = ::close(fd) == 0 && ok;
     if (replacement.inPlace) return ok;
-    if (ok && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0) {
-        syncDirectory(parentOf(replacement.target));
-        return true;
-    }
-    ::unlink(replacement.temporary.c_str());
-    return false;
+    ok = ok && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0;
+    if (!ok) ::unlink(replacement.temporary.c_str());
+    if (held >= 0) ::close(held);
+    if (ok) syncDirectory(parentOf(replacement.target));
+    return ok;
 }
 
 void discard(int fd, const Replacement& replacement) {

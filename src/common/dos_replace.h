@@ -1,7 +1,9 @@
 // Replacing a host file atomically:
 // - the temporary file beside the file that a path finally names (symbolic links followed);
 // - its permissions;
-// - its commit by rename, or its removal.
+// - its commit by rename, or its removal;
+// - the hidden files that replacements killed before their rename left, removed by the next
+//   replacement of the same name.
 // A file being replaced keeps its earlier contents until the commit. It keeps them for good when
 // the replacement is dropped. The directory may take no new file while the file may be written.
 // There DOS's way is kept instead: the file itself is emptied and written.
@@ -20,7 +22,8 @@ struct Replacement {
 // Starts replacing the regular file at `path`, or creating it when nothing is there.
 // A symbolic link stays a link: the file it names is replaced.
 // The temporary file is created exclusively in the target's directory. It gets the target's
-// permissions, or 0666 under the umask for a new file.
+// permissions, or 0666 under the umask for a new file. It is locked until the commit or the
+// discard. Hidden files of this name that earlier replacements left, unlocked, are removed first.
 // Returns its descriptor, open for reading and writing, or -1 with errno set.
 // `orInPlace` covers a directory that refuses the temporary file (no write permission, a
 // read-only file system). An existing file there that may be written is opened itself and

@@ -1,6 +1,7 @@
 // Host outputs written atomically:
 // - regular files (links followed) by the machine's replacement beside the target;
-// - devices and FIFOs in place, opened without blocking;
+// - character devices and FIFOs in place, opened without blocking;
+// - block devices and sockets refused;
 // - the first write error's reason, kept until the commit.
 // Also the checks of an output's name and place that come before the run.
 #include "common/output_file.h"
@@ -44,16 +45,39 @@ std::string OutputFile::failure(int error) const {
     return "cannot write " + path_ + ": " + std::strerror(error);
 }
 
+namespace {
+
+// Why an output may not go to what `st` describes, or null when it may. A block device holds a
+// disk: a trace written in place would overwrite the start of it. A socket takes no open.
+const char* refusedKind(const struct stat& st) {
+    if (S_ISBLK(st.st_mode)) return "Is a block device";
+    if (S_ISSOCK(st.st_mode)) return "Is a socket";
+    return nullptr;
+}
+
+} // namespace
+
 bool OutputFile::open(const std::string& path, std::string& error) {
     discard();
     path_ = path;
     struct stat st;
-    inPlace_ = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && refusedKind(st)) {
+        error = "cannot write " + path + ": " + refusedKind(st);
+        return false;
+    }
+    inPlace_ = exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
     int fd = -1;
     if (inPlace_) {
         // A FIFO without a reader fails at once (ENXIO) instead of waiting for one.
         fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        // What was opened is checked again: the name may have been replaced since the stat.
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && refusedKind(st)) {
+            ::close(fd);
+            error = "cannot write " + path + ": " + refusedKind(st);
+            return false;
+        }
     } else {
         fd = pc98::replacing::begin(path, replacement_);
     }
@@ -136,15 +160,17 @@ bool checkOutputPlace(const std::string& path, std::string& error) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     struct stat st;
-    int reason = 0;
+    std::string reason;
     if (::stat(folder.c_str(), &st) != 0)
-        reason = errno;
+        reason = std::strerror(errno);
     else if (!S_ISDIR(st.st_mode))
-        reason = ENOTDIR;
+        reason = std::strerror(ENOTDIR);
     else if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        reason = EISDIR;
-    if (reason) error = "cannot write " + path + ": " + std::strerror(reason);
-    return reason == 0;
+        reason = std::strerror(EISDIR);
+    else if (const char* kind = ::stat(path.c_str(), &st) == 0 ? refusedKind(st) : nullptr)
+        reason = kind;
+    if (!reason.empty()) error = "cannot write " + path + ": " + reason;
+    return reason.empty();
 }
 
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t count,

@@ -23,8 +23,9 @@ class OutputFile {
     // Starts the output to `path`.
     // - A regular file, a new name or a symbolic link to either is written to a temporary file
     //   beside the file finally named. It keeps that file's permissions.
-    // - Anything else that exists (a device, a FIFO) is opened in place, without waiting for a
-    //   reader.
+    // - A character device or a FIFO is opened in place, without waiting for a reader. So
+    //   `--trace /dev/stdout` and a pipe keep working.
+    // - A block device or a socket is refused, as a folder is.
     // False with "cannot write PATH: reason".
     bool open(const std::string& path, std::string& error);
     // Buffered writes; errors are found by commit.
@@ -59,7 +60,8 @@ class OutputFile {
 // False with the problem, for the option's or step's name to go before:
 // "needs a file name ending in .png: PATH" or "needs a file name, not a folder: PATH".
 bool checkOutputName(const std::string& path, const char* extension, std::string& problem);
-// Whether an output could be created at `path` now: its folder exists and it is no folder itself.
+// Whether an output could be created at `path` now: its folder exists, and it is no folder, block
+// device or socket itself.
 // That is what open would find at the start of a run. False with "cannot write PATH: reason".
 bool checkOutputPlace(const std::string& path, std::string& error);
 

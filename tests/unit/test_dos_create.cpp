@@ -1,21 +1,29 @@
 // Tests of creating files over DOS: the file replaced only when its handle closes, a failed write
-// that leaves the earlier file, symbolic links, devices and FIFOs written in place, permissions,
+// that leaves the earlier file, symbolic links, one table of the kinds of file that scenes and
+// host outputs are written to or refused, permissions,
 // files still open at exit, drives with little free space and the space given back, read-only
 // files, files written in place in a folder that takes no new file, and the runtime's streams.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/output_file.h"
 #include "dos_calls.h"
 #include "fake_host.h"
 #include "pc98/dos_crt.h"
@@ -205,47 +213,169 @@ TEST_F(DosCreate, ALinkStaysALinkAndTheFileItNamesIsReplacedInItsOwnDirectory) {
     }
 }
 
-TEST_F(DosCreate, ADeviceIsWrittenInPlaceAndUsesNoDriveSpace) {
-    pc98::Config config;
-    config.driveFree = {{'A', 0}};
-    powerOn(config);
-    fs::create_symlink("/dev/null", "NUL.LNK");
-    for (const char* name : {"/dev/null", "NUL.LNK"}) {
-        SCOPED_TRACE(name);
-        DosResult create = dosOpenOrCreate(0x3C, name);
-        ASSERT_FALSE(create.failed) << "error " << create.ax;
-        EXPECT_EQ(5u, dosWrite(create.ax, "gone!").ax);
-        EXPECT_FALSE(dosClose(create.ax).failed);
-        EXPECT_TRUE(fs::is_character_file("/dev/null"));
-        EXPECT_EQ(shown({"NUL.LNK"}), shown(entries()));
+// One kind of file that a name may stand for, and what each writer does with it.
+struct FileKind {
+    const char* what;
+    const char* name;    // made in the test's folder, or an absolute path that exists
+    bool placed;         // the check before the run lets an output go there
+    const char* refusal; // the host outputs' reason, after "cannot write NAME: "; null: written
+    bool dosWrites;      // a scene (DOS create, or open for writing) goes there
+};
+
+// Makes the file of each kind, and a link to it beside. False with why it could not be made.
+bool makeKind(const FileKind& kind, std::string& why) {
+    const std::string name = kind.name;
+    int made = 0;
+    if (name == "REGULAR") {
+        writeDisk(name, earlier);
+    } else if (name == "FOLDER") {
+        made = ::mkdir(name.c_str(), 0755);
+    } else if (name == "PIPE" || name == "LONELY") {
+        made = ::mkfifo(name.c_str(), 0600);
+    } else if (name == "BLOCK") {
+        // A block device number that no driver has (240 is for local use). Were it written, the
+        // open would fail there instead of reaching a disk.
+        made = ::mknod(name.c_str(), S_IFBLK | 0600, makedev(240, 0));
+    } else if (name == "SOCKET") {
+        const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", kind.name);
+        made = ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::close(sock); // the socket file stays
     }
-    EXPECT_EQ("/dev/null", fs::read_symlink("NUL.LNK").string());
+    if (made != 0) {
+        why = std::string("cannot make ") + kind.what + ": " + std::strerror(errno);
+        return false;
+    }
+    fs::create_symlink(name, name + ".LNK");
+    return true;
 }
 
-TEST_F(DosCreate, AFifoWithoutAReaderFailsAtOnceAndWithOneIsWrittenInPlace) {
-    // Should the open wait for a reader, the alarm ends the test instead of letting it hang.
-    ::alarm(10);
-    ASSERT_EQ(0, ::mkfifo("PIPE", 0600));
-    for (int function : {0x3C, 0x3D}) {
-        SCOPED_TRACE(testing::Message() << "function " << std::hex << function);
-        DosResult opened = dosOpenOrCreate(static_cast<uint8_t>(function), "PIPE", 1);
-        EXPECT_TRUE(opened.failed);
-        EXPECT_EQ(accessDenied, opened.ax);
-    }
+TEST_F(DosCreate, EachKindOfFileIsWrittenOrRefusedAsTheTableSays) {
+    ::alarm(10); // a FIFO's open that waited would end the test here instead of hanging
+    const FileKind kinds[] = {
+        {"a regular file", "REGULAR", true, nullptr, true},
+        {"a folder", "FOLDER", false, "Is a directory", false},
+        {"a FIFO with a reader", "PIPE", true, nullptr, false},
+        // Only the open finds whether a FIFO's reader is there; it does not wait for one.
+        {"a FIFO without a reader", "LONELY", true, "No such device or address", false},
+        {"a character device", "/dev/null", true, nullptr, false},
+        {"a block device", "BLOCK", false, "Is a block device", false},
+        {"a Unix socket", "SOCKET", false, "Is a socket", false},
+    };
+    fs::create_directory("links");
+    for (const FileKind& kind : kinds) {
+        std::string why;
+        if (kind.name[0] == '/') {
+            fs::create_symlink(kind.name, std::string("links/NULL.LNK"));
+        } else if (!makeKind(kind, why)) {
+            // Making a block device needs root and a file system that allows device nodes.
+            std::printf("skipped %s: %s\n", kind.what, why.c_str());
+            continue;
+        }
+        const int reader =
+            std::string(kind.name) == "PIPE" ? ::open("PIPE", O_RDONLY | O_NONBLOCK) : -1;
+        const std::string link =
+            kind.name[0] == '/' ? "links/NULL.LNK" : std::string(kind.name) + ".LNK";
+        for (const std::string& name : {std::string(kind.name), link}) {
+            SCOPED_TRACE(std::string(kind.what) + " named " + name);
+            const std::string refused =
+                kind.refusal ? "cannot write " + name + ": " + kind.refusal : "";
+            std::string error;
+            EXPECT_EQ(kind.placed, host::checkOutputPlace(name, error)) << error;
+            EXPECT_EQ(kind.placed ? "" : refused, error);
+            error.clear();
+            const bool written = host::writeFileAtomically(name, "output", 6, error);
+            EXPECT_EQ(!kind.refusal, written) << error;
+            EXPECT_EQ(refused, error);
 
-    int reader = ::open("PIPE", O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    DosResult create = dosOpenOrCreate(0x3C, "PIPE");
-    ASSERT_FALSE(create.failed) << "error " << create.ax;
-    EXPECT_EQ(5u, dosWrite(create.ax, "piped").ax);
-    EXPECT_FALSE(dosClose(create.ax).failed);
-    char got[16] = {};
-    EXPECT_EQ(5, ::read(reader, got, sizeof got));
-    EXPECT_STREQ("piped", got);
-    ::close(reader);
+            for (int function : {0x3C, 0x3D}) {
+                SCOPED_TRACE(testing::Message() << "function " << std::hex << function);
+                DosResult opened = dosOpenOrCreate(static_cast<uint8_t>(function), name, 1);
+                EXPECT_EQ(!kind.dosWrites, opened.failed);
+                if (opened.failed) {
+                    EXPECT_EQ(accessDenied, opened.ax);
+                } else {
+                    dosWrite(opened.ax, "scene");
+                    EXPECT_FALSE(dosClose(opened.ax).failed);
+                }
+            }
+        }
+        if (reader >= 0) ::close(reader);
+    }
+    EXPECT_EQ("scene", readDisk("REGULAR"));
+    EXPECT_TRUE(!fs::exists("BLOCK") || fs::is_block_file("BLOCK"));
+    EXPECT_TRUE(fs::is_socket("SOCKET"));
     EXPECT_TRUE(fs::is_fifo("PIPE"));
-    EXPECT_EQ(shown({"PIPE"}), shown(entries()));
+    EXPECT_TRUE(fs::is_directory("FOLDER"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    for (const std::string& name : entries())
+        EXPECT_NE('.', name[0]) << "a hidden file left: " << name;
     ::alarm(0);
+}
+
+// One way of saving a file, from its start to its end.
+struct Saver {
+    const char* what;
+    void (*begin)(const char* name); // writes, and leaves the file unfinished
+    void (*finish)(const char* name);
+};
+
+TEST_F(DosCreate, ASaveKilledBeforeItsRenameLeavesItsHiddenFileForTheNextSaveToRemove) {
+    static host::OutputFile output; // the host output being written, in the child
+    const Saver savers[] = {
+        {"a scene", [](const char* name) { dosWrite(dosOpenOrCreate(0x3C, name).ax, "half"); },
+         [](const char* name) {
+             DosResult create = dosOpenOrCreate(0x3C, name);
+             ASSERT_FALSE(create.failed) << "error " << create.ax;
+             dosWrite(create.ax, "whole");
+             EXPECT_FALSE(dosClose(create.ax).failed);
+         }},
+        {"a host output",
+         [](const char* name) {
+             std::string error;
+             if (output.open(name, error)) output.write("half", 4);
+             std::fflush(output.stream());
+         },
+         [](const char* name) {
+             std::string error;
+             EXPECT_TRUE(host::writeFileAtomically(name, "whole", 5, error)) << error;
+         }},
+    };
+    for (const Saver& saver : savers) {
+        SCOPED_TRACE(saver.what);
+        for (const std::string& name : entries()) fs::remove(name);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            saver.begin("OUT.TXT");
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const std::vector<std::string> left = entries();
+        ASSERT_EQ(1u, left.size()) << shown(left);
+        EXPECT_EQ(0u, left[0].rfind(".OUT.TXT.", 0))
+            << "the killed save's hidden file: " << left[0];
+        EXPECT_EQ("half", readDisk(left[0]));
+
+        // A save in progress holds its hidden file. Files of other names, and hidden files this
+        // system does not make, are no leftovers of this name.
+        const char* others[] = {".OUT.TXT.0123456789ab", ".OUT.TXT.kept", ".OUT.TXT.0123456789",
+                                ".OTHER.TXT.0123456789ab", "OUT.TXT.0123456789ab"};
+        for (const char* other : others) writeDisk(other, "other");
+        const int busy = ::open(".OUT.TXT.0123456789ab", O_RDONLY);
+        ASSERT_EQ(0, ::flock(busy, LOCK_EX));
+        saver.finish("OUT.TXT");
+        ::close(busy);
+        EXPECT_EQ("whole", readDisk("OUT.TXT"));
+        std::vector<std::string> after(std::begin(others), std::end(others));
+        after.push_back("OUT.TXT");
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(shown(after), shown(entries()));
+    }
 }
 
 TEST_F(DosCreate, TheReplacementKeepsTheEarlierFilesPermissions) {

@@ -305,23 +305,7 @@ TEST_F(DosFiles, OnlyRegularFilesOpenForReading) {
         pc98::files::closeAll();
     }
 
-    // Writing still reaches a device in place; created, it reads nothing.
-    test::DosResult open = test::dosOpenOrCreate(0x3D, "/dev/null", 1);
-    ASSERT_FALSE(open.failed) << "error " << open.ax;
-    EXPECT_EQ(3u, test::dosWrite(open.ax, "out").ax);
-    test::dosClose(open.ax);
-    test::DosResult create = test::dosOpenOrCreate(0x3C, "ZERO.B1");
-    ASSERT_FALSE(create.failed) << "error " << create.ax;
-    pc98::Regs r;
-    r.ax = pc98::pair(0x3F, 0);
-    r.bx = create.ax;
-    r.cx = 16;
-    r.ds = pc98::dataSegment();
-    r.dx = test::dataOffset;
-    EXPECT_EQ(0, test::callDos(r).ax) << "bytes read from /dev/zero";
-    test::dosClose(create.ax);
-    EXPECT_TRUE(fs::is_symlink("ZERO.B1"));
-
+    // Writing refuses them too: DosCreate.EachKindOfFileIsWrittenOrRefusedAsTheTableSays.
     ::close(writer);
     ::close(sock);
     ::alarm(0);

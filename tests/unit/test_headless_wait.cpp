@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, HeadlessWaitDeathTest,
     std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
     std::string error;
     if (!runner->openFiles(error)) std::exit(3);
-    runner->setTapeText(text, "");
+    runner->setTapeText(text, "long.tape");
     if (!pc98::powerOn(runner->machineConfig(), *runner, error)) std::exit(3);
     pc98::setWayOut(reportAtWayOut);
     pc98::Regs reset;
@@ -172,7 +172,7 @@ TEST(HeadlessClockDeathTest, AWaitPastTheClocksLastRetraceEndsTheRunWithItsLine)
     EXPECT_EQ(retraces, fitting * longWait);
     std::remove("wait.txt");
     EXPECT_EXIT(runTapeText(longWaits(fitting + 1)), ::testing::ExitedWithCode(2),
-                "^vilo: input tape line " + std::to_string(fitting + 1) + ": wait " +
+                "^vilo: long.tape:" + std::to_string(fitting + 1) + ": wait " +
                     std::to_string(longWait) + " would end after retrace " +
                     std::to_string(pc98::lastRetrace) +
                     ", the last the machine's clock reaches\n$");

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The editor in a real window on a virtual X server, driven by xdotool: the hair colour chosen,
 # two hairs planted with real mouse clicks (the rubber band checked on the window while the tip
-# is chosen), then grown. The window's picture must equal the screenshot of a headless run of the
+# is chosen), a third with instant clicks (press and release in one X batch, as a touchpad's tap
+# or a scripted click comes: neither may be lost), then grown. The window's picture must equal the screenshot of a headless run of the
 # same steps with the same seed, and the session's input saved with --save-input must replay
 # headless to the same picture.
 #
@@ -36,7 +37,7 @@ awk -v out="$out" '
     /^(#|shot|wait)/ { print; next }
     { print; print "shot " out "/step" ++n ".png" }' "$out/steps.tape" >"$out/shots.tape"
 "$vilo" --headless --seed 7 --input "$out/shots.tape" >/dev/null 2>&1
-[ -f "$out/step14.png" ] || { echo "run_editor_window_test: the headless run made no step pictures" >&2; exit 1; }
+[ -f "$out/step20.png" ] || { echo "run_editor_window_test: the headless run made no step pictures" >&2; exit 1; }
 
 # The window without its legend: it shows the screen alone, as the captures compared do.
 "$vilo" --scale 1 --legend off --seed 7 --save-input "$out/session.tape" >"$out/stdout.txt" 2>"$out/stderr.txt" &
@@ -97,8 +98,13 @@ click_here 7
 click 400 300 9
 xdotool mousemove --window "$window" 420 200
 click_here 12
+# The third hair's root and tip, each an instant click: the window must show each planted.
+xdotool mousemove --window "$window" 300 250 click 1
+shown 15
+xdotool mousemove --window "$window" 330 180 click 1
+shown 18
 # Grow: F1, any key for the question, then 20 steps of 5 retraces.
-key F1 14
+key F1 19
 xdotool key space
 
 # Captures until the grown picture is shown, up to 30 seconds.

@@ -129,9 +129,9 @@ InputFeed::Turn InputFeed::next(TapeStep& step, std::string& failure) {
             pc98::retraceCount() + static_cast<uint64_t>(e.retraces) <= pc98::lastRetrace)
             continue;
         done_ = true;
-        failure = "input tape line " + std::to_string(step.line) + ": wait " +
-                  std::to_string(e.retraces) + " would end after retrace " +
-                  std::to_string(pc98::lastRetrace) + ", the last the machine's clock reaches";
+        failure = where(step.line) + ": wait " + std::to_string(e.retraces) +
+                  " would end after retrace " + std::to_string(pc98::lastRetrace) +
+                  ", the last the machine's clock reaches";
         return Turn::End;
     }
     return Turn::Step;

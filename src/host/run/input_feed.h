@@ -33,6 +33,8 @@ class InputFeed {
         End,     // the tape has ended (or failed: `failure` says how)
     };
     Turn next(TapeStep& step, std::string& failure);
+    // Where a line of the tape is, to begin a report of its step: "TAPE:LINE".
+    std::string where(int line) const { return tape_.where(line); }
     // A `wait` of the step played: nothing more comes from the tape before this retrace.
     void waitUntil(uint64_t retrace) { waitUntilRetrace_ = retrace; }
 

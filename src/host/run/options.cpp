@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -30,6 +31,40 @@ namespace {
 bool isDirectory(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// True when DOS would read `path`, a path of the shell's, as naming another file: its `..` goes
+// above the folder it starts in, which DOS stops at the drive's root, or it has a character that
+// DOS never takes in a name.
+bool dosReadsOtherwise(const std::string& path) {
+    int depth = 0;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (--depth < 0) return true;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        if (part.find_first_of("<>|\"*?:") != std::string::npos) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// A script named on the command line is the shell's path. A relative one that DOS would read
+// otherwise is given to the program as a host absolute path, which DOS takes as the host's. Every
+// other name reaches the program as typed, and its reports name it so. A name with a drive letter
+// is a DOS name given on purpose.
+std::string shellPath(const std::string& arg) {
+    const bool hasDrive =
+        arg.size() >= 2 && arg[1] == ':' && std::isalpha(static_cast<unsigned char>(arg[0]));
+    if (arg.empty() || arg[0] == '/' || hasDrive || !dosReadsOtherwise(arg)) return arg;
+    char folder[4096];
+    if (!::getcwd(folder, sizeof folder)) return arg;
+    return std::string(folder) + "/" + arg;
 }
 
 // Arguments reach the program as Shift-JIS. One that cannot be converted keeps its bytes.
@@ -361,7 +396,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         }
         if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
             if (options.programArgs.size() == 1) options.firstScript = arg;
-            options.programArgs.push_back(programArgument(arg));
+            options.programArgs.push_back(programArgument(shellPath(arg)));
             continue;
         }
         if (arg == "--") {

@@ -307,7 +307,16 @@ bool TapeReader::open(const std::string& path, std::string& error) {
         return false;
     }
     if (!known || !S_ISREG(st.st_mode)) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // The open of a FIFO waits for its writer. A signal that switches the machine off ends
+        // that wait: the tape is then empty, and the run ends as a signal ends it elsewhere.
+        int fd = -1;
+        do {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR && !pc98::switchedOff());
+        if (fd < 0 && errno == EINTR) {
+            in_ = std::make_unique<std::istringstream>();
+            return true;
+        }
         if (fd < 0) {
             error = "cannot read the input tape " + path + ": " + std::strerror(errno);
             return false;
@@ -329,7 +338,7 @@ bool TapeReader::open(const std::string& path, std::string& error) {
         while (next(step, error)) {
             for (const TapeEvent& e : step.events) {
                 if (e.kind != TapeEvent::Kind::Shot || checkOutputPlace(e.path, error)) continue;
-                error = path + ":" + std::to_string(step.line) + ": " + error;
+                error = where(step.line) + ": " + error;
                 in_.reset();
                 return false;
             }
@@ -351,7 +360,12 @@ void TapeReader::openSteps(Tape tape) {
     in_.reset();
     held_ = std::move(tape);
     nextHeld_ = 0;
+    name_.clear();
     failed_ = false;
+}
+
+std::string TapeReader::where(int line) const {
+    return (name_.empty() ? "" : name_ + ":") + std::to_string(line);
 }
 
 bool TapeReader::next(TapeStep& step, std::string& error) {
@@ -370,8 +384,8 @@ bool TapeReader::next(TapeStep& step, std::string& error) {
             any = true;
             if (line.size() >= maxTapeLine) {
                 failed_ = true;
-                error = (name_.empty() ? "" : name_ + ":") + std::to_string(line_ + 1) +
-                        ": a line longer than " + std::to_string(maxTapeLine) + " bytes";
+                error = where(line_ + 1) + ": a line longer than " + std::to_string(maxTapeLine) +
+                        " bytes";
                 return false;
             }
             line += static_cast<char>(c);
@@ -384,7 +398,7 @@ bool TapeReader::next(TapeStep& step, std::string& error) {
         std::string message;
         if (!parseLine(line, step, message)) {
             failed_ = true;
-            error = (name_.empty() ? "" : name_ + ":") + std::to_string(line_) + ": " + message;
+            error = where(line_) + ": " + message;
             return false;
         }
         if (!step.events.empty()) return true;

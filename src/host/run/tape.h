@@ -60,6 +60,9 @@ class TapeReader {
     // `error` is "NAME:LINE: message" ("LINE: message" for unnamed text) and failed() is true.
     bool next(TapeStep& step, std::string& error);
     bool failed() const { return failed_; }
+    // Where a line of this tape is, for the reports of its errors found before and during the
+    // run alike: "NAME:LINE", or "LINE" for unnamed text.
+    std::string where(int line) const;
 
   private:
     std::unique_ptr<std::istream> in_;

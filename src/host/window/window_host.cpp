@@ -115,6 +115,15 @@ void setIcon(SDL_Window* window) {
 // The longest sleep between looks at the switch-off flag a signal sets.
 constexpr uint64_t signalWakeMs = 100;
 
+// After a press, the events behind it wait until the program has taken it: until it next waits
+// for input and `pressLeastMs` have passed, or at most `pressHoldMs`. A click whose press and
+// release come together (a touchpad's tap, a scripted click) would otherwise reach a program that
+// looks at the buttons from time to time as no click at all.
+constexpr uint64_t pressLeastMs = 50;
+constexpr uint64_t pressHoldMs = 250;
+// How often a wait looks whether the events behind a press may go.
+constexpr uint64_t pressLookMs = 5;
+
 void sleepNs(uint64_t ns) {
     timespec ts;
     ts.tv_sec = static_cast<time_t>(ns / 1000000000);
@@ -136,6 +145,7 @@ class WindowHost : public RealtimeHost {
     // The program waits for input. The sleep that follows may close a silent sound device.
     bool inputIdle() override {
         waitingForInput_ = true;
+        if (pressHeld_) pressTaken_ = true;
         return RealtimeHost::inputIdle();
     }
 
@@ -143,6 +153,8 @@ class WindowHost : public RealtimeHost {
     void shutdown() override;
 
   private:
+    // Whether the events behind a press still wait for the program to take it.
+    bool holdsAfterPress();
     bool drainEvents();
     Delivered handleEvent(const SDL_Event& event);
     Delivered handleKey(const SDL_KeyboardEvent& key);
@@ -186,6 +198,9 @@ class WindowHost : public RealtimeHost {
     bool onSurface_ = false;
     Beeper beeper_;
     bool waitingForInput_ = false; // since the program's last wait for input, until a sleep
+    bool pressHeld_ = false;       // a press was delivered, and the events behind it wait
+    bool pressTaken_ = false;      // the program has waited for input since that press
+    uint64_t pressAtMs_ = 0;       // in SDL ticks
     bool started_ = false;         // SDL initialised
     bool fullscreen_ = false;
     int cursorShown_ = -1; // the system cursor's state as last set: -1 not yet
@@ -440,6 +455,10 @@ void WindowHost::waitUntil(uint64_t deadline) {
             sleepNs(rest);
             return;
         }
+        if (holdsAfterPress()) { // the events stay queued, in their order
+            sleepNs(std::min(rest, pressLookMs * nsPerMs));
+            continue;
+        }
         // A beep that ends during the sleep pauses the sound device when it ends. A device
         // silent for a second is closed while the program waits for input.
         uint64_t timeoutMs = rest / nsPerMs;
@@ -474,9 +493,18 @@ void WindowHost::presentFrame() {
     updateSystemCursor();
 }
 
+bool WindowHost::holdsAfterPress() {
+    if (!pressHeld_) return false;
+    const uint64_t held = SDL_GetTicks64() - pressAtMs_;
+    if ((pressTaken_ && held >= pressLeastMs) || held >= pressHoldMs) pressHeld_ = false;
+    return pressHeld_;
+}
+
 // Handles the pending events without waiting. Stops after a mouse button. So a click's press and
-// release reach the program one at a time. True when input was delivered.
+// release reach the program one at a time. After a press, nothing more is handled until the
+// program has taken it. True when input was delivered.
 bool WindowHost::drainEvents() {
+    if (holdsAfterPress()) return false;
     bool delivered = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -529,6 +557,11 @@ Delivered WindowHost::handleButton(const SDL_MouseButtonEvent& event) {
     if (!buttonReaches(button, down)) return Delivered::Nothing;
     moveMouse(event.x, event.y);
     userButton(button, down);
+    if (down) {
+        pressHeld_ = true;
+        pressTaken_ = false;
+        pressAtMs_ = SDL_GetTicks64();
+    }
     return Delivered::Button;
 }
 

@@ -33,11 +33,9 @@ constexpr int writeFault = 29;
 
 struct OpenFile {
     int fd = -1;
-    std::string path;          // the host path the DOS name maps to
-    int drive = 0;             // the drive the name is on
-    bool onDisk = false;       // a file on the drive, whose writes use up its space (not a device)
-    bool readsNothing = false; // a device or FIFO created in place: open for writing only
-    bool replacing = false;    // created: the data goes to `replacement.temporary` until the close
+    std::string path;       // the host path the DOS name maps to
+    int drive = 0;          // the drive the name is on
+    bool replacing = false; // created: the data goes to `replacement.temporary` until the close
     replacing::Replacement replacement;
     bool writeFailed = false; // a write was refused or short
     int64_t charged = 0;      // bytes written that used up the drive's limited space
@@ -112,19 +110,13 @@ int openWithoutWaiting(const std::string& path, int flags) {
 }
 
 // Puts an open host file into `handle`.
-int enter(int handle, int fd, const std::string& path, const char* dosName, bool onDisk) {
+int enter(int handle, int fd, const std::string& path, const char* dosName) {
     OpenFile& f = table[handle];
     f = OpenFile{};
     f.fd = fd;
     f.path = path;
     f.drive = names::driveOf(dosName);
-    f.onDisk = onDisk;
     return handle;
-}
-
-// True when `flags` let the handle read.
-bool reads(int flags) {
-    return (flags & O_ACCMODE) != O_WRONLY;
 }
 
 // True for a regular file that DOS sees with the read-only attribute: one without any write
@@ -134,14 +126,13 @@ bool readOnly(const struct stat& st) {
     return S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// Whether DOS may open what `st` describes with `flags`. Never a directory, nor a read-only file
-// for writing. For reading, only a regular file: a device, FIFO or socket named as a script or
-// picture is "access denied". So none can wait for data or stream without end. Writing reaches
-// devices and FIFOs in place.
+// Whether DOS may open what `st` describes with `flags`: only a regular file, and a read-only one
+// not for writing. A directory, device, FIFO or socket is "access denied", whether named directly
+// or through a link. So no script or picture can wait for data or stream without end. And no
+// scene is written over the start of a disk, into a pipe, or into /dev/null as if it were saved.
 bool openable(const struct stat& st, int flags) {
-    if (S_ISDIR(st.st_mode)) return false;
-    if ((flags & O_ACCMODE) != O_RDONLY && readOnly(st)) return false;
-    return S_ISREG(st.st_mode) || !reads(flags);
+    if (!S_ISREG(st.st_mode)) return false;
+    return (flags & O_ACCMODE) == O_RDONLY || !readOnly(st);
 }
 
 // The host path of a DOS name, or false with DOS's error for a name that names no file:
@@ -185,7 +176,7 @@ int openHost(const char* dosName, int flags, bool creating, int& error) {
         error = accessDenied;
         return -1;
     }
-    return enter(handle, fd, path, dosName, S_ISREG(st.st_mode));
+    return enter(handle, fd, path, dosName);
 }
 
 // Ends a handle's use of its host file. A replacement is committed when every write on the handle
@@ -248,21 +239,9 @@ int create(const char* dosName, int& error) {
     if (!hostPathOf(dosName, true, false, path, error)) return -1;
     struct stat st;
     const bool existing = ::stat(path.c_str(), &st) == 0;
-    if (existing && readOnly(st)) {
+    if (existing && !openable(st, O_RDWR)) {
         error = accessDenied;
         return -1;
-    }
-    if (existing && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) {
-            error = accessDenied;
-            return -1;
-        }
-        // A device or FIFO is written where it is, and opened for writing only. A FIFO opened
-        // for reading too would be its own reader and never fail. A device such as /dev/zero
-        // would read without end. Its handle reads nothing, as a file just created holds nothing.
-        int handle = openHost(dosName, O_WRONLY, true, error);
-        if (handle >= 0) table[handle].readsNothing = true;
-        return handle;
     }
     int handle = freeHandle();
     if (handle < 0) {
@@ -275,7 +254,7 @@ int create(const char* dosName, int& error) {
         error = dosError(errno, path);
         return -1;
     }
-    OpenFile& f = table[enter(handle, fd, path, dosName, true)];
+    OpenFile& f = table[enter(handle, fd, path, dosName)];
     f.replacing = true;
     f.replacement = replacement;
     // DOS empties the file it creates over: the drive has the earlier file's bytes back at once.
@@ -290,7 +269,6 @@ int create(const char* dosName, int& error) {
 int read(int handle, uint8_t* buffer, int count) {
     if (isDevice(handle)) return 0; // no input waits on AUX or PRN
     if (!isFile(handle) || count < 0) return -1;
-    if (table[handle].readsNothing) return 0;
     int total = 0;
     while (total < count) {
         ssize_t n = ::read(table[handle].fd, buffer + total, static_cast<size_t>(count - total));
@@ -307,7 +285,7 @@ int write(int handle, const uint8_t* buffer, int count) {
     if (!isFile(handle) || count < 0) return -1;
     OpenFile& f = table[handle];
     DriveSpace& space = driveSpace[f.drive];
-    const bool limited = f.onDisk && space.limited;
+    const bool limited = space.limited;
     int fits = limited && space.left < count ? static_cast<int>(space.left) : count;
     int total = 0;
     while (total < fits) {

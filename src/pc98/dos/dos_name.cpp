@@ -1,7 +1,7 @@
 // DOS names to host paths. This file owns:
 //   splitting a Shift-JIS name into components (a backslash that is the trail byte of a
 //   double-byte character is no separator);
-//   the names that are no DOS names;
+//   the names that are no DOS names: no base name, or a character DOS never takes;
 //   `.` and `..` within a drive;
 //   the drive letters and their host directories;
 //   the lookup, one component at a time. It ignores ASCII case, as DOS's file system does. It
@@ -207,6 +207,31 @@ bool hasNoBaseName(const std::string& component) {
     return component[0] == '.' && component != "." && component != "..";
 }
 
+// True for a component with a character that DOS never takes in a name: `< > | " * ?`, or a `:`
+// (the drive's own was taken off before). A trail byte of a double-byte character is no such
+// character, though `|` is among the trail bytes' values.
+bool hasForbiddenCharacter(const std::string& component) {
+    for (size_t i = 0; i < component.size(); ++i) {
+        const auto b = static_cast<uint8_t>(component[i]);
+        if (sjis::isLeadByte(b) && i + 1 < component.size() &&
+            sjis::isTrailByte(static_cast<uint8_t>(component[i + 1]))) {
+            ++i;
+            continue;
+        }
+        switch (b) {
+        case '<':
+        case '>':
+        case '|':
+        case '"':
+        case '*':
+        case '?':
+        case ':': return true;
+        default: break;
+        }
+    }
+    return false;
+}
+
 int driveIndex(char letter) {
     if (letter >= 'a' && letter <= 'z') return letter - 'a';
     if (letter >= 'A' && letter <= 'Z') return letter - 'A';
@@ -239,10 +264,12 @@ HostName resolve(const char* dosName, const std::string& bareBase) {
         base = bareBase;
     }
 
+    // A host absolute path keeps the host's names: only its file part must have a base name.
     const std::vector<Component> parts = split(name);
     for (size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
-        if ((last || !hostAbsolute) && hasNoBaseName(parts[i].raw))
+        if (((last || !hostAbsolute) && hasNoBaseName(parts[i].raw)) ||
+            (!hostAbsolute && hasForbiddenCharacter(parts[i].raw)))
             return {last ? HostName::badFile : HostName::badPath, {}};
     }
     const bool hostBytesFirst = readsAsHostUtf8(name);

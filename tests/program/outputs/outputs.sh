@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The run's outputs at process level: closed standard descriptors, outputs that cannot be created
 # (status 2 before the run), write errors at the end (status 2, the message, no file left half
-# written), links written through, devices and FIFOs written in place, and input tapes that are
-# directories, endless devices or wrong further on.
+# written), links written through, character devices and FIFOs written in place, block devices
+# and sockets refused, and input tapes that are directories, endless devices or wrong further on.
 #   outputs.sh VILO OUT_DIR
 set -u
 vilo=$1 out=$2
@@ -135,4 +135,39 @@ status=$?
 grep -q "^vilo: input tape line 1: cannot write full.png: No space left on device" shot.stderr ||
   fail "shot: $(cat shot.stderr)"
 rm -f full.png
+
+# 8. A block device or a socket, named or through a link, is refused before the run as a folder
+#    is, by each option and by a tape's shot. The device number has no driver (240 is for local
+#    use), so a write that got through would fail instead of reaching a disk.
+kinds=socket
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' socket ||
+  fail "cannot make a socket"
+if mknod block b 240 0 2> mknod.stderr; then
+  kinds="$kinds block"
+else
+  echo "skipped the block device: $(cat mknod.stderr)"
+fi
+for kind in $kinds; do
+  case $kind in socket) reason="Is a socket" ;; block) reason="Is a block device" ;; esac
+  for name in $kind $kind.png $kind.gif; do ln -s $kind link.$name; done
+  for option in "--trace $kind" "--console-log link.$kind" "--screenshot link.$kind.png" \
+                "--record link.$kind.gif" "--save-input $kind" "--save-planes $kind"; do
+    [ "$option" = "--save-planes $kind" ] && ln -sf $kind $kind.B1
+    run $option > kind.stdout 2> kind.stderr
+    status=$?
+    [ $status = 2 ] || fail "$option ($kind): status $status, not 2"
+    grep -q "^vilo: cannot write .*$kind.*: $reason\$" kind.stderr || fail "$option: $(cat kind.stderr)"
+    [ -s kind.stdout ] && fail "$option ($kind): the program ran"
+    rm -f $kind.B1
+  done
+  printf 'wait 1\nshot link.%s.png\n' $kind > kind.tape
+  timeout 60 "$vilo" --headless --input kind.tape > kind.stdout 2> kind.stderr
+  status=$?
+  [ $status = 2 ] || fail "a shot onto a $kind: status $status"
+  grep -q "^vilo: kind.tape:2: cannot write link.$kind.png: $reason\$" kind.stderr ||
+    fail "a shot onto a $kind: $(cat kind.stderr)"
+  [ -s kind.stdout ] && fail "the shot onto a $kind was not found before the run"
+done
+[ -S socket ] || fail "the socket was replaced"
+[ ! -e block ] || [ -b block ] || fail "the block device was replaced"
 exit $failed

@@ -5,6 +5,7 @@
 # that never comes, so only the signal can end it. The console log must equal that of a run whose
 # tape simply ends there. With --window the run is in a real window (under Xvfb): SIGINT while it
 # reads the FIFO, SIGTERM while it sleeps for its own input after a tape file that has ended.
+# SIGTERM while the open of a FIFO tape still waits for its writer ends the run the same way.
 #   signals.sh VILO GIF_INFO OUT_DIR [--window]
 set -u
 vilo=$1 gif_info=$2 out=$3 mode=${4:-}
@@ -64,4 +65,27 @@ for signal in $signals; do
   hidden=$(ls -A "$signal" | grep '^\.')
   [ -z "$hidden" ] || fail "SIG$signal: temporary files left: $hidden"
 done
+
+# No writer ever opens the FIFO: the run waits in the open of its tape, before the machine is on.
+mkdir writerless
+mkfifo writerless/tape
+timeout -s KILL 20 "$vilo" "${display[@]}" --seed 1 --input writerless/tape \
+    --record writerless/run.gif --screenshot writerless/shot.png > writerless/stdout \
+    2> writerless/stderr &
+pid=$!
+# timeout's child, vilo, waits in the open; timeout passes the signal on to it.
+waits_for_writer() {
+  local run
+  run=$(pgrep -P "$pid") && grep -qE 'wait_for_partner|fifo_open' "/proc/$run/wchan"
+}
+poll 400 0.05 waits_for_writer || fail "the writerless run did not wait in the FIFO's open"
+kill -s TERM "$pid"
+wait "$pid"
+status=$?
+[ $status = 1 ] || fail "SIGTERM in the open: status $status, not 1: $(cat writerless/stderr)"
+"$gif_info" writerless/run.gif > /dev/null || fail "SIGTERM in the open: the GIF is not complete"
+head -c 8 writerless/shot.png | od -An -c | grep -q 'P   N   G' ||
+  fail "SIGTERM in the open: no screenshot"
+hidden=$(ls -A writerless | grep '^\.')
+[ -z "$hidden" ] || fail "SIGTERM in the open: temporary files left: $hidden"
 exit $failed

@@ -21,17 +21,17 @@ void setFreeSpace(char letter, int64_t bytes);
 // access: 0 read, 1 write, 2 read and write; untranslated. Returns the handle (5 to 19), or -1
 // with the DOS error code in `error`:
 //   2 file not found; 3 path not found; 4 too many open files;
-//   5 access denied: a directory, no permission, a device, FIFO or socket for reading, a FIFO
-//     with no reader for writing, or a read-only file for writing (no write permission bit,
-//     whoever runs);
+//   5 access denied: a directory, a device, FIFO or socket (named or through a link), no
+//     permission, or a read-only file for writing (no write permission bit, whoever runs);
 //   12 an access code other than 0 to 2.
-// Only regular files are read, so a read never waits or goes on without end. Opening never waits.
+// Only regular files are opened, so a read never waits or goes on without end, and no write goes
+// to a disk's device. Opening never waits.
 int open(const char* dosName, int access, int& error);
 // Creates a file, or replaces a regular one, open for reading and writing. The data goes to a new
 // file beside the file the name finally names (symbolic links followed). The new file has that
 // file's permissions, or 0666 under the umask. The close puts it in the file's place in one step.
-// Until then the name still reads as before. A device or FIFO is opened for writing and written
-// in place instead; its handle reads nothing. A read-only file is not replaced ("access denied").
+// Until then the name still reads as before. A directory, device, FIFO or socket is not created
+// over, and neither is a read-only file ("access denied").
 // A directory may take no new file while the file may be written. Then the file itself is emptied
 // and written, as DOS does: what was written stays, and a failed write fails the close.
 int create(const char* dosName, int& error);

@@ -27,8 +27,11 @@ void setBesideFolder(const std::string& folder);
 struct HostName {
     enum Fault {
         none,
-        badFile, // the file part has no base name before its extension (".B1")
-        badPath, // a directory part has none, or the name is longer than maxNameLength
+        // The file part has no base name before its extension (".B1"), or it has a character
+        // DOS never takes in a name (`< > | " * ?`, a `:` after the drive's). A host absolute
+        // path is the host's: only the missing base name counts there, and only in its file part.
+        badFile,
+        badPath, // a directory part is so, or the name is longer than maxNameLength
     };
     Fault fault = none;
     std::string path; // the host path when there is no fault
