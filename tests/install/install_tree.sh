@@ -38,6 +38,7 @@ timeout 30 desktop-file-validate "$share/applications/vilo.desktop" || fail "des
 entry=$share/applications/vilo.desktop
 grep -qx 'Icon=vilo' "$entry" || fail "desktop entry: no Icon=vilo"
 grep -qx 'MimeType=text/x-vilo-hair-script;' "$entry" || fail "desktop entry: no MimeType"
+grep -qx 'StartupNotify=true' "$entry" || fail "desktop entry: no StartupNotify=true"
 # The shared-mime-info database made from the installed type knows *.hai and its icon.
 mime=$out/mime && cp -r "$share/mime" "$mime" || fail "cannot copy the MIME folder"
 timeout 60 update-mime-database "$mime" >"$out/mime.log" 2>&1 || { cat "$out/mime.log"; fail "update-mime-database"; }
@@ -70,6 +71,29 @@ status=$?
 [ $status -eq 1 ] || { cat "$out/stderr.txt"; fail "the installed demo exited $status, not 1"; }
 grep -q 'ｻｲﾅﾗｯ' "$out/stdout.txt" || fail "the installed demo ended without its closing message"
 [ -s "$out/demo.png" ] || fail "no screenshot of the installed demo"
+
+# The manual's EXAMPLES: one starts the editor with the samples on drive A:, one renders the
+# demo headless without an input tape (headless, every wait past the tape is answered). The
+# rendering is run as written, on the installed paths under the throw-away root.
+examples=$(zcat "$share/man/man6/vilo.6.gz" | sed -n '/^\.SH EXAMPLES/,/^\.SH /p')
+grep -qx 'vilo \\-\\-drive A=/usr/share/vilo/samples' <<<"$examples" ||
+    fail "the manual's EXAMPLES do not start the editor with the samples on drive A:"
+render=$(sed -n '/^\.EX/,/^\.EE/p' <<<"$examples" | sed -e ':a' -e '/\\e$/{N;s/\\e\n */ /;ba' -e '}' |
+    sed 's/\\-/-/g' | grep -e '--headless' | grep -e '--screenshot' | grep -F 'demo*.hai')
+[ "$(wc -l <<<"$render")" = 1 ] && [ -n "$render" ] ||
+    fail "the manual's EXAMPLES have no one batch rendering: $render"
+grep -qe '--input' <<<"$render" && fail "the manual's batch rendering reads a needless tape: $render"
+read -r -a words <<<"${render//\/usr\//$root/usr/}"
+render_words=("$root/usr/bin/vilo")
+# A word with a * is a pattern, as the shell takes it (the installed paths hold no blanks).
+for word in "${words[@]:1}"; do
+    if [[ $word == *'*'* ]]; then render_words+=($word); else render_words+=("$word"); fi
+done
+(cd "$out" && rm -f demo.png && timeout 120 "${render_words[@]}" >render.stdout 2>render.stderr)
+status=$?
+[ $status -eq 1 ] || { cat "$out/render.stderr"; fail "the manual's rendering exited $status, not 1"; }
+grep -q 'ｻｲﾅﾗｯ' "$out/render.stdout" || fail "the manual's rendering ended without its closing message"
+[ -s "$out/demo.png" ] || fail "the manual's rendering wrote no demo.png"
 
 # The desktop entry's command line (its first Exec, the one the file manager opens scenes with),
 # run as the desktop would with %F standing for the scene, the installed paths under the throw-away

@@ -68,7 +68,7 @@ constexpr OptionSpec optionSpecs[] = {
     {.name = "--pace",
      .argument = "pc98|off",
      .value = OptionValue::Choice,
-     .help = "the machine works at a PC-9801's pace (default) or at once",
+     .help = "work at a PC-9801's pace (default) or at once",
      .store =
          [](Options& o, const OptionArg& a) {
              o.machine.pace = a.number == 0 ? pc98::Pace::PC98 : pc98::Pace::Off;
@@ -132,7 +132,7 @@ constexpr OptionSpec optionSpecs[] = {
              o.machine.driveFree.push_back({a.drive, a.number});
          }},
     {.name = "--scene-folder",
-     .help = "find what a script names beside it first, whatever its drive",
+     .help = "find what a script names beside the script first",
      .store = [](Options& o, const OptionArg&) { o.machine.findBesideTextFiles = true; }},
     {.name = "--scale",
      .argument = "N",
