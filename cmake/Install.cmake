@@ -37,6 +37,12 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${MAN_FILES})
 
 install(TARGETS vilo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# vilo finds the samples it lays beneath drive A: relative to its own folder: in the build tree
+# through the link `samples` beside it, when installed where they are installed.
+file(RELATIVE_PATH VILO_SAMPLES_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
+    ${CMAKE_INSTALL_FULL_DATADIR}/vilo/samples)
+target_compile_definitions(vilo PRIVATE VILO_SAMPLES_FROM_BINDIR="${VILO_SAMPLES_FROM_BINDIR}")
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/assets/samples ${CMAKE_BINARY_DIR}/samples SYMBOLIC)
 # The window module, where vilo looks for it relative to its own folder.
 if(VILO_WINDOW)
     install(TARGETS vilo-window LIBRARY DESTINATION ${VILO_MODULE_DESTINATION})

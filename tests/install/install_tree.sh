@@ -3,7 +3,8 @@
 # AppStream metainfo valid, the manual pages without a warning, the icons PNGs of their sizes, the
 # type of hair scripts known to shared-mime-info, the window module where the installed vilo
 # finds it, the installed vilo playing the installed demo to its end, and a scene opened through
-# the desktop entry's command line finding the picture that lies beside it.
+# the desktop entry's command line finding the picture that lies beside it, and that entry's
+# editor, as an ordinary user, loading the sample face and saving into the user's folder.
 # Usage: install_tree.sh BUILD_DIR OUT_DIR WINDOW (1 when vilo is built with its window, else 0)
 set -u
 build=$1 out=$2 window=$3
@@ -72,12 +73,12 @@ status=$?
 grep -q 'ｻｲﾅﾗｯ' "$out/stdout.txt" || fail "the installed demo ended without its closing message"
 [ -s "$out/demo.png" ] || fail "no screenshot of the installed demo"
 
-# The manual's EXAMPLES: one starts the editor with the samples on drive A:, one renders the
+# The manual's EXAMPLES: one starts the editor and loads A:HEAD, one renders the
 # demo headless without an input tape (headless, every wait past the tape is answered). The
 # rendering is run as written, on the installed paths under the throw-away root.
 examples=$(zcat "$share/man/man6/vilo.6.gz" | sed -n '/^\.SH EXAMPLES/,/^\.SH /p')
-grep -qx 'vilo \\-\\-drive A=/usr/share/vilo/samples' <<<"$examples" ||
-    fail "the manual's EXAMPLES do not start the editor with the samples on drive A:"
+grep -qx 'vilo' <<<"$examples" && grep -qF 'A:HEAD' <<<"$examples" ||
+    fail "the manual's EXAMPLES do not start the editor and load the sample face A:HEAD"
 render=$(sed -n '/^\.EX/,/^\.EE/p' <<<"$examples" | sed -e ':a' -e '/\\e$/{N;s/\\e\n */ /;ba' -e '}' |
     sed 's/\\-/-/g' | grep -e '--headless' | grep -e '--screenshot' | grep -F 'demo*.hai')
 [ "$(wc -l <<<"$render")" = 1 ] && [ -n "$render" ] ||
@@ -132,7 +133,9 @@ for case in "face/with drive.hai:face/HEAD" "named/bare.hai:named/FACE" \
         esac
     done
     rm -f "$out"/shown.*
-    (cd "$out" && timeout 60 "${command[@]}" >"$out/scene.stdout" 2>"$out/scene.stderr")
+    # The user's folder of --user-drive in the throw-away folder, never in the real home.
+    (cd "$out" && XDG_DATA_HOME=$out/data HOME=$out/home timeout 60 "${command[@]}" \
+        >"$out/scene.stdout" 2>"$out/scene.stderr")
     status=$?
     [ $status -eq 1 ] || { cat "$out/scene.stderr"; fail "${command[*]} exited $status, not 1"; }
     [ -s "$out/scene.stderr" ] && { cat "$out/scene.stderr"; fail "${case%%:*}: reports on stderr"; }
@@ -141,6 +144,39 @@ for case in "face/with drive.hai:face/HEAD" "named/bare.hai:named/FACE" \
             fail "${case%%:*}: the picture shown is not $expected (plane $plane differs)"
     done
 done
+
+# The desktop entry's editor as an ordinary user (nobody, when this runs as root), with
+# XDG_DATA_HOME in a throw-away folder of that user's: F7 A:HEAD loads the sample face from beneath
+# drive A:, and F8 MINE.HAI saves into the user's folder, XDG_DATA_HOME/vilo, made on first use.
+# Nothing lands among the samples, which that user could not write anyway.
+user=$out/user
+rm -rf "$user" && mkdir -p "$user/data" || exit 1
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+    chown -R nobody "$user" || fail "cannot give $user to nobody"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+    echo "not root: the desktop entry's editor runs as $(id -un), not as nobody"
+fi
+printf 'key F7\ntext A:HEAD\nkey RETURN\nkey F8\ntext MINE.HAI\nkey RETURN\nkey ESC\n' >"$user/input.tape"
+command=("$root/usr/bin/vilo")
+for word in "${exec_words[@]:1}"; do
+    case $word in
+    %F) command+=(--headless --input "$user/input.tape" --save-planes "$user/shown") ;;
+    *) command+=("${word//\/usr\//$root/usr/}") ;;
+    esac
+done
+(cd "$user" && timeout 60 "${as_user[@]}" env XDG_DATA_HOME="$user/data" HOME="$user" \
+    "${command[@]}" >"$user/stdout.txt" 2>"$user/stderr.txt")
+status=$?
+[ $status -eq 1 ] || { cat "$user/stderr.txt"; fail "the desktop entry's editor exited $status, not 1"; }
+for plane in B1 R1 G1 E1; do
+    cmp -s "$user/shown.$plane" "$samples/HEAD.$plane" ||
+        fail "the desktop entry's editor: F7 A:HEAD did not load the sample face (plane $plane)"
+done
+[ "$(head -1 "$user/data/vilo/MINE.HAI" 2>/dev/null | tr -d '\r')" = "F,A:HEAD" ] ||
+    fail "the desktop entry's editor: F8 MINE.HAI is not in XDG_DATA_HOME/vilo: $(ls -R "$user/data")"
+[ -e "$samples/MINE.HAI" ] && fail "the desktop entry's editor saved MINE.HAI among the samples"
 
 # The entry's action "Play the demo" plays the installed demo to its completion prompt.
 grep -qx 'Name=Play the demo' "$entry" || fail "desktop entry: no action \"Play the demo\""
