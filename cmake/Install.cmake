@@ -37,8 +37,9 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${MAN_FILES})
 
 install(TARGETS vilo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# vilo finds the samples it lays beneath drive A: relative to its own folder: in the build tree
-# through the link `samples` beside it, when installed where they are installed.
+# vilo finds the samples it lays beneath drive A: relative to its own folder. In the build tree
+# it finds them through the link `samples` beside it. Installed, they are in share/vilo/samples,
+# and this is that folder's path from the commands' folder.
 file(RELATIVE_PATH VILO_SAMPLES_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
     ${CMAKE_INSTALL_FULL_DATADIR}/vilo/samples)
 target_compile_definitions(vilo PRIVATE VILO_SAMPLES_FROM_BINDIR="${VILO_SAMPLES_FROM_BINDIR}")

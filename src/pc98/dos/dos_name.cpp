@@ -3,7 +3,7 @@
 //   double-byte character is no separator);
 //   the names that are no DOS names;
 //   `.` and `..` within a drive;
-//   the drive letters and their host directories;
+//   the drive letters, their host directories and the folders read beneath them;
 //   the lookup, one component at a time. It ignores ASCII case, as DOS's file system does. It
 //   also ignores the differences between the Unicode spellings hosts use for Shift-JIS
 //   characters.
