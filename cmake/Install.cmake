@@ -37,6 +37,13 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${MAN_FILES})
 
 install(TARGETS vilo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# vilo finds the samples it lays beneath drive A: relative to its own folder. In the build tree
+# it finds them through the link `samples` beside it. Installed, they are in share/vilo/samples,
+# and this is that folder's path from the commands' folder.
+file(RELATIVE_PATH VILO_SAMPLES_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
+    ${CMAKE_INSTALL_FULL_DATADIR}/vilo/samples)
+target_compile_definitions(vilo PRIVATE VILO_SAMPLES_FROM_BINDIR="${VILO_SAMPLES_FROM_BINDIR}")
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/assets/samples ${CMAKE_BINARY_DIR}/samples SYMBOLIC)
 # The window module, where vilo looks for it relative to its own folder.
 if(VILO_WINDOW)
     install(TARGETS vilo-window LIBRARY DESTINATION ${VILO_MODULE_DESTINATION})
@@ -48,13 +55,13 @@ if(VILO_PICTURE)
 endif()
 # The desktop entry names the installed samples and demo by their paths under the prefix the
 # files are installed to (/usr in the package). So it is written when it is installed.
-set(DEMO_NAMES)
-file(GLOB DEMO_SCRIPTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/demo*.hai)
-list(SORT DEMO_SCRIPTS)
-foreach(script ${DEMO_SCRIPTS})
-    get_filename_component(name ${script} NAME)
-    list(APPEND DEMO_NAMES ${name})
-endforeach()
+# The samples are named one by one. So a scene saved into assets/samples or samples while
+# working on the tree is not installed with them.
+set(SAMPLE_PICTURE_FILES HEAD.B1 HEAD.R1 HEAD.G1 HEAD.E1 HEAD.ALG)
+set(DEMO_NAMES demo1.hai demo2.hai demo3.hai demo4.hai)
+list(TRANSFORM SAMPLE_PICTURE_FILES PREPEND ${PROJECT_SOURCE_DIR}/assets/samples/
+    OUTPUT_VARIABLE SAMPLE_PICTURES)
+list(TRANSFORM DEMO_NAMES PREPEND ${PROJECT_SOURCE_DIR}/samples/ OUTPUT_VARIABLE DEMO_SCRIPTS)
 install(CODE "
     set(data \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/vilo\")
     set(demo)
@@ -78,7 +85,7 @@ foreach(size ${ICON_SIZES})
     install(FILES ${ICON_DIR}/${size}x${size}/mimetypes/text-x-vilo-hair-script.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/mimetypes)
 endforeach()
-install(DIRECTORY assets/samples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vilo/samples)
+install(FILES ${SAMPLE_PICTURES} DESTINATION ${CMAKE_INSTALL_DATADIR}/vilo/samples)
 install(FILES ${DEMO_SCRIPTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/vilo)
 
 # The package's documents, as Debian has them: the machine-readable copyright and the changelog.

@@ -3,7 +3,8 @@
 # the version printed is VERSION. vilo's help says in English what the editor's keys do. A bad
 # option or value of vilo's is one line and a pointer to --help on standard error, status 2
 # (vilo-picture's usage errors are one line of their own, tested with the tool). Without a
-# display (none named, or one that does not answer) vilo's message is the only line.
+# display (none named, or one that does not answer) vilo's message is the only line. Both helps
+# fit a terminal of 80 columns.
 # Usage: help_version.sh VILO VILO_PICTURE VERSION
 set -u
 vilo=$(realpath "$1") picture=$(realpath "$2") version=$3
@@ -36,6 +37,12 @@ b=$(check "$picture" '^vilo-picture [0-9]+\.[0-9]+$' -V) || exit 1
 [ "$a" = "$b" ] || fail "vilo-picture -V differs from --version"
 [ "$a" = "vilo-picture $version" ] ||
     fail "vilo-picture --version printed '$a', not 'vilo-picture $version'"
+
+# Every line of both helps within 80 columns, counted in characters (the help may hold UTF-8).
+for command in "$vilo" "$picture"; do
+    wide=$(timeout 20 "$command" --help | LC_ALL=C.UTF-8 awk 'length($0) > 80 { print length($0) ": " $0 }')
+    [ -z "$wide" ] || fail "$(basename "$command") --help has lines wider than 80 columns:"$'\n'"$wide"
+done
 
 # The editor's keys, each with what it does.
 for key in 'F1 +Grow' 'F2 +Density' 'F3 Curl' 'F4 Speed' 'F5 +Colour' 'F6 +Erase all' \

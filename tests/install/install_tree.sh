@@ -3,7 +3,8 @@
 # AppStream metainfo valid, the manual pages without a warning, the icons PNGs of their sizes, the
 # type of hair scripts known to shared-mime-info, the window module where the installed vilo
 # finds it, the installed vilo playing the installed demo to its end, and a scene opened through
-# the desktop entry's command line finding the picture that lies beside it.
+# the desktop entry's command line finding the picture that lies beside it, and that entry's
+# editor, as an ordinary user, loading the sample face and saving into the user's folder.
 # Usage: install_tree.sh BUILD_DIR OUT_DIR WINDOW (1 when vilo is built with its window, else 0)
 set -u
 build=$1 out=$2 window=$3
@@ -38,6 +39,7 @@ timeout 30 desktop-file-validate "$share/applications/vilo.desktop" || fail "des
 entry=$share/applications/vilo.desktop
 grep -qx 'Icon=vilo' "$entry" || fail "desktop entry: no Icon=vilo"
 grep -qx 'MimeType=text/x-vilo-hair-script;' "$entry" || fail "desktop entry: no MimeType"
+grep -qx 'StartupNotify=true' "$entry" || fail "desktop entry: no StartupNotify=true"
 # The shared-mime-info database made from the installed type knows *.hai and its icon.
 mime=$out/mime && cp -r "$share/mime" "$mime" || fail "cannot copy the MIME folder"
 timeout 60 update-mime-database "$mime" >"$out/mime.log" 2>&1 || { cat "$out/mime.log"; fail "update-mime-database"; }
@@ -70,6 +72,29 @@ status=$?
 [ $status -eq 1 ] || { cat "$out/stderr.txt"; fail "the installed demo exited $status, not 1"; }
 grep -q 'ｻｲﾅﾗｯ' "$out/stdout.txt" || fail "the installed demo ended without its closing message"
 [ -s "$out/demo.png" ] || fail "no screenshot of the installed demo"
+
+# The manual's EXAMPLES: one starts the editor and loads A:HEAD, one renders the
+# demo headless without an input tape (headless, every wait past the tape is answered). The
+# rendering is run as written, on the installed paths under the throw-away root.
+examples=$(zcat "$share/man/man6/vilo.6.gz" | sed -n '/^\.SH EXAMPLES/,/^\.SH /p')
+grep -qx 'vilo' <<<"$examples" && grep -qF 'A:HEAD' <<<"$examples" ||
+    fail "the manual's EXAMPLES do not start the editor and load the sample face A:HEAD"
+render=$(sed -n '/^\.EX/,/^\.EE/p' <<<"$examples" | sed -e ':a' -e '/\\e$/{N;s/\\e\n */ /;ba' -e '}' |
+    sed 's/\\-/-/g' | grep -e '--headless' | grep -e '--screenshot' | grep -F 'demo*.hai')
+[ "$(wc -l <<<"$render")" = 1 ] && [ -n "$render" ] ||
+    fail "the manual's EXAMPLES have no one batch rendering: $render"
+grep -qe '--input' <<<"$render" && fail "the manual's batch rendering reads a needless tape: $render"
+read -r -a words <<<"${render//\/usr\//$root/usr/}"
+render_words=("$root/usr/bin/vilo")
+# A word with a * is a pattern, as the shell takes it (the installed paths hold no blanks).
+for word in "${words[@]:1}"; do
+    if [[ $word == *'*'* ]]; then render_words+=($word); else render_words+=("$word"); fi
+done
+(cd "$out" && rm -f demo.png && timeout 120 "${render_words[@]}" >render.stdout 2>render.stderr)
+status=$?
+[ $status -eq 1 ] || { cat "$out/render.stderr"; fail "the manual's rendering exited $status, not 1"; }
+grep -q 'ｻｲﾅﾗｯ' "$out/render.stdout" || fail "the manual's rendering ended without its closing message"
+[ -s "$out/demo.png" ] || fail "the manual's rendering wrote no demo.png"
 
 # The desktop entry's command line (its first Exec, the one the file manager opens scenes with),
 # run as the desktop would with %F standing for the scene, the installed paths under the throw-away
@@ -108,7 +133,9 @@ for case in "face/with drive.hai:face/HEAD" "named/bare.hai:named/FACE" \
         esac
     done
     rm -f "$out"/shown.*
-    (cd "$out" && timeout 60 "${command[@]}" >"$out/scene.stdout" 2>"$out/scene.stderr")
+    # The user's folder of --user-drive in the throw-away folder, never in the real home.
+    (cd "$out" && XDG_DATA_HOME=$out/data HOME=$out/home timeout 60 "${command[@]}" \
+        >"$out/scene.stdout" 2>"$out/scene.stderr")
     status=$?
     [ $status -eq 1 ] || { cat "$out/scene.stderr"; fail "${command[*]} exited $status, not 1"; }
     [ -s "$out/scene.stderr" ] && { cat "$out/scene.stderr"; fail "${case%%:*}: reports on stderr"; }
@@ -117,6 +144,39 @@ for case in "face/with drive.hai:face/HEAD" "named/bare.hai:named/FACE" \
             fail "${case%%:*}: the picture shown is not $expected (plane $plane differs)"
     done
 done
+
+# The desktop entry's editor as an ordinary user (nobody, when this runs as root), with
+# XDG_DATA_HOME in a throw-away folder of that user's: F7 A:HEAD loads the sample face from beneath
+# drive A:, and F8 MINE.HAI saves into the user's folder, XDG_DATA_HOME/vilo, made on first use.
+# Nothing lands among the samples, which that user could not write anyway.
+user=$out/user
+rm -rf "$user" && mkdir -p "$user/data" || exit 1
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+    chown -R nobody "$user" || fail "cannot give $user to nobody"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+    echo "not root: the desktop entry's editor runs as $(id -un), not as nobody"
+fi
+printf 'key F7\ntext A:HEAD\nkey RETURN\nkey F8\ntext MINE.HAI\nkey RETURN\nkey ESC\n' >"$user/input.tape"
+command=("$root/usr/bin/vilo")
+for word in "${exec_words[@]:1}"; do
+    case $word in
+    %F) command+=(--headless --input "$user/input.tape" --save-planes "$user/shown") ;;
+    *) command+=("${word//\/usr\//$root/usr/}") ;;
+    esac
+done
+(cd "$user" && timeout 60 "${as_user[@]}" env XDG_DATA_HOME="$user/data" HOME="$user" \
+    "${command[@]}" >"$user/stdout.txt" 2>"$user/stderr.txt")
+status=$?
+[ $status -eq 1 ] || { cat "$user/stderr.txt"; fail "the desktop entry's editor exited $status, not 1"; }
+for plane in B1 R1 G1 E1; do
+    cmp -s "$user/shown.$plane" "$samples/HEAD.$plane" ||
+        fail "the desktop entry's editor: F7 A:HEAD did not load the sample face (plane $plane)"
+done
+[ "$(head -1 "$user/data/vilo/MINE.HAI" 2>/dev/null | tr -d '\r')" = "F,A:HEAD" ] ||
+    fail "the desktop entry's editor: F8 MINE.HAI is not in XDG_DATA_HOME/vilo: $(ls -R "$user/data")"
+[ -e "$samples/MINE.HAI" ] && fail "the desktop entry's editor saved MINE.HAI among the samples"
 
 # The entry's action "Play the demo" plays the installed demo to its completion prompt.
 grep -qx 'Name=Play the demo' "$entry" || fail "desktop entry: no action \"Play the demo\""

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: CPack makes it from the build, its control names the libraries' packages,
-# lintian finds no error in it (its warnings are printed), it holds the machine-readable copyright,
+# lintian finds no error in it (its warnings are printed), its files are the list of
+# package_files.txt beside this script (so a file left among the samples is not shipped), its
+# maintainer scripts call no ldconfig (the window module is no library for it), it holds the
+# machine-readable copyright,
 # the compressed changelog and manual pages, its version and maintainer are the project's, and
 # unpacked into a throw-away root with dpkg -x its vilo finds its window module and plays its demo to the completion prompt,
 # which the tape's key answers: status 1 and the closing message of a finished run.
@@ -18,6 +21,15 @@ for lib in libsdl2-2.0-0 libpng16-16 libvips42 libimagequant0; do
     grep -q "$lib" <<<"$depends" || fail "Depends names no $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = vilo ] || fail "the package is not called vilo"
+# The paths of the package's files and folders: dpkg-deb -c's sixth column on.
+expected=$(dirname "$0")/package_files.txt
+dpkg-deb -c "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' | LC_ALL=C sort \
+    >"$out/files.txt" || fail "dpkg-deb -c failed"
+diff -u "$expected" "$out/files.txt" || fail "the package's files are not those of $expected"
+dpkg-deb -e "$deb" "$out/control" || fail "dpkg-deb -e failed"
+if grep -l ldconfig "$out/control"/* 2>/dev/null; then
+    fail "the package's control files above call ldconfig"
+fi
 
 root=$out/root
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"

@@ -1,8 +1,9 @@
 // vilo's entry, step by step:
 // 1. It makes sure of the standard descriptors and reads the command line.
-// 2. It opens the window or the headless runner, and the run's files. The window comes from the
+// 2. It lays out drive A:, with the installed samples beneath it.
+// 3. It opens the window or the headless runner, and the run's files. The window comes from the
 //    window module, loaded only then.
-// 3. It switches the machine on and hands over to the program.
+// 4. It switches the machine on and hands over to the program.
 #include "host/entry/front_end.h"
 #include "host/run/headless_host.h"
 #include "host/run/options.h"
@@ -14,9 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <limits.h>
 #include <memory>
 #include <signal.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -57,6 +60,28 @@ void ignoreBrokenPipes() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The sample pictures' folder, found from the executable's own folder (links resolved) as the
+// window module is: `samples` beside it in the build tree (a link to assets/samples), else where
+// the installation puts them relative to it. Empty when neither is there, or where the
+// executable's folder is unknown (the WebAssembly build, whose page gives its own drive).
+std::string samplesFolder() {
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof path)) return {};
+    const std::string file(path, static_cast<size_t>(n));
+    const std::string dir = file.substr(0, file.rfind('/'));
+    if (isFolder(dir + "/samples")) return dir + "/samples";
+#ifdef VILO_SAMPLES_FROM_BINDIR
+    if (isFolder(dir + "/" VILO_SAMPLES_FROM_BINDIR)) return dir + "/" VILO_SAMPLES_FROM_BINDIR;
+#endif
+    return {};
+}
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "vilo: %s\n", message.c_str());
     return 2;
@@ -84,6 +109,8 @@ int main(int argc, char** argv) {
         std::puts("vilo " VILO_VERSION);
         return 0;
     }
+
+    if (!host::layDriveA(options, samplesFolder(), error)) return fail(error);
 
     std::unique_ptr<host::RunHost> runner;
     if (options.headless) {

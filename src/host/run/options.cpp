@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,7 +104,7 @@ constexpr OptionSpec optionSpecs[] = {
     {.name = "--pace",
      .argument = "pc98|off",
      .value = OptionValue::Choice,
-     .help = "the machine works at a PC-9801's pace (default) or at once",
+     .help = "work at a PC-9801's pace (default) or at once",
      .store =
          [](Options& o, const OptionArg& a) {
              o.machine.pace = a.number == 0 ? pc98::Pace::PC98 : pc98::Pace::Off;
@@ -158,6 +159,9 @@ constexpr OptionSpec optionSpecs[] = {
          [](Options& o, const OptionArg& a) {
              o.machine.drives.push_back({a.drive, a.text});
          }},
+    {.name = "--user-drive",
+     .help = "drive A: is your folder ~/.local/share/vilo (see Drives)",
+     .store = [](Options& o, const OptionArg&) { o.userDrive = true; }},
     {.name = "--drive-free",
      .argument = "X=BYTES",
      .value = OptionValue::DriveBytes,
@@ -167,7 +171,7 @@ constexpr OptionSpec optionSpecs[] = {
              o.machine.driveFree.push_back({a.drive, a.number});
          }},
     {.name = "--scene-folder",
-     .help = "find what a script names beside it first, whatever its drive",
+     .help = "find what a script names beside the script first",
      .store = [](Options& o, const OptionArg&) { o.machine.findBesideTextFiles = true; }},
     {.name = "--scale",
      .argument = "N",
@@ -323,7 +327,54 @@ bool readValue(const OptionSpec& option, const std::string& value, OptionArg& ar
     return false;
 }
 
+// Makes `folder` and the folders above it that are missing, private to the user as the XDG
+// base directories are. True when it is a folder at the end.
+bool makeFolders(const std::string& folder) {
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string prefix = folder.substr(0, slash);
+        if (!isDirectory(prefix) && ::mkdir(prefix.c_str(), 0700) != 0) {
+            if (errno == EEXIST) errno = ENOTDIR; // a file of that name
+            return false;
+        }
+        if (slash == std::string::npos) return true;
+    }
+}
+
 } // namespace
+
+std::string userDriveFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') return std::string(data) + "/vilo";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return {};
+    return std::string(home) + "/.local/share/vilo";
+}
+
+bool layDriveA(Options& options, const std::string& samples, std::string& error) {
+    for (const pc98::DriveMapping& d : options.machine.drives) {
+        if (d.letter != 'A') continue;
+        if (options.userDrive) {
+            error = "--user-drive and --drive A=" + d.directory + " both map drive A:";
+            return false;
+        }
+        return true;
+    }
+    std::string folder;
+    if (options.userDrive) {
+        folder = userDriveFolder();
+        if (folder.empty()) {
+            error = "--user-drive: neither XDG_DATA_HOME nor HOME is set";
+            return false;
+        }
+        if (!makeFolders(folder)) {
+            error = "--user-drive: cannot make the folder " + folder + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    if (!folder.empty()) options.machine.drives.push_back({'A', folder});
+    if (!samples.empty()) options.machine.lowerDrives.push_back({'A', samples});
+    return true;
+}
 
 std::span<const OptionSpec> optionTable() {
     return optionSpecs;
@@ -348,9 +399,9 @@ std::string usage() {
                   "       RETURN or ESC ends\n"
                   "  F5   Colour: Left and Right choose the hair colour, RETURN or ESC ends\n"
                   "  F6   Erase all: RETURN erases every hair, any other key keeps them\n"
-                  "  F7   Load picture: type its name (A:HEAD is the sample face when drive A:\n"
-                  "       holds the samples), RETURN loads it\n"
+                  "  F7   Load picture: type a name (A:HEAD: the sample face), RETURN loads it\n"
                   "  F8   Save scene: type a file name, RETURN saves the scene as a hair script\n"
+                  "       on drive A:\n"
                   "  F9   Palette: Left and Right choose the entry or its red, green or blue,\n"
                   "       Up and Down change it, RETURN or ESC ends\n"
                   "  F10  Quit: RETURN quits, any other key goes on\n"
@@ -369,6 +420,13 @@ std::string usage() {
                   "  CTRL+letter                            Ctrl+letter (Ctrl+C is the break key)\n"
                   "  F12 saves a screenshot in the pictures folder; Alt+Enter toggles fullscreen.\n"
                   "  F11 hides and shows the English legend under the screen.\n"
+                  "\n"
+                  "Drives:\n"
+                  "  A:   the current folder, or with --user-drive your folder\n"
+                  "       $XDG_DATA_HOME/vilo (~/.local/share/vilo), made when missing. Scenes\n"
+                  "       saved without a drive go there. Unless --drive maps A:, the installed\n"
+                  "       samples lie beneath it, only read: a name A: lacks is found there.\n"
+                  "  B: .. Z:  the current folder, unless --drive maps them\n"
                   "\n"
                   "Exit status:\n"
                   "  1    the program ended (it always ends with 1)\n"

@@ -28,6 +28,7 @@ struct Options {
     std::string consoleLogPath; // --console-log
     pc98::Config machine;       // --pace, --no-mouse, --drive, --drive-free, --seed, --near-heap,
                                 // --scene-folder
+    bool userDrive = false;     // --user-drive: drive A: is the user's folder (layDriveA)
     int scale = 0;              // --scale; 0: the largest that fits the desktop
     Aspect aspect = Aspect::Square;
     Filter filter = Filter::Sharp; // --filter
@@ -82,6 +83,15 @@ std::string usage();
 // else. Parsed in 64 bits on every system, since a long holds only 32 on some (i386, armhf,
 // wasm32).
 bool parseWholeNumber(const std::string& text, int64_t min, int64_t max, int64_t& value);
+
+// Lays out drive A: unless --drive maps it. A: is then the host's current directory, or with
+// --user-drive the user's folder (userDriveFolder), made when missing. The folder `samples` lies
+// beneath it, only read: a name to read that A: lacks is found there. Empty `samples`: none.
+// False with a one-line message when --user-drive meets --drive A= or the folder cannot be made.
+bool layDriveA(Options& options, const std::string& samples, std::string& error);
+// The user's folder of --user-drive: `vilo` in $XDG_DATA_HOME, or in ~/.local/share when that is
+// unset or not absolute. Empty when neither it nor $HOME is set.
+std::string userDriveFolder();
 
 // The window's title: `vilo — NAME` with the first script's file name, or `vilo` without one.
 std::string windowTitle(const Options& options);

@@ -45,6 +45,7 @@ bool powerOn(const Config& config, HostLink& hostLink, std::string& error) {
     files::reset();
     names::clearDrives();
     for (const DriveMapping& d : config.drives) names::setDrive(d.letter, d.directory);
+    for (const DriveMapping& d : config.lowerDrives) names::setLowerFolder(d.letter, d.directory);
     for (const DriveSpace& d : config.driveFree) files::setFreeSpace(d.letter, d.bytes);
 
     // Every vector starts at the BIOS's spare IRET; the services then claim theirs.

@@ -3,7 +3,7 @@
 //   double-byte character is no separator);
 //   the names that are no DOS names: no base name, or a character DOS never takes;
 //   `.` and `..` within a drive;
-//   the drive letters and their host directories;
+//   the drive letters, their host directories and the folders read beneath them;
 //   the lookup, one component at a time. It ignores ASCII case, as DOS's file system does. It
 //   also ignores the differences between the Unicode spellings hosts use for Shift-JIS
 //   characters.
@@ -23,6 +23,7 @@ constexpr int driveCount = 26;
 constexpr int currentDrive = 0;
 
 std::string driveDirectory[driveCount]; // empty: the current directory
+std::string lowerDirectory[driveCount]; // read beneath the drive; empty: none
 // The folder of the text file being read, where names read meanwhile are looked for first; empty:
 // none (names::findBesideTextFiles).
 std::string besideFolder;
@@ -301,8 +302,14 @@ void setDrive(char letter, const std::string& directory) {
     if (drive >= 0) driveDirectory[drive] = directory;
 }
 
+void setLowerFolder(char letter, const std::string& folder) {
+    int drive = driveIndex(letter);
+    if (drive >= 0) lowerDirectory[drive] = folder;
+}
+
 void clearDrives() {
     for (std::string& d : driveDirectory) d.clear();
+    for (std::string& d : lowerDirectory) d.clear();
     besideFolder.clear();
 }
 
@@ -317,17 +324,24 @@ HostName toHostPath(const char* dosName) {
 }
 
 HostName toHostPathToRead(const char* dosName) {
-    // Beside the text file being read: the name without its drive letter and root, in its folder.
+    // The name without its drive letter and root: as a folder's root would take it.
+    const char* below = dosName;
+    if (below[0] && below[1] == ':' && driveIndex(below[0]) >= 0) below += 2;
+    while (*below == '\\' || *below == '/') ++below;
+    // Beside the text file being read.
     if (!besideFolder.empty() && dosName[0] != '/') {
-        const char* below = dosName;
-        if (below[0] && below[1] == ':' && driveIndex(below[0]) >= 0) below += 2;
-        while (*below == '\\' || *below == '/') ++below;
         HostName beside = resolve(below, besideFolder);
         if (beside.fault == HostName::none && exists(beside.path)) return beside;
     }
     HostName onDrive = toHostPath(dosName);
-    if (!isBare(dosName) || driveDirectory[currentDrive].empty()) return onDrive;
     if (onDrive.fault == HostName::none && exists(onDrive.path)) return onDrive;
+    // Beneath the drive: its lower folder stands for its root.
+    const std::string& lower = lowerDirectory[driveOf(dosName)];
+    if (!lower.empty() && dosName[0] != '/') {
+        HostName beneath = resolve(below, lower);
+        if (beneath.fault == HostName::none && exists(beneath.path)) return beneath;
+    }
+    if (!isBare(dosName) || driveDirectory[currentDrive].empty()) return onDrive;
     HostName here = resolve(dosName, currentDirectory());
     if (here.fault == HostName::none && exists(here.path)) return here;
     return onDrive;

@@ -97,6 +97,9 @@ struct Config {
     // While the program reads a text file (a hair script), names it reads meanwhile are found
     // beside that file first, whatever their drive (--scene-folder).
     bool findBesideTextFiles = false;
+    // Folders beneath drives, only read: a name to read that its drive lacks is found in the
+    // drive's folder here. Every write goes to the drive itself.
+    std::vector<DriveMapping> lowerDrives;
 };
 
 // Switches the machine on: memory, interrupt table, BIOS, DOS and drivers in their start state.

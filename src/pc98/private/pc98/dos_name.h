@@ -18,6 +18,9 @@ constexpr size_t maxNameLength = 255;
 // drive (a relative name, one from the root) is on the current drive, A:, and a relative one starts
 // at the root of its directory.
 void setDrive(char letter, const std::string& directory);
+// A drive's lower folder, which is only read: a name to read that the drive lacks is looked for
+// there (toHostPathToRead). Empty: none.
+void setLowerFolder(char letter, const std::string& folder);
 void clearDrives();
 // While a text file is read with findBesideTextFiles on, its host folder: a name to read is then
 // looked for there first (below). Empty: no such folder.
@@ -57,6 +60,8 @@ HostName toHostPath(const char* dosName);
 // it.) A folder may be set by setBesideFolder. A name that is no host absolute path is then looked
 // for in that folder first, without its drive letter and its leading backslashes. So `A:HEAD`,
 // `HEAD`, `PICS\HEAD` and `\HEAD` are looked for beside the file. It is found there when it exists.
+// A name that its drive lacks is then looked for in the drive's lower folder, as the drive's root,
+// before the host's current directory.
 HostName toHostPathToRead(const char* dosName);
 
 // The drive a DOS name is on, 0 for A: to 25 for Z:. A name without a drive letter (a relative
