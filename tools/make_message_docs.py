@@ -20,6 +20,7 @@ TABLE = os.path.join(ROOT, "data", "messages.tsv")
 WHERE = {
     "menu": "menu bar",
     "tip": "first run",
+    "growing": "while hairs grow",
     "prompt": "message box",
     "dialog": "dialog",
     "caption": "playback",
@@ -40,6 +41,14 @@ def read_table(path=TABLE):
         kind, japanese, english, keys = line.split("\t")
         rows.append((kind, japanese, english, keys))
     return rows
+
+
+def joined(english, keys):
+    """The English and the keys as the legend joins them: after a blank when the English ends in
+    ":", "?", "." or "!", else after " · "."""
+    if not keys:
+        return english
+    return english + (" " if english[-1:] in (":", "?", ".", "!") else " \u00b7 ") + keys
 
 
 def markdown(rows):
@@ -74,7 +83,7 @@ def roff(rows):
         out.append(".TP")
         shown = roff_text(japanese) if japanese else "(the legend's own)"
         out.append(f"\\fB{shown}\\fR ({WHERE[kind]})")
-        out.append(roff_text(english + (" " + keys if keys else "")))
+        out.append(roff_text(joined(english, keys)))
     return out
 
 

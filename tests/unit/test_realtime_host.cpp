@@ -32,10 +32,12 @@ class ProbeHost : public host::RealtimeHost {
     using RealtimeHost::followLegend;
     using RealtimeHost::legend;
     using RealtimeHost::legendTakesName;
+    using RealtimeHost::playing;
     using RealtimeHost::previousFrame;
     using RealtimeHost::RealtimeHost;
     using RealtimeHost::shownFrame;
     using RealtimeHost::takeNewFrame;
+    using RealtimeHost::takePlayingChange;
     using RealtimeHost::Took;
     using RealtimeHost::userLine;
 
@@ -169,6 +171,87 @@ TEST(RealtimeHost, TheLegendKeepsOverABlankRowAndKnowsADialogThatTakesAName) {
     pc98::conWrite(prompt.data(), static_cast<int>(prompt.size()));
     EXPECT_TRUE(host.followLegend());
     EXPECT_TRUE(host.legendTakesName());
+}
+
+// Row 25 shows `utf8` alone.
+void showRow(const std::string& utf8) {
+    std::string bytes;
+    ASSERT_TRUE(pc98::sjis::fromUtf8("\x1b[25;1H\x1b[2K" + utf8, bytes)) << utf8;
+    pc98::conWrite(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+// The legend's notes (its lines from tipLine on), joined by " | ".
+std::string notesOf(const host::Legend& legend) {
+    std::string out;
+    for (int i = legend.tipLine; i >= 0 && i < static_cast<int>(legend.lines.size()); ++i)
+        out += (out.empty() ? "" : " | ") + legend.lines[i];
+    return out;
+}
+
+const char* const menuRow = "成長 毛密度 ちぢれ 速度 毛の色 全消去 絵読込 毛保存 ﾊﾟﾚｯﾄ 終了 毛:002";
+const char* const readyRow = "準備はいいですか？: 何かキーを押してください.";
+const char* const growingNote = "Hairs are growing: keys wait until they are done";
+
+// Each step shows a row (or none) and may then let the program wait for input; the legend's notes
+// and the script being played follow.
+TEST(RealtimeHost, TheNotesAndTheTitleFollowTheRowsAndTheWaits) {
+    const struct {
+        const char* row; // nullptr: row 25 as it was
+        bool waits;      // the program then waits for input with nothing pending
+        const char* notes;
+        const char* playing;
+    } steps[] = {
+        {menuRow, false, "", ""},
+        {readyRow, true, "", ""},
+        {menuRow, false, growingNote, ""}, // "Ready?" answered: hairs grow
+        {"", false, growingNote, ""},      // a blank row for a moment changes nothing
+        {menuRow, false, growingNote, ""}, // the counter redrawn while they grow
+        {nullptr, true, "", ""},           // the editor waits again: growth is over
+        {"毛の密度を↑↓で入力：［12］", false, "", ""},
+        {menuRow, false, "", ""}, // the menu after another row: nothing grows
+        {readyRow, true, "", ""},
+        {"植えた毛を全て無効にしますか？: リターン or 他のキーを押してください.", false, "", ""},
+        {menuRow, false, "", ""}, // only the menu right after "Ready?" means growth
+        {"GROWTH1.HAI を再生中！！", false, "", "GROWTH1.HAI"},
+        {"完了しました。: 何かキーを押してください.", true, "", "GROWTH1.HAI"},
+        {"A:\\DEMO\\WAVE.HAI を再生中！！", false, "", "A:\\DEMO\\WAVE.HAI"},
+    };
+    ProbeHost host{noOptions};
+    switchOn(host);
+    showEditorMenu();
+    host.userLine("key F2"); // past the first run's tip
+    std::string playing;
+    for (const auto& step : steps) {
+        if (step.row) showRow(step.row);
+        host.followLegend();
+        if (step.waits) {
+            host.inputIdle();
+            host.followLegend();
+        }
+        const std::string what =
+            std::string(step.row ? step.row : "(as it was)") + (step.waits ? ", then a wait" : "");
+        EXPECT_EQ(notesOf(host.legend()), step.notes) << what;
+        EXPECT_EQ(host.playing(), step.playing) << what;
+        EXPECT_EQ(host.takePlayingChange(), host.playing() != playing) << what;
+        playing = host.playing();
+    }
+}
+
+TEST(RealtimeHost, TheWindowsTitleNamesTheScriptBeingPlayed) {
+    host::Options options;
+    options.firstScript = "../scenes/first.hai";
+    const struct {
+        const char* playing;
+        const char* title;
+    } cases[] = {
+        {"", "vilo — first.hai"},
+        {"GROWTH1.HAI", "vilo — GROWTH1.HAI"},
+        {"A:\\DEMO\\WAVE.HAI", "vilo — WAVE.HAI"},
+        {"B:CURL.HAI", "vilo — CURL.HAI"},
+        {"demo/ROOTS.HAI", "vilo — ROOTS.HAI"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::windowTitle(options, c.playing), c.title);
+    EXPECT_EQ(host::windowTitle(noOptions, ""), "vilo");
 }
 
 TEST(RealtimeHost, AFrameIsHandedOverOnceAndOnlyWhenItDiffers) {

@@ -1,4 +1,6 @@
-// The real-time host's shared rules: the user's input, the legend and the frames handed over.
+// The real-time host's shared rules: the user's input, the legend and its notes, and the frames
+// handed over. The notes come from what the host sees: the kind of row 25 as it changes, and the
+// waits for input.
 #include "host/realtime/realtime_host.h"
 
 #include "host/run/messages.h"
@@ -9,26 +11,44 @@
 
 namespace host {
 
+namespace {
+
+// The Japanese of the rows the notes follow, as the message table has them.
+const char* const readyPrompt = "準備はいいですか？: 何かキーを押してください.";
+const char* const loadDialog = "ベタファイル読込：{name}";
+const char* const saveDialog = "設定保存：{name}";
+
+} // namespace
+
 void RealtimeHost::userKey(pc98::Key key) {
-    if (key != pc98::Key::Stop) nothingTyped_ = false;
+    if (key != pc98::Key::Stop) typed();
     deliverKey(key);
 }
 
 void RealtimeHost::userCtrl(char letter) {
-    nothingTyped_ = false;
+    typed();
     deliverCtrl(letter);
 }
 
 bool RealtimeHost::userText(const std::vector<std::string>& characters) {
     if (characters.empty()) return false;
-    nothingTyped_ = false;
+    typed();
     deliverText(characters);
     return true;
 }
 
 void RealtimeHost::userByte(uint8_t byte) {
-    nothingTyped_ = false;
+    typed();
     deliverByte(byte);
+}
+
+// Growth reads no input. So the first wait at the menu bar after "Ready?" is growth's end.
+bool RealtimeHost::inputIdle() {
+    if (growing_) {
+        Translation t;
+        if (translate(shownMessageLine(), t) && rowOf(t) == Row::Menu) growing_ = false;
+    }
+    return MachineLink::inputIdle();
 }
 
 bool RealtimeHost::userButton(pc98::MouseButton button, bool down) {
@@ -72,15 +92,46 @@ bool RealtimeHost::takeNewFrame() {
     return true;
 }
 
+RealtimeHost::Row RealtimeHost::rowOf(const Translation& t) const {
+    if (!t.entry) return Row::Other;
+    const Message& m = *t.entry;
+    if (m.kind == "menu") return Row::Menu;
+    if (m.kind == "caption") return Row::Caption;
+    if (m.japanese == readyPrompt) return Row::Ready;
+    if (m.japanese == loadDialog) return Row::LoadDialog;
+    if (m.japanese == saveDialog) return Row::SaveDialog;
+    return Row::Other;
+}
+
+void RealtimeHost::rowChanged(Row now) {
+    if (row_ == Row::Ready && now == Row::Menu) growing_ = true;
+    if (now == Row::LoadDialog || now == Row::SaveDialog) typedInDialog_ = false;
+    row_ = now;
+}
+
+std::vector<std::string> RealtimeHost::notes() const {
+    std::vector<std::string> out;
+    if (row_ == Row::Menu && growing_) out.push_back(legendLine("growing"));
+    return out;
+}
+
 bool RealtimeHost::followLegend() {
     const std::string row = shownMessageLine();
     if (collapseBlanks(row).empty() && !legend_.lines.empty()) return false;
-    Legend now = legendFor(row, nothingTyped_);
+    Translation t;
+    const bool known = translate(row, t);
+    const Row kind = rowOf(t);
+    if (kind != row_) rowChanged(kind);
+    if (kind == Row::LoadDialog || kind == Row::SaveDialog) name_ = t.name;
+    if (kind == Row::Caption && t.name != playing_) {
+        playing_ = t.name;
+        playingChanged_ = true;
+    }
+    Legend now = legendFor(row, nothingTyped_, notes());
     if (now == legend_) return false;
     legend_ = std::move(now);
-    Translation t;
-    takesName_ = translate(row, t) && t.entry->kind == "dialog" &&
-                 t.entry->japanese.find("{name}") != std::string::npos;
+    takesName_ =
+        known && t.entry->kind == "dialog" && t.entry->japanese.find("{name}") != std::string::npos;
     return true;
 }
 

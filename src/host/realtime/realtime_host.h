@@ -1,10 +1,12 @@
 // The real-time host: what the window and the page both do on top of the run.
 // - The user's input is delivered with the house's rules.
-// - The legend follows row 25.
+// - The legend follows row 25, with the host's notes: that hairs grow, what F7 and F8 did.
+// - The title follows the script being played.
 // - Each composed frame is handed over once.
 // A front end adds only its platform: SDL's window and events, or the page's messages.
 #pragma once
 
+#include "host/run/messages.h"
 #include "host/run/run_host.h"
 #include "host/window_support/legend.h"
 #include "pc98/machine.h"
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -19,6 +22,9 @@ namespace host {
 class RealtimeHost : public RunHost {
   public:
     explicit RealtimeHost(const Options& options) : RunHost(options) {}
+
+    // The program waits for input: hairs no longer grow.
+    bool inputIdle() override;
 
   protected:
     // The tape ran out: a real-time host goes on with the user's input.
@@ -65,11 +71,33 @@ class RealtimeHost : public RunHost {
     const Legend& legend() const { return legend_; }
     // Whether the line editor takes a name now: the dialog's message has a name typed into it.
     bool legendTakesName() const { return takesName_; }
+    // The script being played, as its caption names it ("" before the first caption). True from
+    // takePlayingChange when it changed since the last call.
+    const std::string& playing() const { return playing_; }
+    bool takePlayingChange() { return std::exchange(playingChanged_, false); }
 
   private:
+    // What row 25 shows, as far as the notes go.
+    enum class Row { Other, Menu, Ready, LoadDialog, SaveDialog, Caption };
+    Row rowOf(const Translation& t) const;
+    // The notes under the row's legend now.
+    std::vector<std::string> notes() const;
+    // Row 25 went from one kind to another.
+    void rowChanged(Row now);
+    void typed() {
+        nothingTyped_ = false;
+        typedInDialog_ = true;
+    }
+
     bool nothingTyped_ = true; // no key or text typed since the start: the first-run tip shows
     Legend legend_;
     bool takesName_ = false;
+    Row row_ = Row::Other;       // the kind of the last row that was not blank
+    std::string name_;           // the name in the last name dialog's row
+    bool growing_ = false;       // hairs grow: from the answer to "Ready?" to the next wait
+    bool typedInDialog_ = false; // a key typed since the name dialog was offered
+    std::string playing_;
+    bool playingChanged_ = false;
     // The frame being composed, and the one shown.
     std::unique_ptr<pc98::ScreenImage> composed_ = std::make_unique<pc98::ScreenImage>();
     std::unique_ptr<pc98::ScreenImage> shown_ = std::make_unique<pc98::ScreenImage>();

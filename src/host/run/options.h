@@ -83,7 +83,8 @@ std::string usage();
 // wasm32).
 bool parseWholeNumber(const std::string& text, int64_t min, int64_t max, int64_t& value);
 
-// The window's title: `vilo — NAME` with the first script's file name, or `vilo` without one.
-std::string windowTitle(const Options& options);
+// The window's title: `vilo — NAME` with the file name of the script being played (`playing`, a
+// DOS or host path), else of the first script, or `vilo` without one.
+std::string windowTitle(const Options& options, const std::string& playing = "");
 
 } // namespace host
