@@ -6,6 +6,8 @@
 #include "console/escape_sequences.h"
 #include "console/menu_bar.h"
 #include "host/realtime/realtime_host.h"
+#include "host/run/headless_host.h"
+#include "host/run/machine_link.h"
 #include "host/run/options.h"
 #include "pc98/dos_crt.h"
 #include "pc98/machine.h"
@@ -18,10 +20,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,6 +35,8 @@ namespace {
 // A real-time host on virtual time, with the layer's calls open to the test.
 class ProbeHost : public host::RealtimeHost {
   public:
+    using RealtimeHost::fileNotOpened;
+    using RealtimeHost::fileWritten;
     using RealtimeHost::followLegend;
     using RealtimeHost::legend;
     using RealtimeHost::legendTakesName;
@@ -234,6 +242,171 @@ TEST(RealtimeHost, TheNotesAndTheTitleFollowTheRowsAndTheWaits) {
         EXPECT_EQ(host.playing(), step.playing) << what;
         EXPECT_EQ(host.takePlayingChange(), host.playing() != playing) << what;
         playing = host.playing();
+    }
+}
+
+const char* const offeredNote =
+    "Last name again: hold Del to clear it, Shift+Home to add to it, RETURN keeps it";
+
+// F7 and F8 as the program goes through them: each step shows a row (or none), then the user
+// types a key, or DOS tells of files not opened or of a file written; the notes follow.
+TEST(RealtimeHost, TheNotesSayWhatF7AndF8Did) {
+    test::TempDir dir;
+    const std::string missing = dir.path() + "/NODIR";
+    struct Step {
+        const char* row; // nullptr: row 25 as it was
+        std::string event;
+        std::string notes;
+    };
+    const Step steps[] = {
+        {"ベタファイル読込：", "", ""}, // no name offered yet
+        {nullptr, "text N", ""},
+        {"ベタファイル読込：NOPIC", "not opened NOPIC.E1 NOPIC.G1 NOPIC.R1", ""},
+        {nullptr, "not opened NOPIC.B1",
+         "Found no picture NOPIC: none of NOPIC.B1, .R1, .G1 or .E1"},
+        {nullptr, "key RIGHT", "Found no picture NOPIC: none of NOPIC.B1, .R1, .G1 or .E1"},
+        {"ベタファイル読込：FACE", "not opened FACE.E1", ""}, // another name typed: planes found
+        {menuRow, "", ""},
+        {"ベタファイル読込：FACE", "", offeredNote}, // the last name, the cursor at its start
+        {nullptr, "key RIGHT", ""},                  // the cursor moved
+        {menuRow, "", ""},
+        {"設定保存：A:SCENE", "", offeredNote},
+        {nullptr, "key DEL", ""},
+        {nullptr, "not written NODIR\\X.HAI",
+         "Not saved in " + missing + ": the folder does not exist"},
+        {nullptr, "written A:SCENE", ""},
+        {menuRow, "",
+         "Saved SCENE in " + dir.path() +
+             " | The file manager opens .HAI files with vilo: A:SCENE has no .HAI"},
+        {nullptr, "a while", ""},
+        {"設定保存：A:SCENE.HAI", "written A:SCENE.HAI", ""},
+        {menuRow, "", "Saved SCENE.HAI in " + dir.path()},
+        {"毛の密度を↑↓で入力：［12］", "", ""}, // another row ends the note
+        {menuRow, "", ""},
+        {menuRow, "not opened NOPIC.E1 NOPIC.G1 NOPIC.R1 NOPIC.B1", ""}, // not F7's
+    };
+    ProbeHost host{noOptions};
+    switchOn(host);
+    showEditorMenu();
+    host.userLine("key F2"); // past the first run's tip
+    for (const Step& step : steps) {
+        if (step.row) showRow(step.row);
+        host.followLegend();
+        std::istringstream words(step.event);
+        std::string word;
+        words >> word;
+        if (word == "key" || word == "text") {
+            host.userLine(step.event);
+        } else if (word == "not" && words >> word && word == "opened") {
+            while (words >> word) host.fileNotOpened(word, 2);
+        } else if (word == "not" || word == "written") {
+            words >> word;
+            const bool written = step.event.rfind("written", 0) == 0;
+            const std::string file = word.substr(word.find_first_of(":\\") + 1);
+            host.fileWritten(word, written ? dir.path() + "/" + file : "", written ? 0 : 3);
+        } else if (word == "a") {
+            for (uint64_t i = 0; i <= host::RealtimeHost::noteRetraces; ++i) waitVsync();
+        }
+        host.followLegend();
+        EXPECT_EQ(notesOf(host.legend()), step.notes)
+            << (step.row ? step.row : "(as it was)") << ", then " << step.event;
+    }
+}
+
+// What a file written or not came to: the folder it went to, and why it was not written, found
+// on the host.
+TEST(WriteOutcome, SaysWhichFolderAndWhy) {
+    test::TempDir dir;
+    const std::string d = dir.path();
+    ::mkdir("SUB", 0755);
+    ::mkdir("DRIVE", 0755);
+    std::ofstream("FILE") << "x";
+    std::ofstream("RO.HAI") << "x";
+    ::chmod("RO.HAI", 0444);
+    pc98::Config machine;
+    machine.drives.push_back({'B', d + "/DRIVE"});
+    machine.driveFree.push_back({'C', 10});
+    const struct {
+        const char* dosName;
+        std::string hostPath;
+        int dosError;
+        std::string folder, why;
+    } cases[] = {
+        {"A:SCENE.HAI", d + "/SCENE.HAI", 0, d, ""},
+        {"B:SCENE.HAI", d + "/DRIVE/SCENE.HAI", 0, d + "/DRIVE", ""},
+        {"NODIR\\X.HAI", "", 3, d + "/NODIR", "the folder does not exist"},
+        {"B:\\NODIR\\X.HAI", "", 3, d + "/DRIVE/NODIR", "the folder does not exist"},
+        {"FILE\\X.HAI", "", 3, d + "/FILE", "that is not a folder"},
+        {"SUB", d + "/SUB", 5, d, "a folder has that name"},
+        {"RO.HAI", d + "/RO.HAI", 5, d, "the file there is read-only"},
+        {"C:X.HAI", d + "/X.HAI", 29, d, "the disk is full"},
+        {"X.HAI", d + "/X.HAI", 29, d, "a write failed"},
+        {"A<>.HAI", "", 3, d, "DOS takes no such name"},
+    };
+    for (const auto& c : cases) {
+        const host::WriteOutcome w = host::writeOutcome(c.dosName, c.hostPath, c.dosError, machine);
+        EXPECT_EQ(w.name, c.dosName);
+        EXPECT_EQ(w.folder, c.folder) << c.dosName;
+        EXPECT_EQ(w.why, c.why) << c.dosName;
+    }
+    // A folder the user may not write in (root may write in any).
+    ::mkdir("LOCKED", 0555);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(host::writeOutcome("X.HAI", d + "/LOCKED/X.HAI", 5, machine).why,
+                  "you may not write in that folder");
+    }
+}
+
+// The reports on standard error of a headless run, with the tape's keys: each scene saved, each
+// not saved with its folder and why, each plane file of a picture not found.
+[[noreturn]] void runHeadless(const std::string& tape, const std::string& driveB) {
+    const int fd = ::open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = ::open("/dev/null", O_WRONLY); // the closing screen printed at the end
+    if (fd < 0 || null < 0 || ::dup2(fd, STDERR_FILENO) < 0 || ::dup2(null, STDOUT_FILENO) < 0)
+        std::exit(3);
+    host::Options options;
+    options.headless = true;
+    options.programArgs.push_back("vilo");
+    options.machine.drives.push_back({'B', driveB});
+    options.machine.driveFree.push_back({'B', 100});
+    std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
+    runner->setTapeText(tape, "tape");
+    std::string error;
+    if (!runner->openFiles(error) || !pc98::powerOn(runner->machineConfig(), *runner, error))
+        std::exit(3);
+    std::vector<char*> args;
+    for (std::string& a : options.programArgs) args.push_back(a.data());
+    args.push_back(nullptr);
+    runner->terminate(programMain(static_cast<int>(args.size()) - 1, args.data()));
+    std::abort(); // terminate does not return
+}
+
+TEST(WriteReportsDeathTest, EachSaveAndEachFailureIsPrintedOnStandardError) {
+    test::TempDir dir;
+    const std::string d = dir.path();
+    ::mkdir("B", 0755);
+    ::mkdir("SUB", 0755);
+    const struct {
+        const char* keys;
+        std::string reports;
+    } cases[] = {
+        {"key F8\ntext SCENE.HAI\nkey RETURN\n", "vilo: saved SCENE.HAI in " + d + "\n"},
+        {"key F8\ntext NODIR\\X.HAI\nkey RETURN\nkey ESC\n",
+         "vilo: NODIR\\X.HAI not saved in " + d + "/NODIR: the folder does not exist\n"},
+        {"key F8\ntext SUB\nkey RETURN\nkey ESC\n",
+         "vilo: SUB not saved in " + d + ": a folder has that name\n"},
+        {"key F8\ntext B:SCENE.HAI\nkey RETURN\nkey ESC\n",
+         "vilo: B:SCENE.HAI not saved in " + d + "/B: the disk is full\n"},
+        {"key F7\ntext NOPIC\nkey RETURN\nkey ESC\n",
+         "vilo: NOPIC.E1: not found\nvilo: NOPIC.G1: not found\nvilo: NOPIC.R1: not found\n"
+         "vilo: NOPIC.B1: not found\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(runHeadless(c.keys, d + "/B"), testing::ExitedWithCode(1), "");
+        std::ifstream in("errors.txt", std::ios::binary);
+        const std::string errors((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+        EXPECT_EQ(errors, c.reports) << c.keys;
     }
 }
 

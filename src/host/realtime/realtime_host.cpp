@@ -6,6 +6,7 @@
 #include "host/run/messages.h"
 #include "host/run/tape.h"
 
+#include <cctype>
 #include <cstring>
 #include <utility>
 
@@ -17,6 +18,25 @@ namespace {
 const char* const readyPrompt = "準備はいいですか？: 何かキーを押してください.";
 const char* const loadDialog = "ベタファイル読込：{name}";
 const char* const saveDialog = "設定保存：{name}";
+
+// The plane files of a picture, in the order they are looked for.
+const char* const planeExtensions[] = {".E1", ".G1", ".R1", ".B1"};
+
+// Whether a DOS name ends with `extension` (".HAI"), whatever the letters' case.
+bool endsWith(const std::string& name, const std::string& extension) {
+    if (name.size() < extension.size()) return false;
+    for (size_t i = 0; i < extension.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(name[name.size() - extension.size() + i])) !=
+            extension[i])
+            return false;
+    return true;
+}
+
+// The file part of a DOS name after its drive and directories.
+std::string filePart(const std::string& name) {
+    const size_t cut = name.find_last_of("\\:/");
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
 
 } // namespace
 
@@ -40,6 +60,46 @@ bool RealtimeHost::userText(const std::vector<std::string>& characters) {
 void RealtimeHost::userByte(uint8_t byte) {
     typed();
     deliverByte(byte);
+}
+
+// F7 looks for the picture's four plane files in turn. None found: the name is noted.
+void RealtimeHost::fileNotOpened(const std::string& dosName, int dosError) {
+    MachineLink::fileNotOpened(dosName, dosError);
+    Translation t;
+    followRow(shownMessageLine(), t);
+    if (row_ != Row::LoadDialog) return;
+    for (int plane = 0; plane < 4; ++plane) {
+        const std::string extension = planeExtensions[plane];
+        if (!endsWith(dosName, extension)) continue;
+        const std::string base = dosName.substr(0, dosName.size() - extension.size());
+        if (plane == 0 || base != planeBase_) { // another name looked for
+            planeBase_ = base;
+            planesMissing_ = 0;
+            notFound_.clear();
+        }
+        if (++planesMissing_ < 4) return;
+        notFound_ = legendLine("not-found", {{"{name}", utf8Name(base)}});
+        typedInDialog_ = false; // the name is offered again, the cursor at its start
+        return;
+    }
+}
+
+void RealtimeHost::fileWritten(const std::string& dosName, const std::string& hostPath,
+                               int dosError) {
+    MachineLink::fileWritten(dosName, hostPath, dosError);
+    Translation t;
+    followRow(shownMessageLine(), t);
+    const WriteOutcome& w = lastWrite_;
+    if (!w.why.empty()) {
+        notSaved_ = legendLine("not-saved", {{"{folder}", w.folder}, {"{why}", w.why}});
+        typedInDialog_ = false;
+        return;
+    }
+    notSaved_.clear();
+    typedInDialog_ = true; // the dialog is done with the name
+    saved_ = {legendLine("saved", {{"{name}", filePart(w.name)}, {"{folder}", w.folder}})};
+    if (!endsWith(w.name, ".HAI")) saved_.push_back(legendLine("hai-hint", {{"{name}", w.name}}));
+    savedUntil_ = pc98::retraceCount() + noteRetraces;
 }
 
 // Growth reads no input. So the first wait at the menu bar after "Ready?" is growth's end.
@@ -105,21 +165,46 @@ RealtimeHost::Row RealtimeHost::rowOf(const Translation& t) const {
 
 void RealtimeHost::rowChanged(Row now) {
     if (row_ == Row::Ready && now == Row::Menu) growing_ = true;
-    if (now == Row::LoadDialog || now == Row::SaveDialog) typedInDialog_ = false;
+    if (now == Row::LoadDialog || now == Row::SaveDialog) {
+        typedInDialog_ = false;
+        notFound_.clear();
+        notSaved_.clear();
+        planesMissing_ = 0;
+    }
+    if (now != Row::Menu && row_ == Row::Menu) savedUntil_ = 0;
     row_ = now;
 }
 
 std::vector<std::string> RealtimeHost::notes() const {
     std::vector<std::string> out;
-    if (row_ == Row::Menu && growing_) out.push_back(legendLine("growing"));
+    const bool offered = !name_.empty() && !typedInDialog_;
+    switch (row_) {
+    case Row::Menu:
+        if (growing_)
+            out.push_back(legendLine("growing"));
+        else if (pc98::retraceCount() < savedUntil_)
+            out = saved_;
+        break;
+    case Row::LoadDialog:
+        if (!notFound_.empty())
+            out.push_back(notFound_);
+        else if (offered)
+            out.push_back(legendLine("offered"));
+        break;
+    case Row::SaveDialog:
+        if (!notSaved_.empty())
+            out.push_back(notSaved_);
+        else if (offered)
+            out.push_back(legendLine("offered"));
+        break;
+    default: break;
+    }
     return out;
 }
 
-bool RealtimeHost::followLegend() {
-    const std::string row = shownMessageLine();
-    if (collapseBlanks(row).empty() && !legend_.lines.empty()) return false;
-    Translation t;
+bool RealtimeHost::followRow(const std::string& row, Translation& t) {
     const bool known = translate(row, t);
+    if (collapseBlanks(row).empty()) return known;
     const Row kind = rowOf(t);
     if (kind != row_) rowChanged(kind);
     if (kind == Row::LoadDialog || kind == Row::SaveDialog) name_ = t.name;
@@ -127,6 +212,14 @@ bool RealtimeHost::followLegend() {
         playing_ = t.name;
         playingChanged_ = true;
     }
+    return known;
+}
+
+bool RealtimeHost::followLegend() {
+    const std::string row = shownMessageLine();
+    if (collapseBlanks(row).empty() && !legend_.lines.empty()) return false;
+    Translation t;
+    const bool known = followRow(row, t);
     Legend now = legendFor(row, nothingTyped_, notes());
     if (now == legend_) return false;
     legend_ = std::move(now);

@@ -1,6 +1,7 @@
 // The real-time host: what the window and the page both do on top of the run.
 // - The user's input is delivered with the house's rules.
-// - The legend follows row 25, with the host's notes: that hairs grow, what F7 and F8 did.
+// - The legend follows row 25, with the host's notes: that hairs grow, what F7 and F8 did, how
+//   to treat a name offered again.
 // - The title follows the script being played.
 // - Each composed frame is handed over once.
 // A front end adds only its platform: SDL's window and events, or the page's messages.
@@ -25,6 +26,14 @@ class RealtimeHost : public RunHost {
 
     // The program waits for input: hairs no longer grow.
     bool inputIdle() override;
+    // Reported as every host reports them, and noted in the legend: a picture F7 did not find,
+    // a scene F8 wrote or could not write.
+    void fileNotOpened(const std::string& dosName, int dosError) override;
+    void fileWritten(const std::string& dosName, const std::string& hostPath,
+                     int dosError) override;
+
+    // How long a note on what was done shows on the menu bar: 6 seconds of retraces.
+    static constexpr uint64_t noteRetraces = 339;
 
   protected:
     // The tape ran out: a real-time host goes on with the user's input.
@@ -84,6 +93,9 @@ class RealtimeHost : public RunHost {
     std::vector<std::string> notes() const;
     // Row 25 went from one kind to another.
     void rowChanged(Row now);
+    // Follows row 25 as it reads now (not blank): its kind, the name in a name dialog, the script
+    // in a caption. `t` is its translation; false when the table lacks it.
+    bool followRow(const std::string& row, Translation& t);
     void typed() {
         nothingTyped_ = false;
         typedInDialog_ = true;
@@ -96,6 +108,14 @@ class RealtimeHost : public RunHost {
     std::string name_;           // the name in the last name dialog's row
     bool growing_ = false;       // hairs grow: from the answer to "Ready?" to the next wait
     bool typedInDialog_ = false; // a key typed since the name dialog was offered
+    // F7: the base name whose plane files are being looked for, how many of them were not found,
+    // and the note once none was.
+    std::string planeBase_;
+    int planesMissing_ = 0;
+    std::string notFound_;
+    std::string notSaved_;           // F8: why the scene was not written
+    std::vector<std::string> saved_; // F8: the scene written, and the hint on its name
+    uint64_t savedUntil_ = 0;        // the retrace until which saved_ shows on the menu bar
     std::string playing_;
     bool playingChanged_ = false;
     // The frame being composed, and the one shown.
