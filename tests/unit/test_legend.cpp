@@ -111,8 +111,16 @@ TEST(MessageTable, EveryTextOfTheProgramHasItsEntry) {
 }
 
 // The kinds of the legend's own lines, which have no Japanese.
-const std::set<std::string> legendKinds = {"tip",       "growing", "offered", "not-found",
-                                           "not-saved", "saved",   "hai-hint"};
+const std::set<std::string> legendKinds = {"tip",
+                                           "growing",
+                                           "offered",
+                                           "not-found",
+                                           "picture-missing",
+                                           "names-picture",
+                                           "names-missing-picture",
+                                           "not-saved",
+                                           "saved",
+                                           "hai-hint"};
 
 TEST(MessageTable, EachEntryHasItsFieldsAndABadLineIsNamed) {
     std::set<std::string> ownKinds;

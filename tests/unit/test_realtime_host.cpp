@@ -245,11 +245,13 @@ TEST(RealtimeHost, TheNotesAndTheTitleFollowTheRowsAndTheWaits) {
     }
 }
 
-const char* const offeredNote =
+const std::string offeredNote =
     "Last name again: hold Del to clear it, Shift+Home to add to it, RETURN keeps it";
 
 // F7 and F8 as the program goes through them: each step shows a row (or none), then the user
-// types a key, or DOS tells of files not opened or of a file written; the notes follow.
+// types a key, or DOS tells of files not opened or of a file written, or a while passes; the
+// notes follow: what F7 found or not, what F8 wrote or not and why, the picture a scene saved
+// names, the keys for a name offered again.
 TEST(RealtimeHost, TheNotesSayWhatF7AndF8Did) {
     test::TempDir dir;
     const std::string missing = dir.path() + "/NODIR";
@@ -258,32 +260,49 @@ TEST(RealtimeHost, TheNotesSayWhatF7AndF8Did) {
         std::string event;
         std::string notes;
     };
+    const std::string notFound = "Found no picture NOPIC: none of NOPIC.B1, .R1, .G1 or .E1";
+    const std::string face = "The scene names the picture FACE";
+    const std::string saved = "Saved SCENE in " + dir.path() +
+                              " | The file manager opens .HAI files with vilo: A:SCENE has no .HAI";
     const Step steps[] = {
         {"ベタファイル読込：", "", ""}, // no name offered yet
         {nullptr, "text N", ""},
-        {"ベタファイル読込：NOPIC", "not opened NOPIC.E1 NOPIC.G1 NOPIC.R1", ""},
-        {nullptr, "not opened NOPIC.B1",
-         "Found no picture NOPIC: none of NOPIC.B1, .R1, .G1 or .E1"},
-        {nullptr, "key RIGHT", "Found no picture NOPIC: none of NOPIC.B1, .R1, .G1 or .E1"},
-        {"ベタファイル読込：FACE", "not opened FACE.E1", ""}, // another name typed: planes found
+        {"ベタファイル読込：NOPIC", "key RETURN", ""},
+        {nullptr, "not opened NOPIC.E1 NOPIC.G1 NOPIC.R1", ""},
+        {nullptr, "not opened NOPIC.B1", notFound},
+        {nullptr, "key RIGHT", notFound},
+        {"ベタファイル読込：FACE", "key RETURN", notFound},
+        {nullptr, "not opened FACE.E1", ""}, // another name looked for: its other planes found
         {menuRow, "", ""},
         {"ベタファイル読込：FACE", "", offeredNote}, // the last name, the cursor at its start
         {nullptr, "key RIGHT", ""},                  // the cursor moved
-        {menuRow, "", ""},
-        {"設定保存：A:SCENE", "", offeredNote},
-        {nullptr, "key DEL", ""},
+        {menuRow, "", ""},                           // left: the picture is still FACE
+        {"設定保存：A:SCENE", "", offeredNote + " | " + face},
+        {nullptr, "key DEL", face},
         {nullptr, "not written NODIR\\X.HAI",
-         "Not saved in " + missing + ": the folder does not exist"},
-        {nullptr, "written A:SCENE", ""},
-        {menuRow, "",
-         "Saved SCENE in " + dir.path() +
-             " | The file manager opens .HAI files with vilo: A:SCENE has no .HAI"},
+         "Not saved in " + missing + ": the folder does not exist | " + face},
+        {nullptr, "written A:SCENE", face},
+        {menuRow, "", saved},
         {nullptr, "a while", ""},
-        {"設定保存：A:SCENE.HAI", "written A:SCENE.HAI", ""},
+        {"設定保存：A:SCENE.HAI", "written A:SCENE.HAI", face},
         {menuRow, "", "Saved SCENE.HAI in " + dir.path()},
         {"毛の密度を↑↓で入力：［12］", "", ""}, // another row ends the note
         {menuRow, "", ""},
         {menuRow, "not opened NOPIC.E1 NOPIC.G1 NOPIC.R1 NOPIC.B1", ""}, // not F7's
+        // A load that fails, then ESC: the scene names the picture all the same.
+        {"ベタファイル読込：GONE", "", offeredNote},
+        {nullptr, "key RETURN", ""},
+        {nullptr, "not opened GONE.E1 GONE.G1 GONE.R1 GONE.B1",
+         "Found no picture GONE: none of GONE.B1, .R1, .G1 or .E1"},
+        {menuRow, "", "No picture loaded: a scene saved now names the picture GONE"},
+        {nullptr, "a while", ""},
+        {"設定保存：A:SCENE.HAI", "",
+         offeredNote + " | The scene names the picture GONE, which did not load"},
+        {menuRow, "", ""},
+        {"ベタファイル読込：GONE", "", offeredNote}, // F7 left at once: nothing changes
+        {menuRow, "", ""},
+        {"設定保存：A:SCENE.HAI", "key RIGHT",
+         "The scene names the picture GONE, which did not load"},
     };
     ProbeHost host{noOptions};
     switchOn(host);

@@ -42,7 +42,21 @@ std::string filePart(const std::string& name) {
 
 void RealtimeHost::userKey(pc98::Key key) {
     if (key != pc98::Key::Stop) typed();
+    accepted(key);
     deliverKey(key);
+}
+
+// The name F7 accepts is the picture's name from then on, loaded or not.
+void RealtimeHost::accepted(pc98::Key key) {
+    using pc98::Key;
+    if (key != Key::Return && key != Key::Up && key != Key::Down && key != Key::RollUp &&
+        key != Key::RollDown)
+        return;
+    Translation t;
+    followRow(shownMessageLine(), t);
+    if (row_ != Row::LoadDialog) return;
+    acceptedSinceFail_ = true;
+    acceptedName_ = name_;
 }
 
 void RealtimeHost::userCtrl(char letter) {
@@ -79,6 +93,9 @@ void RealtimeHost::fileNotOpened(const std::string& dosName, int dosError) {
         }
         if (++planesMissing_ < 4) return;
         notFound_ = legendLine("not-found", {{"{name}", utf8Name(base)}});
+        failedInDialog_ = true;
+        acceptedSinceFail_ = false;
+        missingName_ = name_;   // the row shows the name accepted
         typedInDialog_ = false; // the name is offered again, the cursor at its start
         return;
     }
@@ -165,13 +182,26 @@ RealtimeHost::Row RealtimeHost::rowOf(const Translation& t) const {
 
 void RealtimeHost::rowChanged(Row now) {
     if (row_ == Row::Ready && now == Row::Menu) growing_ = true;
+    if (row_ == Row::LoadDialog) {
+        // Left after a failed load: the scene names a picture that is not on the screen.
+        if (failedInDialog_ && !acceptedSinceFail_) {
+            pictureName_ = missingName_;
+            pictureMissing_ = true;
+            pictureNoteUntil_ = pc98::retraceCount() + noteRetraces;
+        } else if (acceptedSinceFail_) {
+            pictureName_ = acceptedName_;
+            pictureMissing_ = false;
+        }
+    }
     if (now == Row::LoadDialog || now == Row::SaveDialog) {
         typedInDialog_ = false;
         notFound_.clear();
         notSaved_.clear();
         planesMissing_ = 0;
+        failedInDialog_ = false;
+        acceptedSinceFail_ = false;
     }
-    if (now != Row::Menu && row_ == Row::Menu) savedUntil_ = 0;
+    if (now != Row::Menu && row_ == Row::Menu) savedUntil_ = pictureNoteUntil_ = 0;
     row_ = now;
 }
 
@@ -184,6 +214,8 @@ std::vector<std::string> RealtimeHost::notes() const {
             out.push_back(legendLine("growing"));
         else if (pc98::retraceCount() < savedUntil_)
             out = saved_;
+        else if (pc98::retraceCount() < pictureNoteUntil_)
+            out.push_back(legendLine("picture-missing", {{"{name}", pictureName_}}));
         break;
     case Row::LoadDialog:
         if (!notFound_.empty())
@@ -196,6 +228,9 @@ std::vector<std::string> RealtimeHost::notes() const {
             out.push_back(notSaved_);
         else if (offered)
             out.push_back(legendLine("offered"));
+        if (!pictureName_.empty())
+            out.push_back(legendLine(pictureMissing_ ? "names-missing-picture" : "names-picture",
+                                     {{"{name}", pictureName_}}));
         break;
     default: break;
     }

@@ -100,6 +100,8 @@ class RealtimeHost : public RunHost {
         nothingTyped_ = false;
         typedInDialog_ = true;
     }
+    // A key that ends the line editor with the name accepted.
+    void accepted(pc98::Key key);
 
     bool nothingTyped_ = true; // no key or text typed since the start: the first-run tip shows
     Legend legend_;
@@ -113,6 +115,15 @@ class RealtimeHost : public RunHost {
     std::string planeBase_;
     int planesMissing_ = 0;
     std::string notFound_;
+    // The picture a scene saved now names: the name last accepted in F7, whether it was not found
+    // (F7 left after that), and the name the last failed load looked for.
+    std::string pictureName_;
+    bool pictureMissing_ = false;
+    std::string missingName_;
+    bool failedInDialog_ = false;    // a load failed in this F7 dialog
+    bool acceptedSinceFail_ = false; // a name accepted in it since (or since it was offered)
+    std::string acceptedName_;
+    uint64_t pictureNoteUntil_ = 0;  // the retrace until which the picture's note shows
     std::string notSaved_;           // F8: why the scene was not written
     std::vector<std::string> saved_; // F8: the scene written, and the hint on its name
     uint64_t savedUntil_ = 0;        // the retrace until which saved_ shows on the menu bar
