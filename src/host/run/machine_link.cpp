@@ -16,7 +16,10 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#if __has_include(<sys/statvfs.h>)
 #include <sys/statvfs.h>
+#define VILO_HAS_STATVFS 1
+#endif
 #include <unistd.h>
 #include <vector>
 
@@ -153,12 +156,19 @@ std::string whyNotWritten(const std::string& path, const std::string& folder, in
         if (S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             return "the file there is read-only";
     }
+    // The disk's state, where the host can tell it (WASI cannot).
+    bool readOnlyDisk = false, fullDisk = false;
+#ifdef VILO_HAS_STATVFS
     struct statvfs fs;
-    const bool known = ::statvfs(folder.c_str(), &fs) == 0;
-    if (known && (fs.f_flag & ST_RDONLY)) return "the disk is read-only";
+    if (::statvfs(folder.c_str(), &fs) == 0) {
+        readOnlyDisk = fs.f_flag & ST_RDONLY;
+        fullDisk = fs.f_bavail == 0;
+    }
+#endif
+    if (readOnlyDisk) return "the disk is read-only";
     if (::access(folder.c_str(), W_OK) != 0) return "you may not write in that folder";
     if (dosError == 29) {
-        if (limited || (known && fs.f_bavail == 0)) return "the disk is full";
+        if (limited || fullDisk) return "the disk is full";
         return "a write failed";
     }
     if (path.empty()) return "DOS takes no such name";
