@@ -20,6 +20,15 @@ TABLE = os.path.join(ROOT, "data", "messages.tsv")
 WHERE = {
     "menu": "menu bar",
     "tip": "first run",
+    "growing": "while hairs grow",
+    "offered": "F7 or F8 offers the last name",
+    "not-found": "F7 found no picture",
+    "picture-missing": "F7 left after that",
+    "names-picture": "F8: the scene's picture",
+    "names-missing-picture": "F8: the scene's picture, not loaded",
+    "not-saved": "F8 could not write",
+    "saved": "F8 wrote",
+    "hai-hint": "F8 wrote a name without .HAI",
     "prompt": "message box",
     "dialog": "dialog",
     "caption": "playback",
@@ -40,6 +49,14 @@ def read_table(path=TABLE):
         kind, japanese, english, keys = line.split("\t")
         rows.append((kind, japanese, english, keys))
     return rows
+
+
+def joined(english, keys):
+    """The English and the keys as the legend joins them: after a blank when the English ends in
+    ":", "?", "." or "!", else after " · "."""
+    if not keys:
+        return english
+    return english + (" " if english[-1:] in (":", "?", ".", "!") else " \u00b7 ") + keys
 
 
 def markdown(rows):
@@ -74,7 +91,7 @@ def roff(rows):
         out.append(".TP")
         shown = roff_text(japanese) if japanese else "(the legend's own)"
         out.append(f"\\fB{shown}\\fR ({WHERE[kind]})")
-        out.append(roff_text(english + (" " + keys if keys else "")))
+        out.append(roff_text(joined(english, keys)))
     return out
 
 

@@ -110,14 +110,33 @@ TEST(MessageTable, EveryTextOfTheProgramHasItsEntry) {
     }
 }
 
+// The kinds of the legend's own lines, which have no Japanese.
+const std::set<std::string> legendKinds = {"tip",
+                                           "growing",
+                                           "offered",
+                                           "not-found",
+                                           "picture-missing",
+                                           "names-picture",
+                                           "names-missing-picture",
+                                           "not-saved",
+                                           "saved",
+                                           "hai-hint"};
+
 TEST(MessageTable, EachEntryHasItsFieldsAndABadLineIsNamed) {
+    std::set<std::string> ownKinds;
     for (const host::Message& m : host::messageTable()) {
-        EXPECT_TRUE(std::set<std::string>({"menu", "tip", "prompt", "dialog", "caption", "closing"})
-                        .count(m.kind))
+        const bool own = legendKinds.count(m.kind) > 0;
+        EXPECT_TRUE(
+            own ||
+            std::set<std::string>({"menu", "prompt", "dialog", "caption", "closing"}).count(m.kind))
             << m.kind;
         EXPECT_FALSE(m.english.empty()) << m.japanese;
-        EXPECT_EQ(m.japanese.empty(), m.kind == "tip") << m.english;
+        EXPECT_EQ(m.japanese.empty(), own) << m.english;
+        if (own) {
+            EXPECT_TRUE(ownKinds.insert(m.kind).second) << "two entries of kind " << m.kind;
+        }
     }
+    EXPECT_EQ(ownKinds, legendKinds);
     std::vector<host::Message> parsed;
     std::string error;
     EXPECT_FALSE(
@@ -151,15 +170,17 @@ TEST(LegendFont, HasEveryCharacterOfTheTable) {
     EXPECT_EQ(host::legendGlyph(0x1F600).width, host::legendGlyph(0xFFFD).width);
 }
 
-const char* const menu0 =
-    "F1 Grow · F2 Density · F3 Curl · F4 Speed · F5 Colour · F6 Erase all · | F7 Load picture · "
-    "F8 Save scene · F9 Palette · F10 Quit   Hairs: 000";
-const char* const tip =
-    " | Tip: F5 then ← picks a visible hair colour; F7 and A:HEAD load the sample face [tip from "
-    "line 2]";
-const char* const menu1 =
-    "F1 Grow · F2 Density · F3 Curl · F4 Speed · F5 Colour · F6 Erase all · | F7 Load picture · "
-    "F8 Save scene · F9 Palette · F10 Quit   Hairs: 001";
+// The menu bar's legend: its keys, ESC, the hair count and the window's own keys.
+const std::string menuKeys =
+    "F1 Grow · F2 Density · F3 Curl · F4 Speed · F5 Colour · F6 Erase all · F7 Load | F8 Save · "
+    "F9 Palette · F10 Quit · ESC Quit at once: hairs not saved are lost";
+const std::string windowKeys = " · F11 legend · F12 screenshot · Alt+Enter fullscreen";
+const std::string menu0 = menuKeys + " | Hairs: 000" + windowKeys;
+const std::string menu1 = menuKeys + " | Hairs: 001" + windowKeys;
+// The first run's: the tip in place of the last line.
+const std::string firstRun =
+    menuKeys + " | Tip: F5 then ← picks a visible hair colour; F7 and A:HEAD load the sample "
+               "face [tip from line 2]";
 
 class LegendOfTheProgram : public ProgramTest {
   protected:
@@ -206,20 +227,20 @@ TEST_F(LegendOfTheProgram, EachRowOfTheEditorHasItsEnglish) {
     playSteps(steps);
     ASSERT_EQ(1, runProgram({"vilo"}));
     const std::vector<std::string> expected = {
-        std::string(menu0) + tip,
+        firstRun,
         "Density: ↑ ↓ change, ESC or RETURN done",
         menu0,
         "Curl: ↑ ↓ change, ESC or RETURN done",
         menu0,
-        "Speed (retraces between steps): ↑ ↓ change, ESC or RETURN done",
+        "Speed (retraces between steps, higher is slower): ↑ ↓ change, ESC or RETURN done",
         menu0,
         "Colour: ← → pick a hair colour, ESC or RETURN done",
         menu0,
         "Erase all planted hairs? RETURN erases them, any other key keeps them.",
         menu0,
-        "Load picture: type a name (A:HEAD is the sample face), RETURN loads, ESC leaves",
+        "Load picture: type a name (A:HEAD is the sample face) · RETURN loads, ESC leaves",
         menu0,
-        "Save scene: type a name, RETURN saves, ESC leaves",
+        "Save scene: type a name · RETURN saves, ESC leaves",
         menu0,
         "Palette: ← → entry, red, green or blue, ↑ ↓ change, ESC or RETURN done",
         menu0,
@@ -255,10 +276,11 @@ TEST(Legend, ComesFromTheRowAsItReads) {
         std::string row;
         bool nothingTyped;
         std::string legend;
+        std::vector<std::string> notes = {};
     } cases[] = {
         {"the menu bar as the program lays it out, first run",
          "  成長   毛密度 ちぢれ  速度  毛の色   全消去 絵読込 毛保存 ﾊﾟﾚｯﾄ   終了    毛:000", true,
-         std::string(menu0) + tip},
+         firstRun},
         {"something typed: no tip",
          " 成長  毛密度 ちぢれ  速度  毛の色   全消去 絵読込 毛保存 ﾊﾟﾚｯﾄ   終了   毛:000", false,
          menu0},
@@ -267,30 +289,62 @@ TEST(Legend, ComesFromTheRowAsItReads) {
          menu1},
         {"the counter read from the screen",
          " 成長  毛密度 ちぢれ  速度  毛の色   全消去 絵読込 毛保存 ﾊﾟﾚｯﾄ   終了   毛:123", false,
-         "F1 Grow · F2 Density · F3 Curl · F4 Speed · F5 Colour · F6 Erase all · | F7 Load "
-         "picture · F8 Save scene · F9 Palette · F10 Quit   Hairs: 123"},
+         menuKeys + " | Hairs: 123" + windowKeys},
+        {"a note in place of the tip and of the last line",
+         " 成長  毛密度 ちぢれ  速度  毛の色   全消去 絵読込 毛保存 ﾊﾟﾚｯﾄ   終了   毛:000",
+         true,
+         menuKeys + " | Hairs are growing [tip from line 2]",
+         {"Hairs are growing"}},
+        {"two notes leave the row its first line",
+         "終了していいですか？: リターン or 他のキーを押してください.",
+         false,
+         "Quit? RETURN quits, any other key goes back. | one | two [tip from line 1]",
+         {"one", "two"}},
+        {"notes never take the row's first line",
+         "毛の色：15",
+         false,
+         "Colour: ← → pick a hair colour, ESC or RETURN done | one | two [tip from line 1]",
+         {"one", "two", "three"}},
         {"a value in the brackets", "毛の密度を↑↓で入力：［12］", true,
          "Density: ↑ ↓ change, ESC or RETURN done"},
         {"a name typed", "ベタファイル読込：A:\\PICS\\猫", false,
-         "Load picture: type a name (A:HEAD is the sample face), RETURN loads, ESC leaves"},
+         "Load picture: type a name (A:HEAD is the sample face) · RETURN loads, ESC leaves"},
         {"playback's caption", "GROWTH1.HAI を再生中！！", false, "Playing GROWTH1.HAI…"},
         {"a text the table lacks shows as it is", "知らない  文", false, "知らない 文"},
         {"an empty row", "   ", false, ""},
         {"a row too long for a line is wrapped at a blank",
          std::string(70, 'x') + " " + std::string(20, 'y'), false,
          std::string(70, 'x') + " | " + std::string(20, 'y')},
+        {"a separator where a line is cut ends neither line",
+         std::string(70, 'x') + " · " + std::string(20, 'y'), false,
+         std::string(70, 'x') + " | " + std::string(20, 'y')},
+        {"a separator just past the line's end", std::string(80, 'x') + " · y", false,
+         std::string(80, 'x') + " | y"},
+        {"separators at the row's ends are left out", "· a · b ·", false, "a · b"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(joined(host::legendFor(c.row, c.nothingTyped)), c.legend) << c.what;
+        EXPECT_EQ(joined(host::legendFor(c.row, c.nothingTyped, c.notes)), c.legend) << c.what;
 }
 
-TEST(Legend, EveryLineFitsTheLegendsWidth) {
-    for (const host::Message& m : host::messageTable()) {
-        const host::Legend legend = host::legendFor(m.japanese, true);
-        EXPECT_LE(legend.lines.size(), static_cast<size_t>(host::legendLineCount)) << m.english;
-        for (const std::string& line : legend.lines)
-            EXPECT_LE(host::legendCells(line), host::legendColumns) << line;
-    }
+// Each entry's legend fits, and ends on no separator: the menu bar with and without the tip, and
+// the legend's own lines as notes.
+TEST(Legend, EveryLineFitsTheLegendsWidthAndEndsOnNoSeparator) {
+    for (const host::Message& m : host::messageTable())
+        for (bool nothingTyped : {true, false}) {
+            const std::vector<std::string> notes = m.japanese.empty()
+                                                       ? std::vector<std::string>{m.english}
+                                                       : std::vector<std::string>{};
+            const host::Legend legend =
+                host::legendFor(m.japanese.empty() ? "毛の色：1" : m.japanese, nothingTyped, notes);
+            EXPECT_LE(legend.lines.size(), static_cast<size_t>(host::legendLineCount)) << m.english;
+            for (const std::string& line : legend.lines) {
+                EXPECT_LE(host::legendCells(line), host::legendColumns) << line;
+                for (const char* end : {",", "·", " ", ";"})
+                    EXPECT_FALSE(line.size() >= strlen(end) &&
+                                 line.compare(line.size() - strlen(end), strlen(end), end) == 0)
+                        << "\"" << line << "\" ends on \"" << end << "\"";
+            }
+        }
 }
 
 // The picture: background, and the glyphs of the font in the line's cells; the tip in its colour.

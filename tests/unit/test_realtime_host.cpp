@@ -6,6 +6,8 @@
 #include "console/escape_sequences.h"
 #include "console/menu_bar.h"
 #include "host/realtime/realtime_host.h"
+#include "host/run/headless_host.h"
+#include "host/run/machine_link.h"
 #include "host/run/options.h"
 #include "pc98/dos_crt.h"
 #include "pc98/machine.h"
@@ -18,10 +20,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,13 +35,17 @@ namespace {
 // A real-time host on virtual time, with the layer's calls open to the test.
 class ProbeHost : public host::RealtimeHost {
   public:
+    using RealtimeHost::fileNotOpened;
+    using RealtimeHost::fileWritten;
     using RealtimeHost::followLegend;
     using RealtimeHost::legend;
     using RealtimeHost::legendTakesName;
+    using RealtimeHost::playing;
     using RealtimeHost::previousFrame;
     using RealtimeHost::RealtimeHost;
     using RealtimeHost::shownFrame;
     using RealtimeHost::takeNewFrame;
+    using RealtimeHost::takePlayingChange;
     using RealtimeHost::Took;
     using RealtimeHost::userLine;
 
@@ -169,6 +179,271 @@ TEST(RealtimeHost, TheLegendKeepsOverABlankRowAndKnowsADialogThatTakesAName) {
     pc98::conWrite(prompt.data(), static_cast<int>(prompt.size()));
     EXPECT_TRUE(host.followLegend());
     EXPECT_TRUE(host.legendTakesName());
+}
+
+// Row 25 shows `utf8` alone.
+void showRow(const std::string& utf8) {
+    std::string bytes;
+    ASSERT_TRUE(pc98::sjis::fromUtf8("\x1b[25;1H\x1b[2K" + utf8, bytes)) << utf8;
+    pc98::conWrite(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+// The legend's notes (its lines from tipLine on), joined by " | ".
+std::string notesOf(const host::Legend& legend) {
+    std::string out;
+    for (int i = legend.tipLine; i >= 0 && i < static_cast<int>(legend.lines.size()); ++i)
+        out += (out.empty() ? "" : " | ") + legend.lines[i];
+    return out;
+}
+
+const char* const menuRow = "成長 毛密度 ちぢれ 速度 毛の色 全消去 絵読込 毛保存 ﾊﾟﾚｯﾄ 終了 毛:002";
+const char* const readyRow = "準備はいいですか？: 何かキーを押してください.";
+const char* const growingNote = "Hairs are growing: keys wait until they are done";
+
+// Each step shows a row (or none) and may then let the program wait for input; the legend's notes
+// and the script being played follow.
+TEST(RealtimeHost, TheNotesAndTheTitleFollowTheRowsAndTheWaits) {
+    const struct {
+        const char* row; // nullptr: row 25 as it was
+        bool waits;      // the program then waits for input with nothing pending
+        const char* notes;
+        const char* playing;
+    } steps[] = {
+        {menuRow, false, "", ""},
+        {readyRow, true, "", ""},
+        {menuRow, false, growingNote, ""}, // "Ready?" answered: hairs grow
+        {"", false, growingNote, ""},      // a blank row for a moment changes nothing
+        {menuRow, false, growingNote, ""}, // the counter redrawn while they grow
+        {nullptr, true, "", ""},           // the editor waits again: growth is over
+        {"毛の密度を↑↓で入力：［12］", false, "", ""},
+        {menuRow, false, "", ""}, // the menu after another row: nothing grows
+        {readyRow, true, "", ""},
+        {"植えた毛を全て無効にしますか？: リターン or 他のキーを押してください.", false, "", ""},
+        {menuRow, false, "", ""}, // only the menu right after "Ready?" means growth
+        {"GROWTH1.HAI を再生中！！", false, "", "GROWTH1.HAI"},
+        {"完了しました。: 何かキーを押してください.", true, "", "GROWTH1.HAI"},
+        {"A:\\DEMO\\WAVE.HAI を再生中！！", false, "", "A:\\DEMO\\WAVE.HAI"},
+    };
+    ProbeHost host{noOptions};
+    switchOn(host);
+    showEditorMenu();
+    host.userLine("key F2"); // past the first run's tip
+    std::string playing;
+    for (const auto& step : steps) {
+        if (step.row) showRow(step.row);
+        host.followLegend();
+        if (step.waits) {
+            host.inputIdle();
+            host.followLegend();
+        }
+        const std::string what =
+            std::string(step.row ? step.row : "(as it was)") + (step.waits ? ", then a wait" : "");
+        EXPECT_EQ(notesOf(host.legend()), step.notes) << what;
+        EXPECT_EQ(host.playing(), step.playing) << what;
+        EXPECT_EQ(host.takePlayingChange(), host.playing() != playing) << what;
+        playing = host.playing();
+    }
+}
+
+const std::string offeredNote =
+    "Last name again: hold Del to clear it, Shift+Home to add to it, RETURN keeps it";
+
+// F7 and F8 as the program goes through them: each step shows a row (or none), then the user
+// types a key, or DOS tells of files not opened or of a file written, or a while passes; the
+// notes follow: what F7 found or not, what F8 wrote or not and why, the picture a scene saved
+// names, the keys for a name offered again.
+TEST(RealtimeHost, TheNotesSayWhatF7AndF8Did) {
+    test::TempDir dir;
+    const std::string missing = dir.path() + "/NODIR";
+    struct Step {
+        const char* row; // nullptr: row 25 as it was
+        std::string event;
+        std::string notes;
+    };
+    const std::string notFound = "Found no picture NOPIC: none of NOPIC.B1, .R1, .G1 or .E1";
+    const std::string face = "The scene names the picture FACE";
+    const std::string saved = "Saved SCENE in " + dir.path() +
+                              " | The file manager opens .HAI files with vilo: A:SCENE has no .HAI";
+    const Step steps[] = {
+        {"ベタファイル読込：", "", ""}, // no name offered yet
+        {nullptr, "text N", ""},
+        {"ベタファイル読込：NOPIC", "key RETURN", ""},
+        {nullptr, "not opened NOPIC.E1 NOPIC.G1 NOPIC.R1", ""},
+        {nullptr, "not opened NOPIC.B1", notFound},
+        {nullptr, "key RIGHT", notFound},
+        {"ベタファイル読込：FACE", "key RETURN", notFound},
+        {nullptr, "not opened FACE.E1", ""}, // another name looked for: its other planes found
+        {menuRow, "", ""},
+        {"ベタファイル読込：FACE", "", offeredNote}, // the last name, the cursor at its start
+        {nullptr, "key RIGHT", ""},                  // the cursor moved
+        {menuRow, "", ""},                           // left: the picture is still FACE
+        {"設定保存：A:SCENE", "", offeredNote + " | " + face},
+        {nullptr, "key DEL", face},
+        {nullptr, "not written NODIR\\X.HAI",
+         "Not saved in " + missing + ": the folder does not exist | " + face},
+        {nullptr, "written A:SCENE", face},
+        {menuRow, "", saved},
+        {nullptr, "a while", ""},
+        {"設定保存：A:SCENE.HAI", "written A:SCENE.HAI", face},
+        {menuRow, "", "Saved SCENE.HAI in " + dir.path()},
+        {"毛の密度を↑↓で入力：［12］", "", ""}, // another row ends the note
+        {menuRow, "", ""},
+        {menuRow, "not opened NOPIC.E1 NOPIC.G1 NOPIC.R1 NOPIC.B1", ""}, // not F7's
+        // A load that fails, then ESC: the scene names the picture all the same.
+        {"ベタファイル読込：GONE", "", offeredNote},
+        {nullptr, "key RETURN", ""},
+        {nullptr, "not opened GONE.E1 GONE.G1 GONE.R1 GONE.B1",
+         "Found no picture GONE: none of GONE.B1, .R1, .G1 or .E1"},
+        {menuRow, "", "No picture loaded: a scene saved now names the picture GONE"},
+        {nullptr, "a while", ""},
+        {"設定保存：A:SCENE.HAI", "",
+         offeredNote + " | The scene names the picture GONE, which did not load"},
+        {menuRow, "", ""},
+        {"ベタファイル読込：GONE", "", offeredNote}, // F7 left at once: nothing changes
+        {menuRow, "", ""},
+        {"設定保存：A:SCENE.HAI", "key RIGHT",
+         "The scene names the picture GONE, which did not load"},
+    };
+    ProbeHost host{noOptions};
+    switchOn(host);
+    showEditorMenu();
+    host.userLine("key F2"); // past the first run's tip
+    for (const Step& step : steps) {
+        if (step.row) showRow(step.row);
+        host.followLegend();
+        std::istringstream words(step.event);
+        std::string word;
+        words >> word;
+        if (word == "key" || word == "text") {
+            host.userLine(step.event);
+        } else if (word == "not" && words >> word && word == "opened") {
+            while (words >> word) host.fileNotOpened(word, 2);
+        } else if (word == "not" || word == "written") {
+            words >> word;
+            const bool written = step.event.rfind("written", 0) == 0;
+            const std::string file = word.substr(word.find_first_of(":\\") + 1);
+            host.fileWritten(word, written ? dir.path() + "/" + file : "", written ? 0 : 3);
+        } else if (word == "a") {
+            for (uint64_t i = 0; i <= host::RealtimeHost::noteRetraces; ++i) waitVsync();
+        }
+        host.followLegend();
+        EXPECT_EQ(notesOf(host.legend()), step.notes)
+            << (step.row ? step.row : "(as it was)") << ", then " << step.event;
+    }
+}
+
+// What a file written or not came to: the folder it went to, and why it was not written, found
+// on the host.
+TEST(WriteOutcome, SaysWhichFolderAndWhy) {
+    test::TempDir dir;
+    const std::string d = dir.path();
+    ::mkdir("SUB", 0755);
+    ::mkdir("DRIVE", 0755);
+    std::ofstream("FILE") << "x";
+    std::ofstream("RO.HAI") << "x";
+    ::chmod("RO.HAI", 0444);
+    pc98::Config machine;
+    machine.drives.push_back({'B', d + "/DRIVE"});
+    machine.driveFree.push_back({'C', 10});
+    const struct {
+        const char* dosName;
+        std::string hostPath;
+        int dosError;
+        std::string folder, why;
+    } cases[] = {
+        {"A:SCENE.HAI", d + "/SCENE.HAI", 0, d, ""},
+        {"B:SCENE.HAI", d + "/DRIVE/SCENE.HAI", 0, d + "/DRIVE", ""},
+        {"NODIR\\X.HAI", "", 3, d + "/NODIR", "the folder does not exist"},
+        {"B:\\NODIR\\X.HAI", "", 3, d + "/DRIVE/NODIR", "the folder does not exist"},
+        {"FILE\\X.HAI", "", 3, d + "/FILE", "that is not a folder"},
+        {"SUB", d + "/SUB", 5, d, "a folder has that name"},
+        {"RO.HAI", d + "/RO.HAI", 5, d, "the file there is read-only"},
+        {"C:X.HAI", d + "/X.HAI", 29, d, "the disk is full"},
+        {"X.HAI", d + "/X.HAI", 29, d, "a write failed"},
+        {"A<>.HAI", "", 3, d, "DOS takes no such name"},
+    };
+    for (const auto& c : cases) {
+        const host::WriteOutcome w = host::writeOutcome(c.dosName, c.hostPath, c.dosError, machine);
+        EXPECT_EQ(w.name, c.dosName);
+        EXPECT_EQ(w.folder, c.folder) << c.dosName;
+        EXPECT_EQ(w.why, c.why) << c.dosName;
+    }
+    // A folder the user may not write in (root may write in any).
+    ::mkdir("LOCKED", 0555);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(host::writeOutcome("X.HAI", d + "/LOCKED/X.HAI", 5, machine).why,
+                  "you may not write in that folder");
+    }
+}
+
+// The reports on standard error of a headless run, with the tape's keys: each scene saved, each
+// not saved with its folder and why, each plane file of a picture not found.
+[[noreturn]] void runHeadless(const std::string& tape, const std::string& driveB) {
+    const int fd = ::open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = ::open("/dev/null", O_WRONLY); // the closing screen printed at the end
+    if (fd < 0 || null < 0 || ::dup2(fd, STDERR_FILENO) < 0 || ::dup2(null, STDOUT_FILENO) < 0)
+        std::exit(3);
+    host::Options options;
+    options.headless = true;
+    options.programArgs.push_back("vilo");
+    options.machine.drives.push_back({'B', driveB});
+    options.machine.driveFree.push_back({'B', 100});
+    std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
+    runner->setTapeText(tape, "tape");
+    std::string error;
+    if (!runner->openFiles(error) || !pc98::powerOn(runner->machineConfig(), *runner, error))
+        std::exit(3);
+    std::vector<char*> args;
+    for (std::string& a : options.programArgs) args.push_back(a.data());
+    args.push_back(nullptr);
+    runner->terminate(programMain(static_cast<int>(args.size()) - 1, args.data()));
+    std::abort(); // terminate does not return
+}
+
+TEST(WriteReportsDeathTest, EachSaveAndEachFailureIsPrintedOnStandardError) {
+    test::TempDir dir;
+    const std::string d = dir.path();
+    ::mkdir("B", 0755);
+    ::mkdir("SUB", 0755);
+    const struct {
+        const char* keys;
+        std::string reports;
+    } cases[] = {
+        {"key F8\ntext SCENE.HAI\nkey RETURN\n", "vilo: saved SCENE.HAI in " + d + "\n"},
+        {"key F8\ntext NODIR\\X.HAI\nkey RETURN\nkey ESC\n",
+         "vilo: NODIR\\X.HAI not saved in " + d + "/NODIR: the folder does not exist\n"},
+        {"key F8\ntext SUB\nkey RETURN\nkey ESC\n",
+         "vilo: SUB not saved in " + d + ": a folder has that name\n"},
+        {"key F8\ntext B:SCENE.HAI\nkey RETURN\nkey ESC\n",
+         "vilo: B:SCENE.HAI not saved in " + d + "/B: the disk is full\n"},
+        {"key F7\ntext NOPIC\nkey RETURN\nkey ESC\n",
+         "vilo: NOPIC.E1: not found\nvilo: NOPIC.G1: not found\nvilo: NOPIC.R1: not found\n"
+         "vilo: NOPIC.B1: not found\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(runHeadless(c.keys, d + "/B"), testing::ExitedWithCode(1), "");
+        std::ifstream in("errors.txt", std::ios::binary);
+        const std::string errors((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+        EXPECT_EQ(errors, c.reports) << c.keys;
+    }
+}
+
+TEST(RealtimeHost, TheWindowsTitleNamesTheScriptBeingPlayed) {
+    host::Options options;
+    options.firstScript = "../scenes/first.hai";
+    const struct {
+        const char* playing;
+        const char* title;
+    } cases[] = {
+        {"", "vilo — first.hai"},
+        {"GROWTH1.HAI", "vilo — GROWTH1.HAI"},
+        {"A:\\DEMO\\WAVE.HAI", "vilo — WAVE.HAI"},
+        {"B:CURL.HAI", "vilo — CURL.HAI"},
+        {"demo/ROOTS.HAI", "vilo — ROOTS.HAI"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::windowTitle(options, c.playing), c.title);
+    EXPECT_EQ(host::windowTitle(noOptions, ""), "vilo");
 }
 
 TEST(RealtimeHost, AFrameIsHandedOverOnceAndOnlyWhenItDiffers) {

@@ -47,18 +47,19 @@ legend_shown() {
         "$png_diff" "$golden" "$out/legend.png" >"$out/legend_diff.txt" 2>&1
 }
 
-menu="F1 Grow · F2 Density · F3 Curl · F4 Speed · F5 Colour · F6 Erase all · | F7 Load picture · F8 Save scene · F9 Palette · F10 Quit   Hairs: 000"
-first_run="$menu | Tip: F5 then ← picks a visible hair colour; F7 and A:HEAD load the sample face"
+menu_keys="F1 Grow · F2 Density · F3 Curl · F4 Speed · F5 Colour · F6 Erase all · F7 Load | F8 Save · F9 Palette · F10 Quit · ESC Quit at once: hairs not saved are lost"
+menu="$menu_keys | Hairs: 000 · F11 legend · F12 screenshot · Alt+Enter fullscreen"
+first_run="$menu_keys | Tip: F5 then ← picks a visible hair colour; F7 and A:HEAD load the sample face"
 keys=(End F2 Escape F3 Escape F4 Escape F5 Escape F6 Escape F7 Escape F8 Escape F9 Escape F1 Escape)
 legends=(
     "$menu" # HELP only rings the bell, yet the tip goes
     "Density: ↑ ↓ change, ESC or RETURN done" "$menu"
     "Curl: ↑ ↓ change, ESC or RETURN done" "$menu"
-    "Speed (retraces between steps): ↑ ↓ change, ESC or RETURN done" "$menu"
+    "Speed (retraces between steps, higher is slower): ↑ ↓ change, ESC or RETURN done" "$menu"
     "Colour: ← → pick a hair colour, ESC or RETURN done" "$menu"
     "Erase all planted hairs? RETURN erases them, any other key keeps them." "$menu"
-    "Load picture: type a name (A:HEAD is the sample face), RETURN loads, ESC leaves" "$menu"
-    "Save scene: type a name, RETURN saves, ESC leaves" "$menu"
+    "Load picture: type a name (A:HEAD is the sample face) · RETURN loads, ESC leaves" "$menu"
+    "Save scene: type a name · RETURN saves, ESC leaves" "$menu"
     "Palette: ← → entry, red, green or blue, ↑ ↓ change, ESC or RETURN done" "$menu"
     "No hair planted yet (^_^): click a root, then a tip. Any key goes back." "$menu"
 )

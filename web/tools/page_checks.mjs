@@ -241,16 +241,17 @@ const checks = {
                 .map((s) => [s.textContent, s.className])) === w, { timeout: 3000, polling: 20 },
             JSON.stringify(want)).catch(async () => fail('legend', `${what}: ${JSON.stringify(await lines())}, not ${JSON.stringify(want)}`));
         };
-        const menu = [['F1 Grow · F2 Density · F3 Curl · F4 Speed · F5 Colour · F6 Erase all ·', ''],
-            ['F7 Load picture · F8 Save scene · F9 Palette · F10 Quit   Hairs: 000', '']];
-        await until([...menu, ['Tip: F5 then ← picks a visible hair colour; F7 and A:HEAD load the sample face', 'tip']],
+        const keys = [['F1 Grow · F2 Density · F3 Curl · F4 Speed · F5 Colour · F6 Erase all · F7 Load', ''],
+            ['F8 Save · F9 Palette · F10 Quit · ESC Quit at once: hairs not saved are lost', '']];
+        const menu = [...keys, ['Hairs: 000 · F11 legend · F12 screenshot · Alt+Enter fullscreen', '']];
+        await until([...keys, ['Tip: F5 then ← picks a visible hair colour; F7 and A:HEAD load the sample face', 'tip']],
             'the menu bar on a first run');
         await page.keyboard.press('F3');
         await until([['Curl: ↑ ↓ change, ESC or RETURN done', '']], 'the curl dialog');
         await page.keyboard.press('Escape');
         await until(menu, 'the menu bar once a key was typed');
         await page.keyboard.press('F7');
-        await until([['Load picture: type a name (A:HEAD is the sample face), RETURN loads, ESC leaves', '']],
+        await until([['Load picture: type a name (A:HEAD is the sample face) · RETURN loads, ESC leaves', '']],
             'the load dialog');
         await page.keyboard.press('Escape');
         await until(menu, 'the menu bar after the load dialog');

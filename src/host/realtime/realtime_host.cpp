@@ -1,34 +1,131 @@
-// The real-time host's shared rules: the user's input, the legend and the frames handed over.
+// The real-time host's shared rules: the user's input, the legend and its notes, and the frames
+// handed over. The notes come from what the host sees: the kind of row 25 as it changes, and the
+// waits for input.
 #include "host/realtime/realtime_host.h"
 
 #include "host/run/messages.h"
 #include "host/run/tape.h"
 
+#include <cctype>
 #include <cstring>
 #include <utility>
 
 namespace host {
 
+namespace {
+
+// The Japanese of the rows the notes follow, as the message table has them.
+const char* const readyPrompt = "準備はいいですか？: 何かキーを押してください.";
+const char* const loadDialog = "ベタファイル読込：{name}";
+const char* const saveDialog = "設定保存：{name}";
+
+// The plane files of a picture, in the order they are looked for.
+const char* const planeExtensions[] = {".E1", ".G1", ".R1", ".B1"};
+
+// Whether a DOS name ends with `extension` (".HAI"), whatever the letters' case.
+bool endsWith(const std::string& name, const std::string& extension) {
+    if (name.size() < extension.size()) return false;
+    for (size_t i = 0; i < extension.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(name[name.size() - extension.size() + i])) !=
+            extension[i])
+            return false;
+    return true;
+}
+
+// The file part of a DOS name after its drive and directories.
+std::string filePart(const std::string& name) {
+    const size_t cut = name.find_last_of("\\:/");
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+} // namespace
+
 void RealtimeHost::userKey(pc98::Key key) {
-    if (key != pc98::Key::Stop) nothingTyped_ = false;
+    if (key != pc98::Key::Stop) typed();
+    accepted(key);
     deliverKey(key);
 }
 
+// The name F7 accepts is the picture's name from then on, loaded or not.
+void RealtimeHost::accepted(pc98::Key key) {
+    using pc98::Key;
+    if (key != Key::Return && key != Key::Up && key != Key::Down && key != Key::RollUp &&
+        key != Key::RollDown)
+        return;
+    Translation t;
+    followRow(shownMessageLine(), t);
+    if (row_ != Row::LoadDialog) return;
+    acceptedSinceFail_ = true;
+    acceptedName_ = name_;
+}
+
 void RealtimeHost::userCtrl(char letter) {
-    nothingTyped_ = false;
+    typed();
     deliverCtrl(letter);
 }
 
 bool RealtimeHost::userText(const std::vector<std::string>& characters) {
     if (characters.empty()) return false;
-    nothingTyped_ = false;
+    typed();
     deliverText(characters);
     return true;
 }
 
 void RealtimeHost::userByte(uint8_t byte) {
-    nothingTyped_ = false;
+    typed();
     deliverByte(byte);
+}
+
+// F7 looks for the picture's four plane files in turn. None found: the name is noted.
+void RealtimeHost::fileNotOpened(const std::string& dosName, int dosError) {
+    MachineLink::fileNotOpened(dosName, dosError);
+    Translation t;
+    followRow(shownMessageLine(), t);
+    if (row_ != Row::LoadDialog) return;
+    for (int plane = 0; plane < 4; ++plane) {
+        const std::string extension = planeExtensions[plane];
+        if (!endsWith(dosName, extension)) continue;
+        const std::string base = dosName.substr(0, dosName.size() - extension.size());
+        if (plane == 0 || base != planeBase_) { // another name looked for
+            planeBase_ = base;
+            planesMissing_ = 0;
+            notFound_.clear();
+        }
+        if (++planesMissing_ < 4) return;
+        notFound_ = legendLine("not-found", {{"{name}", utf8Name(base)}});
+        failedInDialog_ = true;
+        acceptedSinceFail_ = false;
+        missingName_ = name_;   // the row shows the name accepted
+        typedInDialog_ = false; // the name is offered again, the cursor at its start
+        return;
+    }
+}
+
+void RealtimeHost::fileWritten(const std::string& dosName, const std::string& hostPath,
+                               int dosError) {
+    MachineLink::fileWritten(dosName, hostPath, dosError);
+    Translation t;
+    followRow(shownMessageLine(), t);
+    const WriteOutcome& w = lastWrite_;
+    if (!w.why.empty()) {
+        notSaved_ = legendLine("not-saved", {{"{folder}", w.folder}, {"{why}", w.why}});
+        typedInDialog_ = false;
+        return;
+    }
+    notSaved_.clear();
+    typedInDialog_ = true; // the dialog is done with the name
+    saved_ = {legendLine("saved", {{"{name}", filePart(w.name)}, {"{folder}", w.folder}})};
+    if (!endsWith(w.name, ".HAI")) saved_.push_back(legendLine("hai-hint", {{"{name}", w.name}}));
+    savedUntil_ = pc98::retraceCount() + noteRetraces;
+}
+
+// Growth reads no input. So the first wait at the menu bar after "Ready?" is growth's end.
+bool RealtimeHost::inputIdle() {
+    if (growing_) {
+        Translation t;
+        if (translate(shownMessageLine(), t) && rowOf(t) == Row::Menu) growing_ = false;
+    }
+    return MachineLink::inputIdle();
 }
 
 bool RealtimeHost::userButton(pc98::MouseButton button, bool down) {
@@ -72,15 +169,97 @@ bool RealtimeHost::takeNewFrame() {
     return true;
 }
 
+RealtimeHost::Row RealtimeHost::rowOf(const Translation& t) const {
+    if (!t.entry) return Row::Other;
+    const Message& m = *t.entry;
+    if (m.kind == "menu") return Row::Menu;
+    if (m.kind == "caption") return Row::Caption;
+    if (m.japanese == readyPrompt) return Row::Ready;
+    if (m.japanese == loadDialog) return Row::LoadDialog;
+    if (m.japanese == saveDialog) return Row::SaveDialog;
+    return Row::Other;
+}
+
+void RealtimeHost::rowChanged(Row now) {
+    if (row_ == Row::Ready && now == Row::Menu) growing_ = true;
+    if (row_ == Row::LoadDialog) {
+        // Left after a failed load: the scene names a picture that is not on the screen.
+        if (failedInDialog_ && !acceptedSinceFail_) {
+            pictureName_ = missingName_;
+            pictureMissing_ = true;
+            pictureNoteUntil_ = pc98::retraceCount() + noteRetraces;
+        } else if (acceptedSinceFail_) {
+            pictureName_ = acceptedName_;
+            pictureMissing_ = false;
+        }
+    }
+    if (now == Row::LoadDialog || now == Row::SaveDialog) {
+        typedInDialog_ = false;
+        notFound_.clear();
+        notSaved_.clear();
+        planesMissing_ = 0;
+        failedInDialog_ = false;
+        acceptedSinceFail_ = false;
+    }
+    if (now != Row::Menu && row_ == Row::Menu) savedUntil_ = pictureNoteUntil_ = 0;
+    row_ = now;
+}
+
+std::vector<std::string> RealtimeHost::notes() const {
+    std::vector<std::string> out;
+    const bool offered = !name_.empty() && !typedInDialog_;
+    switch (row_) {
+    case Row::Menu:
+        if (growing_)
+            out.push_back(legendLine("growing"));
+        else if (pc98::retraceCount() < savedUntil_)
+            out = saved_;
+        else if (pc98::retraceCount() < pictureNoteUntil_)
+            out.push_back(legendLine("picture-missing", {{"{name}", pictureName_}}));
+        break;
+    case Row::LoadDialog:
+        if (!notFound_.empty())
+            out.push_back(notFound_);
+        else if (offered)
+            out.push_back(legendLine("offered"));
+        break;
+    case Row::SaveDialog:
+        if (!notSaved_.empty())
+            out.push_back(notSaved_);
+        else if (offered)
+            out.push_back(legendLine("offered"));
+        if (!pictureName_.empty())
+            out.push_back(legendLine(pictureMissing_ ? "names-missing-picture" : "names-picture",
+                                     {{"{name}", pictureName_}}));
+        break;
+    default: break;
+    }
+    return out;
+}
+
+bool RealtimeHost::followRow(const std::string& row, Translation& t) {
+    const bool known = translate(row, t);
+    if (collapseBlanks(row).empty()) return known;
+    const Row kind = rowOf(t);
+    if (kind != row_) rowChanged(kind);
+    if (kind == Row::LoadDialog || kind == Row::SaveDialog) name_ = t.name;
+    if (kind == Row::Caption && t.name != playing_) {
+        playing_ = t.name;
+        playingChanged_ = true;
+    }
+    return known;
+}
+
 bool RealtimeHost::followLegend() {
     const std::string row = shownMessageLine();
     if (collapseBlanks(row).empty() && !legend_.lines.empty()) return false;
-    Legend now = legendFor(row, nothingTyped_);
+    Translation t;
+    const bool known = followRow(row, t);
+    Legend now = legendFor(row, nothingTyped_, notes());
     if (now == legend_) return false;
     legend_ = std::move(now);
-    Translation t;
-    takesName_ = translate(row, t) && t.entry->kind == "dialog" &&
-                 t.entry->japanese.find("{name}") != std::string::npos;
+    takesName_ =
+        known && t.entry->kind == "dialog" && t.entry->japanese.find("{name}") != std::string::npos;
     return true;
 }
 

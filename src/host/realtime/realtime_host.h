@@ -1,10 +1,13 @@
 // The real-time host: what the window and the page both do on top of the run.
 // - The user's input is delivered with the house's rules.
-// - The legend follows row 25.
+// - The legend follows row 25, with the host's notes: that hairs grow, what F7 and F8 did, how
+//   to treat a name offered again.
+// - The title follows the script being played.
 // - Each composed frame is handed over once.
 // A front end adds only its platform: SDL's window and events, or the page's messages.
 #pragma once
 
+#include "host/run/messages.h"
 #include "host/run/run_host.h"
 #include "host/window_support/legend.h"
 #include "pc98/machine.h"
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -19,6 +23,17 @@ namespace host {
 class RealtimeHost : public RunHost {
   public:
     explicit RealtimeHost(const Options& options) : RunHost(options) {}
+
+    // The program waits for input: hairs no longer grow.
+    bool inputIdle() override;
+    // Reported as every host reports them, and noted in the legend: a picture F7 did not find,
+    // a scene F8 wrote or could not write.
+    void fileNotOpened(const std::string& dosName, int dosError) override;
+    void fileWritten(const std::string& dosName, const std::string& hostPath,
+                     int dosError) override;
+
+    // How long a note on what was done shows on the menu bar: 6 seconds of retraces.
+    static constexpr uint64_t noteRetraces = 339;
 
   protected:
     // The tape ran out: a real-time host goes on with the user's input.
@@ -65,11 +80,55 @@ class RealtimeHost : public RunHost {
     const Legend& legend() const { return legend_; }
     // Whether the line editor takes a name now: the dialog's message has a name typed into it.
     bool legendTakesName() const { return takesName_; }
+    // The script being played, as its caption names it ("" before the first caption). True from
+    // takePlayingChange when it changed since the last call.
+    const std::string& playing() const { return playing_; }
+    bool takePlayingChange() { return std::exchange(playingChanged_, false); }
 
   private:
+    // What row 25 shows, as far as the notes go.
+    enum class Row { Other, Menu, Ready, LoadDialog, SaveDialog, Caption };
+    Row rowOf(const Translation& t) const;
+    // The notes under the row's legend now.
+    std::vector<std::string> notes() const;
+    // Row 25 went from one kind to another.
+    void rowChanged(Row now);
+    // Follows row 25 as it reads now (not blank): its kind, the name in a name dialog, the script
+    // in a caption. `t` is its translation; false when the table lacks it.
+    bool followRow(const std::string& row, Translation& t);
+    void typed() {
+        nothingTyped_ = false;
+        typedInDialog_ = true;
+    }
+    // A key that ends the line editor with the name accepted.
+    void accepted(pc98::Key key);
+
     bool nothingTyped_ = true; // no key or text typed since the start: the first-run tip shows
     Legend legend_;
     bool takesName_ = false;
+    Row row_ = Row::Other;       // the kind of the last row that was not blank
+    std::string name_;           // the name in the last name dialog's row
+    bool growing_ = false;       // hairs grow: from the answer to "Ready?" to the next wait
+    bool typedInDialog_ = false; // a key typed since the name dialog was offered
+    // F7: the base name whose plane files are being looked for, how many of them were not found,
+    // and the note once none was.
+    std::string planeBase_;
+    int planesMissing_ = 0;
+    std::string notFound_;
+    // The picture a scene saved now names: the name last accepted in F7, whether it was not found
+    // (F7 left after that), and the name the last failed load looked for.
+    std::string pictureName_;
+    bool pictureMissing_ = false;
+    std::string missingName_;
+    bool failedInDialog_ = false;    // a load failed in this F7 dialog
+    bool acceptedSinceFail_ = false; // a name accepted in it since (or since it was offered)
+    std::string acceptedName_;
+    uint64_t pictureNoteUntil_ = 0;  // the retrace until which the picture's note shows
+    std::string notSaved_;           // F8: why the scene was not written
+    std::vector<std::string> saved_; // F8: the scene written, and the hint on its name
+    uint64_t savedUntil_ = 0;        // the retrace until which saved_ shows on the menu bar
+    std::string playing_;
+    bool playingChanged_ = false;
     // The frame being composed, and the one shown.
     std::unique_ptr<pc98::ScreenImage> composed_ = std::make_unique<pc98::ScreenImage>();
     std::unique_ptr<pc98::ScreenImage> shown_ = std::make_unique<pc98::ScreenImage>();

@@ -1,17 +1,26 @@
 // The machine link:
 // - the machine's waits for input, answered from the input feed;
 // - input delivered to the machine, and saved;
-// - files DOS could not open, reported;
+// - files DOS could not open, and files written or not, reported;
 // - the end of the run.
 #include "host/run/machine_link.h"
 
 #include "common/sjis.h"
 #include "host/run/tape_writer.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
+#if __has_include(<sys/statvfs.h>)
+#include <sys/statvfs.h>
+#define VILO_HAS_STATVFS 1
+#endif
+#include <unistd.h>
 #include <vector>
 
 namespace host {
@@ -91,6 +100,114 @@ void MachineLink::fileNotOpened(const std::string& dosName, int dosError) {
                          : dosError == 5                ? "cannot be read"
                                                         : "cannot be opened";
     std::fprintf(stderr, "vilo: %s: %s\n", pc98::sjis::toUtf8(dosName).c_str(), reason);
+}
+
+namespace {
+
+// The folder part of a host path ("." for none).
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A folder as an absolute path: resolved when it exists, else from the current folder.
+std::string shownFolder(const std::string& folder) {
+    char resolved[PATH_MAX];
+    if (::realpath(folder.c_str(), resolved)) return resolved;
+    if (!folder.empty() && folder[0] == '/') return folder;
+    if (!::getcwd(resolved, sizeof resolved)) return folder;
+    const std::string rest = folder.rfind("./", 0) == 0 ? folder.substr(2) : folder;
+    return std::string(resolved) + (rest.empty() || rest == "." ? "" : "/" + rest);
+}
+
+// The folder a DOS name's file lies in when the name stands for no host file: the drive's folder,
+// then the name's directories.
+std::string folderOfName(const std::string& dosName, const pc98::Config& machine) {
+    std::string rest = dosName;
+    char letter = 'A';
+    if (rest.size() >= 2 && rest[1] == ':') {
+        letter = static_cast<char>(rest[0] & ~0x20);
+        rest = rest.substr(2);
+    }
+    std::string folder = ".";
+    for (const pc98::DriveMapping& d : machine.drives)
+        if ((d.letter & ~0x20) == letter) folder = d.directory;
+    const size_t backslash = rest.find_last_of('\\');
+    if (backslash != std::string::npos) {
+        // From the drive's root or its folder alike: the drive's folder is its root.
+        std::string part = rest.substr(0, backslash);
+        for (char& c : part)
+            if (c == '\\') c = '/';
+        while (!part.empty() && part[0] == '/') part.erase(0, 1);
+        if (!part.empty()) folder += "/" + part;
+    }
+    return folder;
+}
+
+// Why the file at `path` (in `folder`) was not written: the first fault found on the host.
+std::string whyNotWritten(const std::string& path, const std::string& folder, int dosError,
+                          bool limited) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0) return "the folder does not exist";
+    if (!S_ISDIR(st.st_mode)) return "that is not a folder";
+    if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return "a folder has that name";
+        if (S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return "the file there is read-only";
+    }
+    // The disk's state, where the host can tell it (WASI cannot).
+    bool readOnlyDisk = false, fullDisk = false;
+#ifdef VILO_HAS_STATVFS
+    struct statvfs fs;
+    if (::statvfs(folder.c_str(), &fs) == 0) {
+        readOnlyDisk = fs.f_flag & ST_RDONLY;
+        fullDisk = fs.f_bavail == 0;
+    }
+#endif
+    if (readOnlyDisk) return "the disk is read-only";
+    if (::access(folder.c_str(), W_OK) != 0) return "you may not write in that folder";
+    if (dosError == 29) {
+        if (limited || fullDisk) return "the disk is full";
+        return "a write failed";
+    }
+    if (path.empty()) return "DOS takes no such name";
+    return "it cannot be created there";
+}
+
+} // namespace
+
+WriteOutcome writeOutcome(const std::string& dosName, const std::string& hostPath, int dosError,
+                          const pc98::Config& machine) {
+    WriteOutcome out;
+    out.name = pc98::sjis::toUtf8(dosName);
+    const std::string folder =
+        hostPath.empty() ? folderOfName(dosName, machine) : folderOf(hostPath);
+    out.folder = shownFolder(folder);
+    if (dosError == 0) return out;
+    char letter = 'A';
+    if (dosName.size() >= 2 && dosName[1] == ':') letter = static_cast<char>(dosName[0] & ~0x20);
+    bool limited = false;
+    for (const pc98::DriveSpace& d : machine.driveFree)
+        if ((d.letter & ~0x20) == letter) limited = true;
+    out.why = whyNotWritten(hostPath, folder, dosError, limited);
+    return out;
+}
+
+std::string MachineLink::utf8Name(const std::string& dosName) {
+    return pc98::sjis::toUtf8(dosName);
+}
+
+void MachineLink::fileWritten(const std::string& dosName, const std::string& hostPath,
+                              int dosError) {
+    feed_.reportAnsweredPrompt();
+    lastWrite_ = writeOutcome(dosName, hostPath, dosError, options_.machine);
+    const WriteOutcome& w = lastWrite_;
+    if (w.why.empty())
+        std::fprintf(stderr, "vilo: saved %s in %s\n", w.name.c_str(), w.folder.c_str());
+    else
+        std::fprintf(stderr, "vilo: %s not saved in %s: %s\n", w.name.c_str(), w.folder.c_str(),
+                     w.why.c_str());
 }
 
 void MachineLink::terminate(int status) {

@@ -18,6 +18,18 @@
 
 namespace host {
 
+// What a file the program wrote came to, in the user's words (UTF-8).
+struct WriteOutcome {
+    std::string name;   // the DOS name
+    std::string folder; // the host folder it went to, or was to go to
+    std::string why;    // why it was not written; empty when it was
+};
+// The outcome of a write told by HostLink::fileWritten. Why it failed is found on the host: the
+// folder missing, no folder, read-only, the file read-only or a folder, the disk full. The folder
+// of a name that stands for no host file is its drive's folder with the name's directories.
+WriteOutcome writeOutcome(const std::string& dosName, const std::string& hostPath, int dosError,
+                          const pc98::Config& machine);
+
 class MachineLink : public pc98::HostLink {
   public:
     // The feed and the outputs are the run's. They outlive the link.
@@ -31,6 +43,9 @@ class MachineLink : public pc98::HostLink {
     void displaySwitchedOff() override { outputs_.displaySwitchedOff(); }
     // Each file DOS could not open is reported once on standard error.
     void fileNotOpened(const std::string& dosName, int dosError) override;
+    // Each file written, and each that could not be, is reported on standard error.
+    void fileWritten(const std::string& dosName, const std::string& hostPath,
+                     int dosError) override;
     void keyAwaited() override { feed_.keyAwaited(); }
     // Every output put in place, the text screen printed on the terminal, the process ended.
     // The status is 2 when an output failed.
@@ -65,7 +80,12 @@ class MachineLink : public pc98::HostLink {
         return RunOutputs::saveScreenshot(path, error);
     }
 
+    // A DOS name (Shift-JIS) in UTF-8.
+    static std::string utf8Name(const std::string& dosName);
+
     const Options& options_;
+    // The last file written or not, as fileWritten reported it.
+    WriteOutcome lastWrite_;
 
   private:
     // Plays a step of the tape. True when it held input (or no wait).

@@ -85,14 +85,13 @@ bool matchFrom(const std::string& pattern, size_t p, const std::string& shown, s
     return s == shown.size();
 }
 
-std::string filledIn(std::string text, const Captures& captures) {
-    for (const auto& [holder, value] :
-         {std::pair<std::string, std::string>{"{count}", captures.count},
-          std::pair<std::string, std::string>{"{name}", captures.name}}) {
+// The text with each placeholder replaced by its value.
+std::string filledIn(std::string text,
+                     const std::vector<std::pair<std::string, std::string>>& values) {
+    for (const auto& [holder, value] : values)
         for (size_t at = text.find(holder); at != std::string::npos;
              at = text.find(holder, at + value.size()))
             text.replace(at, holder.size(), value);
-    }
     return text;
 }
 
@@ -159,12 +158,28 @@ bool translate(const std::string& shown, Translation& out) {
         Captures captures;
         if (!matchFrom(m.japanese, 0, row, 0, captures)) continue;
         out.entry = &m;
-        out.english = filledIn(m.english, captures);
+        out.english = filledIn(m.english, {{"{count}", captures.count}, {"{name}", captures.name}});
         out.count = captures.count;
-        out.line = m.keys.empty() ? out.english : out.english + " " + m.keys;
+        out.name = captures.name;
+        out.line = joinedKeys(out.english, m.keys);
         return true;
     }
     return false;
+}
+
+std::string joinedKeys(const std::string& english, const std::string& keys) {
+    if (keys.empty()) return english;
+    const bool ends = !english.empty() && std::strchr(":?.!", english.back()) != nullptr;
+    return english + (ends ? " " : " \xC2\xB7 ") + keys;
+}
+
+std::string legendLine(const std::string& kind,
+                       const std::vector<std::pair<std::string, std::string>>& values) {
+    for (const Message& m : messageTable()) {
+        if (m.kind != kind || !m.japanese.empty()) continue;
+        return filledIn(m.english, values);
+    }
+    return "";
 }
 
 std::string shownMessageLine() {

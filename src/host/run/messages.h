@@ -5,12 +5,13 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
 
 struct Message {
-    std::string kind;     // menu, tip, prompt, dialog, caption or closing
+    std::string kind;     // menu, prompt, dialog, caption, closing or a legend line's own kind
     std::string japanese; // the text as shown, blanks collapsed; {count}, {name}, {value} stand in
     std::string english;  // {count} and {name} are filled from the Japanese
     std::string keys;     // what the keys do there; may be empty
@@ -31,9 +32,19 @@ struct Translation {
     const Message* entry = nullptr;
     std::string english; // filled in
     std::string count;   // what {count} stood for, if the entry has one
-    std::string line;    // the English, then the keys after a blank when there are any
+    std::string name;    // what {name} stood for, if the entry has one
+    std::string line;    // the English, then the keys when there are any (see joinedKeys)
 };
 bool translate(const std::string& shown, Translation& out);
+// The English followed by the keys: after a blank when the English ends in ":", "?", "." or "!",
+// else after " · ". The English alone when there are no keys.
+std::string joinedKeys(const std::string& english, const std::string& keys);
+
+// The English of one of the legend's own lines (kind tip, growing, saved …), with each
+// placeholder ("{name}", "{folder}", "{why}") replaced by its value. Empty when the table lacks
+// the kind.
+std::string legendLine(const std::string& kind,
+                       const std::vector<std::pair<std::string, std::string>>& values = {});
 
 // What row 25, the message line, shows now, in UTF-8 without its trailing blanks.
 std::string shownMessageLine();

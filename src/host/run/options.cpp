@@ -491,10 +491,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     return true;
 }
 
-std::string windowTitle(const Options& options) {
-    const std::string& script = options.firstScript;
+std::string windowTitle(const Options& options, const std::string& playing) {
+    const std::string& script = playing.empty() ? options.firstScript : playing;
     if (script.empty()) return "vilo";
-    const size_t slash = script.find_last_of('/');
+    const size_t slash = script.find_last_of(playing.empty() ? "/" : "/\\:");
     const std::string name = slash == std::string::npos ? script : script.substr(slash + 1);
     return "vilo \xe2\x80\x94 " + (name.empty() ? script : name);
 }

@@ -93,7 +93,8 @@ bool layDriveA(Options& options, const std::string& samples, std::string& error)
 // unset or not absolute. Empty when neither it nor $HOME is set.
 std::string userDriveFolder();
 
-// The window's title: `vilo — NAME` with the first script's file name, or `vilo` without one.
-std::string windowTitle(const Options& options);
+// The window's title: `vilo — NAME` with the file name of the script being played (`playing`, a
+// DOS or host path), else of the first script, or `vilo` without one.
+std::string windowTitle(const Options& options, const std::string& playing = "");
 
 } // namespace host

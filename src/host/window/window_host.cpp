@@ -520,7 +520,7 @@ Delivered WindowHost::handleEvent(const SDL_Event& event) {
     if (restoreTitleEvent_ != 0 && event.type == restoreTitleEvent_) {
         if (!SDL_TICKS_PASSED(SDL_GetTicks(), titleRestoreAt_)) return Delivered::Nothing;
         titleTimer_ = 0;
-        SDL_SetWindowTitle(window_, windowTitle(options_).c_str());
+        SDL_SetWindowTitle(window_, windowTitle(options_, playing()).c_str());
         return Delivered::Nothing;
     }
     switch (event.type) {
@@ -694,7 +694,11 @@ void WindowHost::updateSystemCursor() {
 // The legend is drawn again when it changed. Each legend that shows is written to the file
 // VILO_LEGEND_TRACE names (for tests), its lines joined by " | ".
 void WindowHost::updateLegend() {
-    if (!followLegend()) return;
+    const bool changed = followLegend();
+    // The title follows the script being played. A screenshot's title stays until its time is up.
+    if (takePlayingChange() && !titleTimer_)
+        SDL_SetWindowTitle(window_, windowTitle(options_, playing()).c_str());
+    if (!changed) return;
     drawLegend(legend(), legendPixels_.data());
     if (legendTrace_) {
         std::string line;

@@ -1,7 +1,7 @@
 // The legend's lines and their picture:
 // - the row, translated through the message table;
-// - wrapped at blanks, after a "·" when the line has one;
-// - the tip, added on a first run;
+// - wrapped at blanks, before a " · " when the line has one, the separator left out;
+// - the host's notes (what happened, what goes on), or on a first run the tip, added;
 // - each character, drawn with the legend's font.
 #include "host/window_support/legend.h"
 
@@ -34,19 +34,41 @@ int cellsOf(uint32_t code) {
     return legendGlyph(code).width == 16 ? 2 : 1;
 }
 
+bool separatorAt(const std::string& text, size_t at) {
+    return text.compare(at, 2, "\xC2\xB7") == 0;
+}
+
+// A line without the blanks and the separators ("·") at its end, or at its start.
+std::string trimmedLine(std::string line, bool atEnd) {
+    for (;;) {
+        if (line.empty()) return line;
+        if (atEnd && line.back() == ' ')
+            line.pop_back();
+        else if (atEnd && line.size() >= 2 && separatorAt(line, line.size() - 2))
+            line.resize(line.size() - 2);
+        else if (!atEnd && line.front() == ' ')
+            line.erase(0, 1);
+        else if (!atEnd && separatorAt(line, 0))
+            line.erase(0, 2);
+        else
+            return line;
+    }
+}
+
 // The text cut into lines of at most legendColumns cells, at blanks. A line ends:
-// 1. after the last "·" that fits, when there is one;
+// 1. before the last " · " that fits, when there is one;
 // 2. else at the last blank that fits;
 // 3. else (one long word) where it fills.
+// No line ends or begins with the separator it was cut at.
 std::vector<std::string> wrapped(const std::string& text) {
     std::vector<std::string> lines;
-    std::string rest = text;
+    std::string rest = trimmedLine(trimmedLine(text, true), false);
     while (!rest.empty()) {
         if (legendCells(rest) <= legendColumns) {
             lines.push_back(rest);
             break;
         }
-        size_t lastBlank = std::string::npos, afterDot = std::string::npos, fill = 0;
+        size_t lastBlank = std::string::npos, beforeDot = std::string::npos, fill = 0;
         int cells = 0;
         for (size_t i = 0; i < rest.size();) {
             const auto b = static_cast<unsigned char>(rest[i]);
@@ -57,31 +79,18 @@ std::vector<std::string> wrapped(const std::string& text) {
             if (cells > legendColumns) break;
             if (rest[i] == ' ') {
                 lastBlank = i;
-                if (i >= 2 && rest.compare(i - 2, 2, "\xC2\xB7") == 0) afterDot = i;
+                if (separatorAt(rest, i + 1)) beforeDot = i;
             }
             i += length;
             fill = i;
         }
-        const size_t cut = afterDot != std::string::npos    ? afterDot
+        const size_t cut = beforeDot != std::string::npos   ? beforeDot
                            : lastBlank != std::string::npos ? lastBlank
                                                             : fill;
-        std::string line = rest.substr(0, cut);
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        lines.push_back(line);
-        size_t next = cut;
-        while (next < rest.size() && rest[next] == ' ') ++next;
-        rest = rest.substr(next);
+        lines.push_back(trimmedLine(rest.substr(0, cut), true));
+        rest = trimmedLine(rest.substr(cut), false);
     }
     return lines;
-}
-
-const std::string& tipText() {
-    static const std::string tip = [] {
-        for (const Message& m : messageTable())
-            if (m.kind == "tip") return m.english;
-        return std::string();
-    }();
-    return tip;
 }
 
 } // namespace
@@ -92,21 +101,24 @@ int legendCells(const std::string& utf8) {
     return cells;
 }
 
-Legend legendFor(const std::string& row25, bool nothingTyped) {
+Legend legendFor(const std::string& row25, bool nothingTyped,
+                 const std::vector<std::string>& notes) {
     Translation t;
     const bool known = translate(row25, t);
     Legend legend;
     std::vector<std::string>& lines = legend.lines;
     lines = wrapped(known ? t.line : collapseBlanks(row25));
-    const bool firstRun = known && t.entry->kind == "menu" && nothingTyped &&
+    std::vector<std::string> added;
+    for (const std::string& note : notes)
+        for (const std::string& line : wrapped(note)) added.push_back(line);
+    const bool firstRun = added.empty() && known && t.entry->kind == "menu" && nothingTyped &&
                           t.count.find_first_not_of('0') == std::string::npos;
-    const int room = firstRun ? legendLineCount - 1 : legendLineCount;
+    if (firstRun) added = wrapped(legendLine("tip"));
+    if (static_cast<int>(added.size()) > legendLineCount - 1) added.resize(legendLineCount - 1);
+    const int room = legendLineCount - static_cast<int>(added.size());
     if (static_cast<int>(lines.size()) > room) lines.resize(room);
-    if (firstRun) {
-        legend.tipLine = static_cast<int>(lines.size());
-        for (const std::string& line : wrapped(tipText()))
-            if (static_cast<int>(lines.size()) < legendLineCount) lines.push_back(line);
-    }
+    if (!added.empty()) legend.tipLine = static_cast<int>(lines.size());
+    lines.insert(lines.end(), added.begin(), added.end());
     return legend;
 }
 

@@ -1,5 +1,6 @@
 // The legend under the window's screen. Pure, no SDL. It shows:
 // - what row 25 says now, in English, with what the keys do there (from the message table);
+// - the host's notes: what an F7 or F8 did, that hairs grow, how to treat a name offered again;
 // - on a first run, a tip.
 // It is laid out in lines of the host's own font (legend_font). It is drawn into a picture of its
 // own, never into the PC-9801's screen.
@@ -19,7 +20,8 @@ constexpr int legendHeight = legendLineHeight * legendLineCount;
 // Cells of 8 pixels in a line (a full-width character takes two).
 constexpr int legendColumns = legendWidth / 8;
 
-// The legend's lines (at most legendLineCount), and the first of the tip's lines (-1: no tip).
+// The legend's lines (at most legendLineCount), and the first of the tip's or the notes' lines
+// (-1: none).
 struct Legend {
     std::vector<std::string> lines;
     int tipLine = -1;
@@ -28,12 +30,15 @@ struct Legend {
 
 // The legend for row 25 as it reads now (UTF-8). `nothingTyped` says whether the user has typed
 // nothing since the start.
-// - The legend is the translation of the row, wrapped to the legend's width (after a "·" where it
-//   can).
+// - The legend is the translation of the row, wrapped to the legend's width (before a " · " where
+//   it can, the separator left out).
 // - When the table lacks the row, it is the row itself.
-// - The menu bar of an editor that has no hair, with nothing typed, adds the tip on a line of its
-//   own.
-Legend legendFor(const std::string& row25, bool nothingTyped);
+// - The notes follow, each wrapped, in the tip's colour. They take at most all lines but the
+//   first; the row's lines that do not fit above them are left out.
+// - Without notes, the menu bar of an editor that has no hair, with nothing typed, adds the tip on
+//   a line of its own.
+Legend legendFor(const std::string& row25, bool nothingTyped,
+                 const std::vector<std::string>& notes = {});
 
 // The width of a text in legend cells.
 int legendCells(const std::string& utf8);

@@ -6,6 +6,7 @@
 #include "pc98/dos_file.h"
 
 #include "pc98/dos_name.h"
+#include "pc98/host_access.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
 #include "pc98/pc98.h"
@@ -37,6 +38,7 @@ struct DosStream {
     unsigned feeds = 0;
     unsigned line = 0;
     char name[names::maxNameLength + 1] = {};
+    bool created = false; // opened with "w": its close is told to the host
 };
 
 namespace {
@@ -87,13 +89,15 @@ int dosOpen(const char* name, uint8_t access, int& error) {
     return -1;
 }
 
-// AH=3Ch with no attributes.
-int dosCreate(const char* name) {
+// AH=3Ch with no attributes. The handle, or -1 with DOS's error code.
+int dosCreate(const char* name, int& error) {
     Regs r;
     r.ax = pair(0x3C, 0);
     r.cx = 0;
     pointAtName(name, r);
-    return callDos(r) ? r.ax : -1;
+    if (callDos(r)) return r.ax;
+    error = r.ax;
+    return -1;
 }
 
 // AH=3Fh and AH=40h: the count moved, or -1.
@@ -152,10 +156,18 @@ bool parseMode(const char* mode, OpenMode& m) {
 // a missing file; its writes go to the end as they are flushed.
 int openForMode(const char* name, const OpenMode& m) {
     int error = 0;
-    if (m.kind == 'w') return dosCreate(name);
+    if (m.kind == 'w') {
+        const int handle = dosCreate(name, error);
+        if (handle < 0) {
+            const names::HostName host = names::toHostPath(name);
+            pc98::host().fileWritten(name, host.fault == names::HostName::none ? host.path : "",
+                                     error);
+        }
+        return handle;
+    }
     if (m.kind == 'r') return dosOpen(name, m.update ? 2 : 0, error);
     int handle = dosOpen(name, m.update ? 2 : 1, error);
-    if (handle < 0 && error == 2) handle = dosCreate(name);
+    if (handle < 0 && error == 2) handle = dosCreate(name, error);
     return handle;
 }
 
@@ -268,6 +280,7 @@ DosStream* streamOpen(const char* dosName, const char* mode) {
     s.readable = m.kind == 'r' || m.update;
     s.writable = m.kind != 'r' || m.update;
     s.append = m.kind == 'a';
+    s.created = m.kind == 'w';
     s.buffer = static_cast<uint16_t>(firstBuffer + bufferSize * index);
     std::strncpy(s.name, dosName, sizeof s.name - 1);
     if (findBeside && !besideStream && s.text && m.kind == 'r' && !m.update) {
@@ -286,7 +299,10 @@ DosStream* streamOpen(const char* dosName, const char* mode) {
 int streamClose(DosStream* stream) {
     if (!isOpenStream(stream)) return -1;
     bool ok = flushWrites(*stream) && !stream->writeFailed;
+    const std::string path = stream->created ? files::hostPath(stream->handle) : "";
     ok = dosClose(stream->handle) && ok;
+    if (stream->created)
+        pc98::host().fileWritten(stream->name, path, ok ? 0 : 29); // 29: write fault
     if (textReadLast == stream) textReadLast = nullptr;
     if (besideStream == stream) {
         besideStream = nullptr;

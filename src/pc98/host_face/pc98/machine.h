@@ -59,6 +59,17 @@ class HostLink {
         (void)dosName;
         (void)dosError;
     }
+    // A file the program opened for writing from scratch (a stream opened with "w") was closed,
+    // or could not be created. `hostPath` is the host file its DOS name stands for ("" when it
+    // stands for none). The error is DOS's code: 0 when the file was written whole and put in
+    // place; else the create's (3 path not found, 5 access denied, ...) or 29 (write fault) when
+    // a write failed and the file was dropped.
+    virtual void fileWritten(const std::string& dosName, const std::string& hostPath,
+                             int dosError) {
+        (void)dosName;
+        (void)hostPath;
+        (void)dosError;
+    }
     // The process ends with this status. Does not return.
     [[noreturn]] virtual void terminate(int status) = 0;
 };
