@@ -361,6 +361,8 @@ TEST(WriteOutcome, SaysWhichFolderAndWhy) {
         {"C:X.HAI", d + "/X.HAI", 29, d, "the disk is full"},
         {"X.HAI", d + "/X.HAI", 29, d, "a write failed"},
         {"A<>.HAI", "", 3, d, "DOS takes no such name"},
+        {"A|.HAI", d + "/A|.HAI", 3, d, "DOS takes no such name"},
+        {"X.HAI", d + "/X.HAI", 4, d, "it cannot be created there"},
     };
     for (const auto& c : cases) {
         const host::WriteOutcome w = host::writeOutcome(c.dosName, c.hostPath, c.dosError, machine);

@@ -171,7 +171,8 @@ std::string whyNotWritten(const std::string& path, const std::string& folder, in
         if (limited || fullDisk) return "the disk is full";
         return "a write failed";
     }
-    if (path.empty()) return "DOS takes no such name";
+    // "Path not found" in a folder that is there: a name DOS refuses.
+    if (path.empty() || dosError == 3) return "DOS takes no such name";
     return "it cannot be created there";
 }
 
