@@ -7,6 +7,8 @@
 // - stat and lstat: WASI's report no permission bits, so every file would look read-only.
 //   These report the permission bits that access() finds.
 // - sigaction: nothing sends a WASI program a signal. Catching one installs nothing.
+// - flock: wasi-libc declares it and has none. One program alone uses its files, so every lock
+//   is taken at once.
 #pragma once
 
 #include <signal.h>
@@ -38,6 +40,7 @@ struct sigaction {
 int sigaction(int signal, const struct sigaction* __restrict action,
               struct sigaction* __restrict previous);
 int sigemptyset(sigset_t* set);
+int flock(int fd, int operation);
 
 #ifdef __cplusplus
 }
