@@ -139,13 +139,23 @@ void removeLeftovers(const std::string& directory, const std::string& prefix) {
     ::closedir(dir);
 }
 
-// Takes the lock that marks a temporary file as in use. False when the file is no longer ours to
-// use: another save's sweep held it or removed it before the lock was taken. A file system
-// without locks leaves the file unlocked, to be written all the same.
-bool holdAsOurs(int fd) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
-    struct stat st;
-    return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
+// Opens the temporary file once more and takes on it the lock that marks it as in use. The lock
+// is on a descriptor of its own, so it outlasts the close of the written one until the rename.
+// False when the file is no longer ours to use: another save's sweep holds it, or has removed its
+// name before the lock was taken. Where the file cannot be opened again or locked (a file system
+// without locks), it is written unlocked (`lock` -1).
+bool holdAsOurs(const std::string& temporary, int& lock) {
+    lock = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(lock);
+        lock = -1;
+        if (held) return false;
+    }
+    if (::access(temporary.c_str(), F_OK) == 0) return true;
+    if (lock >= 0) ::close(lock);
+    lock = -1;
+    return false;
 }
 
 // Makes the rename durable; the rename has happened whether this succeeds or not.
@@ -160,6 +170,7 @@ void syncDirectory(const std::string& directory) {
 
 int begin(const std::string& path, Replacement& replacement, bool orInPlace) {
     replacement.inPlace = false;
+    replacement.lock = -1;
     std::string named;
     if (!followLinks(path, named)) return -1;
     char directory[PATH_MAX];
@@ -191,7 +202,7 @@ int begin(const std::string& path, Replacement& replacement, bool orInPlace) {
             replacement.inPlace = true;
             return openInPlace(replacement.target);
         }
-        if (!holdAsOurs(fd)) {
+        if (!holdAsOurs(replacement.temporary, replacement.lock)) {
             ::close(fd);
             continue;
         }
@@ -209,14 +220,12 @@ int begin(const std::string& path, Replacement& replacement, bool orInPlace) {
 
 bool commit(int fd, const Replacement& replacement) {
     bool ok = ::fsync(fd) == 0;
-    // The lock stays with the copy of the descriptor until the rename. So no sweep takes the file
-    // for a leftover between the close and the rename.
-    const int held = replacement.inPlace ? -1 : ::dup(fd);
     ok = ::close(fd) == 0 && ok;
     if (replacement.inPlace) return ok;
+    // The lock is held until the rename. So no sweep takes the file for a leftover before it.
     ok = ok && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0;
     if (!ok) ::unlink(replacement.temporary.c_str());
-    if (held >= 0) ::close(held);
+    if (replacement.lock >= 0) ::close(replacement.lock);
     if (ok) syncDirectory(parentOf(replacement.target));
     return ok;
 }
@@ -224,6 +233,7 @@ bool commit(int fd, const Replacement& replacement) {
 void discard(int fd, const Replacement& replacement) {
     ::close(fd);
     if (!replacement.inPlace) ::unlink(replacement.temporary.c_str());
+    if (replacement.lock >= 0) ::close(replacement.lock);
 }
 
 } // namespace pc98::replacing

@@ -17,6 +17,9 @@ struct Replacement {
     std::string temporary; // the new contents, until the commit
     std::string target;    // the file they replace: links resolved, its directory absolute
     bool inPlace = false;  // written in the target itself: its directory took no temporary file
+    // A descriptor of the temporary file of its own, which holds its lock until the commit or the
+    // discard; -1: none (in place, or a file system without locks).
+    int lock = -1;
 };
 
 // Starts replacing the regular file at `path`, or creating it when nothing is there.

@@ -203,6 +203,10 @@ extern "C" int sigemptyset(sigset_t* set) {
     return 0;
 }
 
+extern "C" int flock(int, int) {
+    return 0;
+}
+
 // WASI has no current folder of its own: wasi-libc starts every program in "/". A runner may name
 // the folder the program was started in (PWD, as run_wasi.mjs does). That folder is taken as the
 // current folder before main. So relative names mean what they do natively.

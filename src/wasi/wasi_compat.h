@@ -10,6 +10,8 @@
 //   These report the host file's bits where the runner gives them (so a read-only file is
 //   read-only, as natively), else the bits that access() finds.
 // - sigaction: nothing sends a WASI program a signal. Catching one installs nothing.
+// - flock: wasi-libc declares it and has none. One program alone uses its files, so every lock
+//   is taken at once.
 #pragma once
 
 #include <signal.h>
@@ -41,6 +43,7 @@ struct sigaction {
 int sigaction(int signal, const struct sigaction* __restrict action,
               struct sigaction* __restrict previous);
 int sigemptyset(sigset_t* set);
+int flock(int fd, int operation);
 
 #ifdef __cplusplus
 }
