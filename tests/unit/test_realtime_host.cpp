@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -358,7 +359,7 @@ TEST(WriteOutcome, SaysWhichFolderAndWhy) {
         {"FILE\\X.HAI", "", 3, d + "/FILE", "that is not a folder"},
         {"SUB", d + "/SUB", 5, d, "a folder has that name"},
         {"RO.HAI", d + "/RO.HAI", 5, d, "the file there is read-only"},
-        {"C:X.HAI", d + "/X.HAI", 29, d, "the disk is full"},
+        {"C:X.HAI", d + "/X.HAI", 29, d, std::strerror(ENOSPC)},
         {"X.HAI", d + "/X.HAI", 29, d, "a write failed"},
         {"A<>.HAI", "", 3, d, "DOS takes no such name"},
         {"A|.HAI", d + "/A|.HAI", 3, d, "DOS takes no such name"},
@@ -417,7 +418,7 @@ TEST(WriteReportsDeathTest, EachSaveAndEachFailureIsPrintedOnStandardError) {
         {"key F8\ntext SUB\nkey RETURN\nkey ESC\n",
          "vilo: SUB not saved in " + d + ": a folder has that name\n"},
         {"key F8\ntext B:SCENE.HAI\nkey RETURN\nkey ESC\n",
-         "vilo: B:SCENE.HAI not saved in " + d + "/B: the disk is full\n"},
+         "vilo: B:SCENE.HAI not saved in " + d + "/B: " + std::strerror(ENOSPC) + "\n"},
         {"key F7\ntext NOPIC\nkey RETURN\nkey ESC\n",
          "vilo: NOPIC.E1: not found\nvilo: NOPIC.G1: not found\nvilo: NOPIC.R1: not found\n"
          "vilo: NOPIC.B1: not found\n"},

@@ -64,8 +64,7 @@ bool MachineLink::play(const TapeStep& step) {
             break;
         case TapeEvent::Kind::Shot: {
             std::string error;
-            if (!takeShot(e.path, error))
-                outputs_.failed("input tape line " + std::to_string(step.line) + ": " + error);
+            if (!takeShot(e.path, error)) outputs_.failed(feed_.where(step.line) + ": " + error);
             break;
         }
         default: break;
@@ -99,7 +98,15 @@ void MachineLink::fileNotOpened(const std::string& dosName, int dosError) {
     const char* reason = dosError == 2 || dosError == 3 ? "not found"
                          : dosError == 5                ? "cannot be read"
                                                         : "cannot be opened";
-    std::fprintf(stderr, "vilo: %s: %s\n", pc98::sjis::toUtf8(dosName).c_str(), reason);
+    // A file a script's line names (an F line's picture) is reported at that line, as the
+    // script's other reports are.
+    std::string where;
+    std::string script;
+    unsigned line = 0;
+    if (pc98::textStreamPosition(script, line))
+        where = pc98::sjis::toUtf8(script) + ":" + std::to_string(line) + ": ";
+    std::fprintf(stderr, "vilo: %s%s: %s\n", where.c_str(), pc98::sjis::toUtf8(dosName).c_str(),
+                 reason);
 }
 
 namespace {
@@ -168,7 +175,8 @@ std::string whyNotWritten(const std::string& path, const std::string& folder, in
     if (readOnlyDisk) return "the disk is read-only";
     if (::access(folder.c_str(), W_OK) != 0) return "you may not write in that folder";
     if (dosError == 29) {
-        if (limited || fullDisk) return "the disk is full";
+        // The words every output's full disk reads in.
+        if (limited || fullDisk) return std::strerror(ENOSPC);
         return "a write failed";
     }
     // "Path not found" in a folder that is there: a name DOS refuses.

@@ -71,12 +71,12 @@ vilo: B:LINES.HAI:4: 記述に誤りがあります. 何かキーを押してく
 vilo: B:LINES.HAI:6: 記述に誤りがあります. 何かキーを押してください.
 "
 
-# A picture that is not there, named by two scripts: each of its files reported once. The second
-# script's missing picture file comes after the first's.
+# A picture that is not there, named by two scripts: each of its files reported once, at the
+# script's line that names it. The second script's missing picture file comes after the first's.
 printf 'F,A:NOPIC\n' > "$out/NOPIC.HAI"
 run picture --drive "B=$out" B:NOPIC.HAI B:NOPIC.HAI
 for f in B1 R1 G1 E1; do
-  [ "$(grep -c "^vilo: A:NOPIC.$f: not found\$" "$out/picture.stderr")" = 1 ] ||
+  [ "$(grep -c "^vilo: B:NOPIC.HAI:1: A:NOPIC.$f: not found\$" "$out/picture.stderr")" = 1 ] ||
     fail "picture: A:NOPIC.$f not reported once: $(cat "$out/picture.stderr")"
 done
 

@@ -125,14 +125,14 @@ grep -q "^vilo: shot.tape:2: cannot write missing/x.png: No such file or directo
 cat shot.tape | timeout 60 "$vilo" --headless --input /dev/stdin > shot.stdout 2> shot.stderr
 status=$?
 [ $status = 2 ] || fail "a stream's shot into a missing folder: status $status"
-grep -q "^vilo: input tape line 2: cannot write missing/x.png" shot.stderr ||
+grep -q "^vilo: /dev/stdin:2: cannot write missing/x.png" shot.stderr ||
   fail "a stream's shot: $(cat shot.stderr)"
 ln -sf /dev/full full.png
 printf 'shot full.png\n' > full.tape
 timeout 60 "$vilo" --headless --input full.tape > /dev/null 2> shot.stderr
 status=$?
 [ $status = 2 ] || fail "a failed shot: status $status"
-grep -q "^vilo: input tape line 1: cannot write full.png: No space left on device" shot.stderr ||
+grep -q "^vilo: full.tape:1: cannot write full.png: No space left on device" shot.stderr ||
   fail "shot: $(cat shot.stderr)"
 rm -f full.png
 
