@@ -333,6 +333,34 @@ TEST(RealtimeHost, TheNotesSayWhatF7AndF8Did) {
     }
 }
 
+// A front end that names its folders its own way and has no file manager, as the page does.
+class PageLikeHost : public ProbeHost {
+  public:
+    using ProbeHost::ProbeHost;
+    std::string folderShown(const std::string& folder) const override { return "[" + folder + "]"; }
+    bool fileManagerOpensScenes() const override { return false; }
+};
+
+TEST(RealtimeHost, AFrontEndNamesItsFoldersAndMayHaveNoFileManager) {
+    test::TempDir dir;
+    PageLikeHost host{noOptions};
+    switchOn(host);
+    showEditorMenu();
+    host.userLine("key F2"); // past the first run's tip
+    showRow("設定保存：A:SCENE");
+    host.followLegend();
+    host.fileWritten("A:SCENE", dir.path() + "/SCENE", 0);
+    showRow(menuRow);
+    host.followLegend();
+    EXPECT_EQ(notesOf(host.legend()), "Saved SCENE in [" + dir.path() + "]");
+    showRow("設定保存：A:X.HAI");
+    host.followLegend();
+    host.fileWritten("A:NODIR\\X.HAI", "", 3);
+    host.followLegend();
+    EXPECT_EQ(notesOf(host.legend()).rfind("Not saved in [" + dir.path() + "/NODIR]: ", 0), 0u)
+        << notesOf(host.legend());
+}
+
 // What a file written or not came to: the folder it went to, and why it was not written, found
 // on the host.
 TEST(WriteOutcome, SaysWhichFolderAndWhy) {

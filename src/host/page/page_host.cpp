@@ -65,6 +65,16 @@ class PageHost : public RealtimeHost {
         composeLastScreen(*shot_);
         vilo_page_shot(shot_->pixels);
     }
+    // The page's drives are the folder /A of the module: the legend names it as the page does.
+    std::string folderShown(const std::string& folder) const override {
+        if (folder.rfind("/A", 0) != 0 || (folder.size() > 2 && folder[2] != '/')) return folder;
+        std::string rest = folder.substr(2);
+        if (rest.empty()) return "drive A: in this browser";
+        for (char& c : rest) c = c == '/' ? '\\' : c;
+        return "A:" + rest + " in this browser";
+    }
+    // No file manager opens what the page keeps.
+    bool fileManagerOpensScenes() const override { return false; }
     // A screenshot may be asked for after input the program has not yet answered. It waits until
     // the program waits for input with nothing pending, as a tape's shot does. So it shows what
     // that input did.

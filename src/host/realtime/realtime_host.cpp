@@ -108,14 +108,17 @@ void RealtimeHost::fileWritten(const std::string& dosName, const std::string& ho
     followRow(shownMessageLine(), t);
     const WriteOutcome& w = lastWrite_;
     if (!w.why.empty()) {
-        notSaved_ = legendLine("not-saved", {{"{folder}", w.folder}, {"{why}", w.why}});
+        notSaved_ =
+            legendLine("not-saved", {{"{folder}", folderShown(w.folder)}, {"{why}", w.why}});
         typedInDialog_ = false;
         return;
     }
     notSaved_.clear();
     typedInDialog_ = true; // the dialog is done with the name
-    saved_ = {legendLine("saved", {{"{name}", filePart(w.name)}, {"{folder}", w.folder}})};
-    if (!endsWith(w.name, ".HAI")) saved_.push_back(legendLine("hai-hint", {{"{name}", w.name}}));
+    saved_ = {
+        legendLine("saved", {{"{name}", filePart(w.name)}, {"{folder}", folderShown(w.folder)}})};
+    if (!endsWith(w.name, ".HAI") && fileManagerOpensScenes())
+        saved_.push_back(legendLine("hai-hint", {{"{name}", w.name}}));
     savedUntil_ = pc98::retraceCount() + noteRetraces;
 }
 

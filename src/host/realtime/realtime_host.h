@@ -66,6 +66,11 @@ class RealtimeHost : public RunHost {
     Took userLine(const std::string& line);
     // A `shot` in a line of input: `afterInput` when the same line delivered input before it.
     virtual void shotAsked(bool afterInput) { (void)afterInput; }
+    // How the legend names the host folder a file was written in, or not. The window names it as
+    // it is; the page names its drive as the user knows it.
+    virtual std::string folderShown(const std::string& folder) const { return folder; }
+    // Whether the desktop's file manager opens saved scenes (the hint for a name without .HAI).
+    virtual bool fileManagerOpensScenes() const { return true; }
 
     // Composes the frame of the current retrace, and records it with --record.
     // True when it differs from the frame shown. It is then the frame shown, and previousFrame
