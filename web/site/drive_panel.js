@@ -128,7 +128,10 @@ function filesPanel({ panel, drive, toRun, tell, samples, say, note }) {
     address.readOnly = true;
     address.hidden = true;
     const heading = document.createElement('h2');
-    heading.textContent = 'Drive A: — your files, kept in this browser';
+    heading.id = 'drive-heading';
+    const keptHeading = 'Drive A: — your files, kept in this browser';
+    const unkeptHeading = 'Drive A: — your files; those marked are not kept in this browser';
+    heading.textContent = keptHeading;
     panel.append(heading, open, picker, share, address, list);
 
     let lastScene = null;
@@ -144,6 +147,7 @@ function filesPanel({ panel, drive, toRun, tell, samples, say, note }) {
         if (error === null) unkept.delete(name);
         else unkept.set(name, error);
         note(unkeptText([...unkept.keys()]));
+        heading.textContent = unkept.size === 0 ? keptHeading : unkeptHeading;
         return error === null;
     }
 

@@ -140,6 +140,8 @@ const checks = {
                 const status = await statusLine(page);
                 if (!status.includes(said)) fail('full', `${what}: the status line says "${status}"`);
                 if (/Opened/.test(status) && !status.includes(said)) fail('full', `${what}: opened said alone`);
+                const heading = await page.$eval('#drive-heading', (h) => h.textContent);
+                if (!heading.includes('not kept')) fail('full', `${what}: the drive's heading says "${heading}"`);
                 const note = await legendNote(page);
                 if (!note?.includes(said) || !names.every((n) => note.includes(n)))
                     fail('full', `${what}: the legend's note is ${JSON.stringify(note)}`);
