@@ -8,17 +8,10 @@
 // Prints each failure (what was wanted, what came) and exits 1 if there was any.
 //   page_faults.mjs URL [--only NAME] [--build worker|single]
 import process from 'node:process';
+import { checkOptions, fail, runChecks } from './checks.mjs';
 import { launchChromium } from './chromium.mjs';
 
-const [base, ...rest] = process.argv.slice(2);
-let only = null;
-let build = null; // the build the page must run: worker or single
-for (let i = 0; i < rest.length; ++i) {
-    if (rest[i] === '--only') only = rest[++i];
-    else if (rest[i] === '--build') build = rest[++i];
-}
-const failures = [];
-const fail = (check, what) => failures.push(`${check}: ${what}`);
+const { base, only, build } = checkOptions(process.argv.slice(2));
 const timeout = 30000;
 
 const browser = await launchChromium();
@@ -316,13 +309,4 @@ const checks = {
     },
 };
 
-try {
-    for (const [name, check] of Object.entries(checks)) {
-        if (only !== null && name !== only) continue;
-        await check().catch((e) => fail(name, String(e)));
-    }
-} finally {
-    await browser.close();
-}
-for (const f of failures) process.stderr.write(`${f}\n`);
-process.exit(failures.length === 0 ? 0 : 1);
+await runChecks(browser, checks, only);
