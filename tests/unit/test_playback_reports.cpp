@@ -7,6 +7,7 @@
 #include "host/run/run_host.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
+#include "run_in_host.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -81,14 +82,7 @@ struct ReportCase {
         c.headless ? host::makeHeadless(options)
                    : std::make_unique<AnsweringWindow>(options, c.closeAt);
     if (c.tape) runner->setTapeText("key RETURN\n", "tape");
-    std::string error;
-    if (!runner->openFiles(error) || !pc98::powerOn(runner->machineConfig(), *runner, error))
-        std::exit(3);
-    std::vector<char*> args;
-    for (std::string& a : options.programArgs) args.push_back(a.data());
-    args.push_back(nullptr);
-    runner->terminate(programMain(static_cast<int>(args.size()) - 1, args.data()));
-    std::abort(); // terminate does not return
+    test::runProgramIn(*runner, options);
 }
 
 // Every wait: the missing script's prompt, the two wrong lines (the second a piece of a long line

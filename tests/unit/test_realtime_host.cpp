@@ -13,6 +13,7 @@
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
 #include "platform/display.h"
+#include "run_in_host.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -421,14 +422,7 @@ TEST(WriteOutcome, SaysWhichFolderAndWhy) {
     options.machine.driveFree.push_back({'B', 100});
     std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
     runner->setTapeText(tape, "tape");
-    std::string error;
-    if (!runner->openFiles(error) || !pc98::powerOn(runner->machineConfig(), *runner, error))
-        std::exit(3);
-    std::vector<char*> args;
-    for (std::string& a : options.programArgs) args.push_back(a.data());
-    args.push_back(nullptr);
-    runner->terminate(programMain(static_cast<int>(args.size()) - 1, args.data()));
-    std::abort(); // terminate does not return
+    test::runProgramIn(*runner, options);
 }
 
 TEST(WriteReportsDeathTest, EachSaveAndEachFailureIsPrintedOnStandardError) {
