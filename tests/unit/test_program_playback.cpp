@@ -54,12 +54,13 @@ class ProgramPlayback : public ProgramTest {
         for (const std::string& path : scripts) std::remove(path.c_str());
         ProgramTest::TearDown();
     }
-    // A script file with this content, named after the test (tests run side by side); removed
-    // when the test ends.
+    // A script file with this content, named after the test and the process (tests and other
+    // builds' runs go side by side); removed when the test ends.
     std::string script(const std::string& content) {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::string path = ::testing::TempDir() + "vilo_playback_" + info->name() + "_" +
-                                 std::to_string(scripts.size()) + ".hai";
+                                 std::to_string(::getpid()) + "_" + std::to_string(scripts.size()) +
+                                 ".hai";
         std::ofstream(path, std::ios::binary) << content;
         scripts.push_back(path);
         return path;
