@@ -15,6 +15,45 @@ import { screenHeight, screenWidth } from './screen.js';
 
 const allRights = (1n << 29n) - 1n;
 
+// The program's module compiled, its download reported as it comes ({type: 'loading', loaded,
+// total}: total is 0 when the server does not say the size). A module the server does not give
+// (a status not ok) is an error that names it.
+export async function compileModule(url, report) {
+    const name = url.pathname.replace(/^.*\//, '');
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(`${name} could not be downloaded (HTTP ${response.status})`);
+    const total = Number(response.headers.get('Content-Length') ?? 0);
+    const parts = [];
+    let loaded = 0;
+    report({ type: 'loading', loaded, total });
+    for (const reader = response.body.getReader(); ;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        parts.push(value);
+        loaded += value.length;
+        report({ type: 'loading', loaded, total });
+    }
+    const bytes = new Uint8Array(loaded);
+    let at = 0;
+    for (const part of parts) {
+        bytes.set(part, at);
+        at += part.length;
+    }
+    report({ type: 'loading', loaded, total, compiling: true });
+    try {
+        return await WebAssembly.compile(bytes);
+    } catch (e) {
+        throw new Error(`${name} is not a module this browser runs (${e.message})`);
+    }
+}
+
+// A run that could not start: the page is told why (the error's first line).
+export function reportFailure(report, e) {
+    const reason = String(e?.message ?? e).split('\n')[0];
+    report({ type: 'stderr', text: `vilo: ${e}\n` });
+    report({ type: 'failed', reason });
+}
+
 // A folder whose files the program may read and write: wasi-libc's access() looks at the rights
 // the folder hands on, which the shim leaves empty.
 class Drive extends PreopenDirectory {

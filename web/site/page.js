@@ -10,7 +10,8 @@
 // (the program waits for input and nothing is pending) or 'ended'; vilo.screenshot() resolves to
 // the screen as a PNG data URL, the pixels --screenshot writes (blinking text lit: the program
 // composes it; once it has ended, the canvas as last shown); vilo.send(line) hands the program a
-// line of the input tape's language; vilo.status is the exit status once ended; vilo.build is
+// line of the input tape's language; vilo.status is the exit status once ended (-1: the run
+// could not start or failed, and vilo.failure says why, else null); vilo.build is
 // 'worker' or 'single'; vilo.firstFrame(), vilo.firstLit() (the first frame not all black, where
 // a recording starts) and vilo.firstTimes (each state's first moment) are milliseconds since
 // the page's start; vilo.waits counts the times the program began to wait, vilo.framesDrawn the
@@ -108,7 +109,10 @@ function onReport(message) {
         for (const resolve of shotsAwaited.splice(0)) resolve(url);
         break;
     }
-    case 'state': setState(message.state); break;
+    case 'state':
+        loaded();
+        setState(message.state);
+        break;
     case 'pointer': canvas.classList.toggle('program-pointer', message.hidden); break;
     case 'bell': ui.bell(); break;
     case 'legend': ui.legend(message.lines, message.tipLine, message.takesName); break;
@@ -118,7 +122,10 @@ function onReport(message) {
         errors += message.text ?? '';
         break;
     case 'file': case 'removed': drive.report(message); break;
+    case 'loading': showLoading(message); break;
+    case 'failed': failed(message.reason); break;
     case 'exit':
+        if (vilo.failure !== null) break;
         vilo.status = message.status;
         setState('ended');
         for (const resolve of shotsAwaited.splice(0)) resolve(canvas.toDataURL('image/png'));
@@ -126,6 +133,43 @@ function onReport(message) {
         statusLine.textContent = message.status === 2 && errors ? errors.trim().split('\n')[0] : 'The program has ended.';
         break;
     }
+}
+
+// The status line while the modules download and compile: what it said before (the address's
+// problems) and the progress after it. It is given back once the program runs.
+let beforeLoading = null;
+let loadingLine = null;
+function showLoading({ loaded, total, compiling }) {
+    if (loadingLine === null) beforeLoading = statusLine.textContent;
+    else if (statusLine.textContent !== loadingLine) return; // the drive has said something since
+    const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
+    const progress = compiling ? 'starting…'
+        : total > 0 ? `${Math.floor(loaded * 100 / total)} % of ${megabytes(total)} MB`
+            : `${megabytes(loaded)} MB`;
+    loadingLine = [beforeLoading, `Loading vilo: ${progress}`].filter(Boolean).join(' ');
+    const first = statusLine.textContent === beforeLoading;
+    statusLine.textContent = loadingLine;
+    if (first) ui.fit();
+}
+function loaded() {
+    if (loadingLine !== null && statusLine.textContent === loadingLine) {
+        statusLine.textContent = beforeLoading;
+        ui.fit();
+    }
+    loadingLine = null;
+}
+
+// The run could not start, or stopped on an error: the status line says so and why, and the run
+// has ended (vilo.status -1, vilo.failure the reason).
+function failed(reason) {
+    loaded();
+    const started = firstTimes.running !== undefined;
+    vilo.failure = reason;
+    vilo.status = -1;
+    setState('ended');
+    for (const resolve of shotsAwaited.splice(0)) resolve(canvas.toDataURL('image/png'));
+    statusLine.textContent = `${started ? 'The run failed' : 'vilo could not start'}: ${reason}`;
+    ui.fit();
 }
 
 // Input: lines of the input tape's language.
@@ -184,12 +228,17 @@ async function start() {
     context.fillStyle = '#000';
     context.fillRect(0, 0, screenWidth, screenHeight);
     vilo.build = self.crossOriginIsolated ? 'worker' : 'single';
+    if (typeof WebAssembly !== 'object') {
+        failed('this browser does not run WebAssembly');
+        return;
+    }
     ring = InputRing.make(self.crossOriginIsolated);
     const { args, drive: files } = await prepareRun(self.crossOriginIsolated);
     listen();
     if (vilo.build === 'worker') {
         const worker = new Worker('worker.js', { type: 'module' });
         worker.onmessage = ({ data }) => onReport(data);
+        worker.onerror = (event) => failed(event.message || 'worker.js could not be loaded');
         worker.postMessage({ type: 'start', args, ring: ring.buffer, drive: files });
     } else {
         const { runSingle } = await import('./single.js');
@@ -201,6 +250,7 @@ const vilo = {
     screenshot,
     send,
     status: null,
+    failure: null,
     build: null,
     firstFrame: () => firstFrameAt,
     firstLit: () => firstLitAt,
@@ -212,4 +262,4 @@ const vilo = {
 window.vilo = vilo;
 registerOffline(vilo);
 setImageImporter(importImage);
-start();
+start().catch((e) => failed(String(e?.message ?? e).split('\n')[0]));

@@ -3,7 +3,7 @@
 // (binaryen's asyncify) so that this thread can take input and draw; the sleep is over when its
 // time has come or input has arrived, and the run is resumed where it waited. Short sleeps yield
 // through a MessageChannel, which the browser does not clamp as it does nested timeouts.
-import { fetchFiles, makeImports, runToEnd } from './machine.js';
+import { compileModule, fetchFiles, makeImports, reportFailure, runToEnd } from './machine.js';
 
 const unwinding = 1;
 const rewinding = 2;
@@ -58,7 +58,7 @@ export async function runSingle({ args, ring, report, drive }) {
     try {
         const base = new URL('./', import.meta.url);
         const [module, folders] = await Promise.all([
-            WebAssembly.compileStreaming(fetch(new URL('vilo-async.wasm', base))),
+            compileModule(new URL('vilo-async.wasm', base), report),
             fetchFiles(base),
         ]);
         let exports = null;
@@ -101,7 +101,6 @@ export async function runSingle({ args, ring, report, drive }) {
             exports.asyncify_start_rewind(buffer);
         }
     } catch (e) {
-        report({ type: "stderr", text: `vilo: ${e}\n${e.stack ?? ""}` });
-        report({ type: 'exit', status: -1 });
+        reportFailure(report, e);
     }
 }

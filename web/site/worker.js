@@ -1,7 +1,7 @@
 // The worker build: the program runs here, in real time, and sleeps with Atomics.wait on the
 // input ring the page notifies (so a wait ends at once when a key or the mouse comes).
 import { InputRing } from './input_ring.js';
-import { fetchFiles, makeImports, runToEnd } from './machine.js';
+import { compileModule, fetchFiles, makeImports, reportFailure, runToEnd } from './machine.js';
 
 self.onmessage = async ({ data }) => {
     if (data.type !== 'start') return;
@@ -10,7 +10,7 @@ self.onmessage = async ({ data }) => {
         const ring = new InputRing(data.ring);
         const base = new URL('./', self.location.href);
         const [module, folders] = await Promise.all([
-            WebAssembly.compileStreaming(fetch(new URL('vilo.wasm', base))),
+            compileModule(new URL('vilo.wasm', base), report),
             fetchFiles(base),
         ]);
         const run = makeImports({
@@ -23,7 +23,6 @@ self.onmessage = async ({ data }) => {
         run.finish();
         report({ type: 'exit', status });
     } catch (e) {
-        report({ type: 'stderr', text: `vilo: ${e}\n` });
-        report({ type: 'exit', status: -1 });
+        reportFailure(report, e);
     }
 };
