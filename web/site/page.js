@@ -21,7 +21,8 @@ import { InputPacer } from './input_pacer.js';
 import { InputRing } from './input_ring.js';
 import { screenHeight, screenWidth, rgbaOf } from './screen.js';
 import { startUi } from './ui.js';
-import { commandLine } from './share.js';
+import { commandLine, sceneFile } from './share.js';
+import { makeEnds, ownNames } from './ends.js';
 import { openDrive, setImageImporter } from './drive_panel.js';
 import { importImage } from './image_files.js';
 import { registerOffline } from './offline.js';
@@ -88,7 +89,10 @@ let errors = '';
 function onReport(message) {
     switch (message.type) {
     case 'frame':
-        if (firstLitAt === null && !allBlack(message.screen)) firstLitAt = performance.now();
+        if (firstLitAt === null && !allBlack(message.screen)) {
+            firstLitAt = performance.now();
+            inputOpen = true;
+        }
         // Drawn at the display's next frame, the latest only.
         if (latestScreen === null) requestAnimationFrame(drawLatest);
         latestScreen = message.screen;
@@ -111,11 +115,15 @@ function onReport(message) {
     }
     case 'state':
         loaded();
+        if (message.state === 'waiting') inputOpen = true;
         setState(message.state);
         break;
     case 'pointer': canvas.classList.toggle('program-pointer', message.hidden); break;
     case 'bell': ui.bell(); break;
-    case 'legend': ui.legend(message.lines, message.tipLine, message.takesName); break;
+    case 'legend':
+        ui.legend(message.lines.map((line) => ownNames(line, sceneFile)), message.tipLine,
+            message.takesName);
+        break;
     case 'stdout': break;
     case 'stderr':
         if (message.text) console.warn(message.text.trimEnd());
@@ -130,7 +138,9 @@ function onReport(message) {
         setState('ended');
         for (const resolve of shotsAwaited.splice(0)) resolve(canvas.toDataURL('image/png'));
         // A command line vilo refused (status 2) says why.
-        statusLine.textContent = message.status === 2 && errors ? errors.trim().split('\n')[0] : 'The program has ended.';
+        statusLine.textContent = message.status === 2 && errors
+            ? ownNames(errors.trim().split('\n')[0], sceneFile) : 'The program has ended.';
+        ended();
         break;
     }
 }
@@ -159,6 +169,14 @@ function loaded() {
     loadingLine = null;
 }
 
+// The run has ended: the legend says so, not the last prompt, and the page offers what next.
+function ended() {
+    ui.legend(['The run has ended.', 'Play again, open the editor, or go back to the start.'], 1,
+        false);
+    ends.show();
+    ui.fit();
+}
+
 // The run could not start, or stopped on an error: the status line says so and why, and the run
 // has ended (vilo.status -1, vilo.failure the reason).
 function failed(reason) {
@@ -169,12 +187,18 @@ function failed(reason) {
     setState('ended');
     for (const resolve of shotsAwaited.splice(0)) resolve(canvas.toDataURL('image/png'));
     statusLine.textContent = `${started ? 'The run failed' : 'vilo could not start'}: ${reason}`;
-    ui.fit();
+    ended();
 }
 
 // Input: lines of the input tape's language.
 let ring = null;
+// The user's keys, taps and mouse reach the program only once it has shown its first screen (a
+// frame not all black) or waits for input: what is typed while the page loads is let go.
+let inputOpen = false;
+const userSend = (line) => { if (inputOpen) vilo.send(line); };
+const userSendSettled = (line) => { if (inputOpen) pacer.sendSettled(line); };
 let ui = null;
+let ends = null;
 // A run that has ended takes no more input: its lines are let go.
 const pacer = new InputPacer((line) => ring !== null &&
     (root.dataset.viloState === 'ended' || ring.write(line)));
@@ -198,7 +222,7 @@ function listen() {
     window.addEventListener('mousemove', (event) => {
         if (event.target !== canvas && buttonsDown.size === 0) return;
         const { x, y } = screenPoint(event);
-        send(`move ${x} ${y}`);
+        userSend(`move ${x} ${y}`);
     });
     canvas.addEventListener('mousedown', (event) => {
         const name = buttonName(event.button);
@@ -206,8 +230,9 @@ function listen() {
         event.preventDefault();
         canvas.focus();
         const { x, y } = screenPoint(event);
+        if (!inputOpen) return;
         buttonsDown.add(name);
-        send(`move ${x} ${y}; press ${name}`);
+        userSend(`move ${x} ${y}; press ${name}`);
     });
     // A release reaches the program wherever the pointer is, so that no button stays down.
     window.addEventListener('mouseup', (event) => {
@@ -223,8 +248,9 @@ async function start() {
     const query = new URLSearchParams(window.location.search);
     // The keyboard, the key bar, touch, the beep, the text field, the layout and the legend;
     // what they send goes through vilo.send.
-    ui = startUi({ canvas, send: (line) => vilo.send(line),
-        sendSettled: (line) => pacer.sendSettled(line), screenshot, point: screenPoint, query });
+    ui = startUi({ canvas, send: userSend, sendSettled: userSendSettled, screenshot,
+        point: screenPoint, query });
+    ends = makeEnds(document.getElementById('ends'));
     context.fillStyle = '#000';
     context.fillRect(0, 0, screenWidth, screenHeight);
     vilo.build = self.crossOriginIsolated ? 'worker' : 'single';

@@ -106,13 +106,21 @@ export function picturesNotBundled(script, samples) {
     });
 }
 
-// The address that plays `script` (its bytes): this page, the query's options kept (not what
-// it ran), the script in the fragment.
-export function sceneUrl(location, script) {
+// This page's address with the query's options kept (not what it ran: ?editor, ?play, the
+// fragment), and `word` (editor) added when given.
+export function optionsAddress(location, word = null) {
     const query = new URLSearchParams(location.search);
-    for (const word of runWords) query.delete(word);
+    for (const w of runWords) query.delete(w);
     const url = new URL(location.pathname, location.origin);
     url.search = query.toString();
+    if (word !== null) url.search += `${url.search ? '&' : ''}${word}`;
+    return url;
+}
+
+// The address that plays `script` (its bytes): this page, the query's options kept, the script
+// in the fragment.
+export function sceneUrl(location, script) {
+    const url = optionsAddress(location);
     url.hash = `scene=${toBase64Url(script)}`;
     return url.toString();
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // The page's start and ends in headless chromium (puppeteer-core), each check a table of cases:
 // the loading line while the modules download, and the status line of a run that cannot start
-// (a module missing, a module refused, no WebAssembly).
+// (a module missing, a module refused, no WebAssembly); keys typed while it loads; what each
+// kind of end offers.
 // URL is a folder that holds the site three times: whole/ (the site), missing/ (without
 // vilo.wasm and vilo-async.wasm) and refused/ (the two modules not WebAssembly); page_ends.sh
 // makes it.
@@ -44,6 +45,25 @@ const stateIs = (page, states) => page.waitForFunction(
     (s) => s.includes(document.documentElement.dataset.viloState), { timeout, polling: 20 }, states);
 const statusLine = (page) => page.$eval('#status', (s) => s.textContent);
 const moduleOf = (running) => (running === 'single' ? 'vilo-async.wasm' : 'vilo.wasm');
+
+// Until the run has ended: each time the program waits, `key` (RETURN: a prompt's any key,
+// and the quit question's yes), at most `most` times.
+async function toTheEnd(page, most = 40) {
+    for (let i = 0; i < most; ++i) {
+        await stateIs(page, ['waiting', 'ended']);
+        if (await page.evaluate(() => document.documentElement.dataset.viloState) === 'ended') return;
+        const before = await page.evaluate(() => window.vilo.waits);
+        await page.evaluate(() => window.vilo.send('key RETURN'));
+        await page.waitForFunction((n) => window.vilo.waits > n ||
+            document.documentElement.dataset.viloState === 'ended', { timeout, polling: 20 }, before);
+    }
+    throw new Error(`the run has not ended after ${most} keys`);
+}
+const toBase64Url = (text) => Buffer.from(text).toString('base64url');
+// The end's controls shown, in order.
+const endControls = (page) => page.$$eval('#ends button',
+    (buttons) => buttons.filter((b) => b.offsetParent !== null).map((b) => b.dataset.action));
+const legendText = (page) => page.$eval('#legend', (l) => l.textContent);
 
 const checks = {
     // While the module downloads the status line gives its progress, and then starting; once
@@ -91,6 +111,84 @@ const checks = {
             if (status !== -1) fail('failure', `${folder}: vilo.status is ${status}, not -1`);
             if (!line.endsWith(failure)) fail('failure', `${folder}: vilo.failure ${JSON.stringify(failure)} is not the status line's reason`);
             await page.browserContext().close();
+        }
+    },
+
+    // ESC pressed again and again while the page loads (the editor would ask whether to quit)
+    // does not reach the program: once it shows its first screen it waits in the editor, the
+    // legend its own. Some of the presses come while the program already runs.
+    async early() {
+        const page = await openPage('early', 'whole', '?editor&seed=1', () => {
+            window.earlyKeys = { all: 0, running: 0 };
+            const press = setInterval(() => {
+                const v = window.vilo;
+                const state = document.documentElement.dataset.viloState;
+                if (v && (v.firstLit() !== null || state !== 'starting' && state !== 'running')) {
+                    clearInterval(press);
+                    return;
+                }
+                window.earlyKeys.all += 1;
+                if (state === 'running') window.earlyKeys.running += 1;
+                document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', code: 'Escape', bubbles: true, cancelable: true }));
+            }, 2);
+        });
+        await stateIs(page, ['waiting', 'ended']);
+        const { keys, waits, state } = await page.evaluate(() => ({ keys: window.earlyKeys,
+            waits: window.vilo.waits, state: document.documentElement.dataset.viloState }));
+        if (keys.running === 0) fail('early', `no ESC came while the program ran (${JSON.stringify(keys)})`);
+        const legend = await legendText(page);
+        if (state !== 'waiting' || waits !== 1 || legend.startsWith('Quit?')) fail('early', `after ${JSON.stringify(keys)} ESC the page is ${state} after ${waits} waits, the legend ${JSON.stringify(legend)}`);
+        await page.browserContext().close();
+    },
+
+    // Each kind of end offers again, the editor and the start, and the legend says the run has
+    // ended; each control leads where it says: again to the same address, the editor to ?editor
+    // with the query's options, the start to the page with the options only. No legend line
+    // and no status line shows a path of the page's file system.
+    async ends() {
+        const scene = toBase64Url('F,A:HEAD\r\nK,406,162, 79,348\r\n');
+        const cases = [
+            ['the demo', '?pace=off&seed=3', null, '?pace=off&seed=3'],
+            ['a shared scene', `?pace=off#scene=${scene}`, null, '?pace=off'],
+            ['ESC in the editor', '?editor&seed=2', ['key ESC'], '?seed=2'],
+            ['a refused command line', '?seed=many', null, '?seed=many'],
+        ];
+        for (const [what, address, first, options] of cases) {
+            for (const action of ['again', 'editor', 'start']) {
+                const page = await openPage('ends', 'whole', address);
+                const seen = [];
+                page.on('console', () => {});
+                const watch = setInterval(async () => {
+                    const text = await legendText(page).catch(() => null);
+                    if (text !== null) seen.push(text);
+                }, 20);
+                if (first !== null) {
+                    await stateIs(page, ['waiting']);
+                    for (const line of first) await page.evaluate((l) => window.vilo.send(l), line);
+                }
+                await toTheEnd(page);
+                clearInterval(watch);
+                const controls = await endControls(page);
+                if (controls.join() !== 'again,editor,start') fail('ends', `${what}: the controls are ${controls}`);
+                const legend = await legendText(page);
+                if (!legend.startsWith('The run has ended.')) fail('ends', `${what}: the legend says ${JSON.stringify(legend)}`);
+                const texts = [...seen, ...await page.evaluate(() => window.statusTexts)];
+                const paths = texts.filter((t) => /(^|\s)\/(demo|page|A)\//.test(t));
+                if (paths.length > 0) fail('ends', `${what}: a path is shown: ${JSON.stringify(paths[0])}`);
+                const wanted = {
+                    again: `${base}whole/${address}`,
+                    editor: `${base}whole/${options}${options ? '&' : '?'}editor`,
+                    start: `${base}whole/${options}`,
+                }[action].replace(/\?$/, '');
+                await Promise.all([page.waitForNavigation({ timeout }),
+                    page.click(`#ends [data-action=${action}]`)]);
+                if (page.url() !== wanted) fail('ends', `${what}: ${action} leads to ${page.url()}, not ${wanted}`);
+                await stateIs(page, ['running', 'waiting', 'ended']);
+                const hidden = await page.$eval('#ends', (n) => n.hidden);
+                const state = await page.evaluate(() => document.documentElement.dataset.viloState);
+                if (state !== 'ended' && !hidden) fail('ends', `${what}: ${action}: the controls show while the new run goes on`);
+                await page.browserContext().close();
+            }
         }
     },
 };
