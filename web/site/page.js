@@ -16,7 +16,7 @@
 // a recording starts) and vilo.firstTimes (each state's first moment) are milliseconds since
 // the page's start; vilo.waits counts the times the program began to wait, vilo.framesDrawn the
 // frames drawn on the canvas;
-// vilo.beeps() the beeps sounded.
+// vilo.beeps() the beeps sounded, vilo.silenced() those the mute kept quiet.
 import { InputPacer } from './input_pacer.js';
 import { InputRing } from './input_ring.js';
 import { screenHeight, screenWidth, rgbaOf } from './screen.js';
@@ -284,6 +284,7 @@ const vilo = {
     waits: 0,
     framesDrawn: 0,
     beeps: () => ui?.beeper.sounded ?? 0,
+    silenced: () => ui?.beeper.silenced ?? 0,
 };
 window.vilo = vilo;
 registerOffline(vilo);

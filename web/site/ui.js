@@ -1,6 +1,7 @@
 // The page's controls around the screen: the keyboard (keyboard.js), the key bar (fkeys.js),
 // touch (touch.js), the beep (beep.js), the line editor's text field (text_input.js), the
-// screen's size (layout.js), fullscreen (fullscreen.js) and the legend (legend.js).
+// screen's size (layout.js), fullscreen (fullscreen.js), the legend (legend.js) and the beep's
+// mute ([data-action=mute]).
 //
 // The query takes the window's options: ?aspect=4:3 (or square), ?fill, ?legend=on|off (on
 // unless the browser's language is Japanese).
@@ -85,8 +86,14 @@ export function startUi({ canvas, send, sendSettled, screenshot, point, query })
                 action: () => legend.toggle() },
             { id: 'fullscreen', label: 'full', title: 'fullscreen (Alt+Enter)',
                 action: toggleFullscreen },
+            { id: 'mute', label: 'mute', title: 'mute the beep (kept for the next visits)',
+                toggle: beeper.muted, action: (b) => {
+                    beeper.setMuted(!beeper.muted);
+                    pressedState(b, beeper.muted);
+                } },
         ],
     });
+    bar.querySelector('[data-control="mute"]').dataset.action = 'mute';
     listenKeys({ send, commands, textField: field });
     listenTouch(canvas, { point, send, sendSettled });
     watchFullscreen(() => layout.fit());

@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // The page's start and ends in headless chromium (puppeteer-core), each check a table of cases:
 // the loading line while the modules download, and the status line of a run that cannot start
-// (a module missing, a module refused, no WebAssembly); keys typed while it loads; what each
-// kind of end offers.
+// (a module missing, a module refused, no WebAssembly); keys typed while it loads; the beep's
+// mute; what each kind of end offers.
 // URL is a folder that holds the site three times: whole/ (the site), missing/ (without
 // vilo.wasm and vilo-async.wasm) and refused/ (the two modules not WebAssembly); page_ends.sh
 // makes it.
@@ -139,6 +139,40 @@ const checks = {
         const legend = await legendText(page);
         if (state !== 'waiting' || waits !== 1 || legend.startsWith('Quit?')) fail('early', `after ${JSON.stringify(keys)} ESC the page is ${state} after ${waits} waits, the legend ${JSON.stringify(legend)}`);
         await page.browserContext().close();
+    },
+
+    // The mute keeps the beep quiet (HELP beeps in the editor), and the page remembers it at
+    // its next load; pressed again, the beep sounds again. Each step: what it does, then HELP's
+    // beeps sounded and kept quiet, and whether the mute shows pressed.
+    async mute() {
+        const context = await browser.createBrowserContext();
+        let page = null;
+        const steps = [
+            ['the first visit', null, 1, 0, 'false'],
+            ['muted', 'click', 1, 1, 'true'],
+            ['the next visit', 'reload', 0, 1, 'true'],
+            ['unmuted', 'click', 1, 1, 'false'],
+        ];
+        for (const [what, act, sounded, silenced, pressed] of steps) {
+            if (page === null || act === 'reload') {
+                await page?.close();
+                page = await context.newPage();
+                await page.setBypassServiceWorker(true);
+                page.on('pageerror', (e) => fail('mute', `page error: ${e}`));
+                await page.goto(`${base}whole/?editor&seed=1`);
+                await stateIs(page, ['waiting']);
+            }
+            if (act === 'click') await page.click('[data-action=mute]');
+            await page.focus('#screen');
+            const before = await page.evaluate(() => window.vilo.beeps() + window.vilo.silenced());
+            await page.keyboard.press('End');
+            await page.waitForFunction((n) => window.vilo.beeps() + window.vilo.silenced() > n,
+                { timeout: 3000, polling: 20 }, before).catch(() => {});
+            const got = await page.evaluate(() => [window.vilo.beeps(), window.vilo.silenced(),
+                document.querySelector('[data-action=mute]').getAttribute('aria-pressed')]);
+            if (got.join() !== [sounded, silenced, pressed].join()) fail('mute', `${what}: sounded, kept quiet, pressed are ${got}, not ${[sounded, silenced, pressed]}`);
+        }
+        await context.close();
     },
 
     // Each kind of end offers again, the editor and the start, and the legend says the run has
