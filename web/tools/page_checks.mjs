@@ -90,6 +90,37 @@ const checks = {
         }
     },
 
+    // A #tape= session is running until the tape's last line has played: the states the page
+    // takes are starting, running, and waiting only once the tape's waits are all over.
+    async tape() {
+        const cases = [
+            { name: 'waits', tape: 'wait 20\nwait 20\nwait 20\n', retraces: 60 },
+            { name: 'keys between waits', tape: 'wait 15\nkey F1\nwait 15\nkey ESC\nwait 30\n', retraces: 60 },
+        ];
+        for (const c of cases) {
+            const page = await browser.newPage();
+            await page.setBypassServiceWorker(true);
+            page.on('pageerror', (e) => fail('tape', String(e)));
+            await page.evaluateOnNewDocument(() => {
+                window.states = [];
+                new MutationObserver(() => {
+                    const state = document.documentElement.dataset.viloState;
+                    if (state !== window.states.at(-1)?.[0]) window.states.push([state, performance.now()]);
+                }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-vilo-state'] });
+            });
+            await page.goto(`${base}?editor&seed=1#tape=${Buffer.from(c.tape).toString('base64url')}`);
+            await page.waitForFunction(() => document.documentElement.dataset.viloState === 'waiting',
+                { timeout: 30000, polling: 20 }).catch(() => fail('tape', `${c.name}: the page never waited`));
+            const states = await page.evaluate(() => window.states);
+            const names = states.map(([state]) => state);
+            if (!same(names, ['starting', 'running', 'waiting'])) fail('tape', `${c.name}: the states were ${names.join(', ')}`);
+            // A retrace is 1/56.4 s: the tape's waits take at least this long (at 70 Hz).
+            const ran = (states.at(-1)?.[1] ?? 0) - (states[1]?.[1] ?? 0);
+            if (!(ran >= c.retraces * 1000 / 70)) fail('tape', `${c.name}: waiting after ${Math.round(ran)} ms, before the tape's ${c.retraces} retraces`);
+            await page.close();
+        }
+    },
+
     // Keys as the window's: the line each gives (null: none) and the browser's default held back.
     async keys() {
         const page = await editorPage();
