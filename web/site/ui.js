@@ -25,7 +25,6 @@ export function startUi({ canvas, send, sendSettled, screenshot, point, query })
 
     const layout = new Layout(canvas, {
         controls: document.getElementById('controls'),
-        others: [status],
         aspect: query.get('aspect') === '4:3' ? '4:3' : 'square',
         fill: flag('fill'),
         alongside: [legendLine],
