@@ -1,8 +1,14 @@
 // The screen's size on the page, as the window sizes its picture: the 640 x 400 screen (or 640 x
 // 480 at 4:3) at the largest whole-number scale of the display's pixels that fits the room the
-// page's other parts leave, centred; when even scale 1 does not fit (a phone), or with `fill`,
-// as large as fits with its shape kept. The canvas's backing store stays 640 x 400; CSS scales
-// it with sharp pixels.
+// page's other parts leave. A dense display (a phone: 2 or more device pixels a CSS pixel) whose
+// whole scale would be 1 has the screen as large as fits instead, as has a room where even scale
+// 1 does not fit, or `fill`; the shape is kept. The canvas's backing store stays 640 x 400. CSS
+// scales it with sharp pixels; a scale between 1 and 2 (or under 1) is smoothed (the class
+// `smooth`), which is the sharp filter's last step: the whole scale 1, then the rest smoothed.
+//
+// The screen stays where it is when the parts under it change (the status line, the drive's list,
+// the Share field): the page's top margin centres the screen and its controls in the viewport,
+// and what comes after them (the status line first) only lengthens the page.
 import { screenHeight, screenWidth } from './screen.js';
 
 // The picture's height at scale 1.
@@ -14,8 +20,9 @@ function pictureSize(roomW, roomH, ratio, aspect, fill) {
     const height = pictureHeight(aspect);
     const fits = Math.min(roomW * ratio / screenWidth, roomH * ratio / height);
     const whole = Math.floor(fits);
-    const scale = fill || whole < 1 ? fits : whole;
-    return { width: screenWidth * scale / ratio, height: height * scale / ratio };
+    const scale = fill || whole < 1 || (ratio >= 2 && whole < 2) ? fits : whole;
+    return { width: screenWidth * scale / ratio, height: height * scale / ratio,
+        smooth: scale !== Math.floor(scale) && scale < 2 };
 }
 
 // A screen too low for the screen and its controls under it (a phone on its side) has them beside.
@@ -23,13 +30,12 @@ const beside = () => window.innerWidth > window.innerHeight && window.innerHeigh
 
 export class Layout {
     // `canvas` is scaled; `controls` (the legend, the text field, the key bar) go under it, or
-    // beside it on a low screen; `others` share the page's height too; `alongside` are made as
+    // beside it on a low screen; `alongside` are made as
     // wide as the screen when under it.
-    constructor(canvas, { controls, others = [], alongside = [], aspect = 'square',
+    constructor(canvas, { controls, alongside = [], aspect = 'square',
         fill = false }) {
         this.canvas = canvas;
         this.controls = controls;
-        this.others = others;
         this.alongside = alongside;
         this.aspect = aspect;
         this.fill = fill;
@@ -65,11 +71,22 @@ export class Layout {
         }
         this.canvas.style.width = `${size.width}px`;
         this.canvas.style.height = `${size.height}px`;
+        this.canvas.classList.toggle('smooth', size.smooth);
+        this.centre(side, viewH);
     }
 
-    // The picture's size in a room of the page's, less what the other parts take.
+    // The top margin that centres the screen and its controls in the viewport.
+    centre(side, viewH) {
+        const main = this.canvas.closest('main');
+        if (main === null) return;
+        const screenH = this.canvas.getBoundingClientRect().height;
+        const controlsH = outerSize(this.controls).height;
+        const height = side ? Math.max(screenH, controlsH) : screenH + controlsH;
+        main.style.paddingTop = `${Math.max(0, Math.floor((viewH - height) / 2))}px`;
+    }
+
+    // The picture's size in a room of the page's.
     pictureIn(roomW, roomH) {
-        for (const element of this.others) roomH -= outerSize(element).height;
         return pictureSize(Math.max(1, roomW), Math.max(1, roomH), window.devicePixelRatio || 1,
             this.aspect, this.fill);
     }

@@ -17,7 +17,15 @@ export class Legend {
         this.tipLine = tipLine;
         const spans = lines.map((line, i) => {
             const span = document.createElement('span');
-            span.textContent = line;
+            // A line of entries (`F1 Grow · F2 Density`) wraps only at its separators.
+            const entries = line.split(' · ');
+            if (entries.length < 2) span.textContent = line;
+            else span.replaceChildren(...entries.flatMap((text, n) => {
+                const entry = document.createElement('span');
+                entry.className = 'entry';
+                entry.textContent = text;
+                return n === 0 ? [entry] : [' · ', entry];
+            }));
             if (tipLine >= 0 && i >= tipLine) span.className = 'tip';
             return span;
         });

@@ -21,12 +21,10 @@ export function startUi({ canvas, send, sendSettled, screenshot, point, query })
     const bar = document.getElementById('keybar');
     const field = document.getElementById('text-input');
     const legendLine = document.getElementById('legend');
-    const status = document.getElementById('status');
     const flag = (name) => query.has(name) && !['off', '0', 'no'].includes(query.get(name));
 
     const layout = new Layout(canvas, {
         controls: document.getElementById('controls'),
-        others: [status],
         aspect: query.get('aspect') === '4:3' ? '4:3' : 'square',
         fill: flag('fill'),
         alongside: [legendLine],

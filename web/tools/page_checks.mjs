@@ -53,6 +53,54 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 const inside = (box, w, h) => box.x >= -0.5 && box.y >= -0.5 && box.x + box.width <= w + 0.5 &&
     box.y + box.height <= h + 0.5;
 
+// What a phone's page must have: the key bar's targets 44 CSS px or more, no sideways scrolling,
+// the legend's entries each on one line, the drive panel off the page's edges.
+async function phoneParts(page, name) {
+    const parts = await page.evaluate(() => ({
+        targets: [...document.querySelectorAll('#keybar button')].map((b) => {
+            const box = b.getBoundingClientRect();
+            return [b.textContent, box.width, box.height];
+        }),
+        scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.clientWidth],
+        broken: [...document.querySelectorAll('#legend .entry')]
+            .filter((e) => e.getClientRects().length > 1).map((e) => e.textContent),
+        entries: document.querySelectorAll('#legend .entry').length,
+        panel: (() => {
+            const box = document.querySelector('#files h2')?.getBoundingClientRect();
+            return box ? [box.left, window.innerWidth - box.right] : null;
+        })(),
+    }));
+    for (const [label, w, h] of parts.targets) {
+        if (!(w >= 44 && h >= 44)) fail('layout', `${name}: the key bar's ${label} is ${w}x${h}, under 44 px`);
+    }
+    const [scrollW, clientW] = parts.scroll;
+    if (scrollW > clientW) fail('layout', `${name}: the page scrolls sideways (${scrollW} px wide in ${clientW})`);
+    if (parts.entries === 0) fail('layout', `${name}: the legend has no entries`);
+    for (const entry of parts.broken) fail('layout', `${name}: the legend's entry "${entry}" breaks`);
+    if (parts.panel === null || !(Math.min(...parts.panel) >= 8)) fail('layout', `${name}: the drive panel's margins are ${parts.panel}`);
+}
+
+// The screen does not move on the desktop when the status line, the drive's list and the Share
+// field show: F8 saves a scene.
+async function steadyScreen() {
+    // A viewport with room to spare under the screen, where centring the page would move it.
+    const page = await editorPage('', { width: 1400, height: 1200 });
+    const rect = () => page.$eval('#screen', (s) => JSON.stringify(s.getBoundingClientRect()));
+    const before = await rect();
+    for (const line of ['key F8', 'text STEADY.HAI', 'key RETURN']) {
+        await page.evaluate((l) => window.vilo.send(l), line);
+        await settle(page);
+    }
+    await page.waitForFunction(() => document.querySelector('#files li') !== null,
+        { timeout: 10000, polling: 20 }).catch(() => fail('layout', 'F8 showed no file'));
+    // The status line too, as the drive says what it keeps.
+    await page.evaluate(() => { document.getElementById('status').textContent = 'A status line.'; });
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    const after = await rect();
+    if (after !== before) fail('layout', `the screen moved across an F8 save: ${before} then ${after}`);
+    await page.close();
+}
+
 const checks = {
     // The screen and the key bar inside the viewport; the picture's shape; whole-number scales
     // where scale 1 fits and fill is not asked for; the backing store the machine's.
@@ -68,6 +116,10 @@ const checks = {
             { viewport: [1024, 768], query: '', shape: 400 / 640, whole: 1 },
             // Whole numbers of the display's pixels: 2 of them a screen pixel at 1.5 a CSS pixel.
             { viewport: [1000, 700], ratio: 1.5, query: '', shape: 400 / 640, whole: 2 / 1.5 },
+            // A phone's dense display: the screen as wide as the page, the finger's targets.
+            { viewport: [390, 844], ratio: 3, query: '', shape: 400 / 640, phone: true, wide: 0.9 },
+            { viewport: [390, 844], ratio: 3, query: '&aspect=4:3', shape: 480 / 640, phone: true, wide: 0.9 },
+            { viewport: [844, 390], ratio: 3, query: '', shape: 400 / 640, phone: true },
         ];
         for (const c of cases) {
             const [width, height] = c.viewport;
@@ -86,6 +138,40 @@ const checks = {
             if (c.larger && !(screen.width > c.larger)) fail('layout', `${name}: the filled screen is ${screen.width} wide, not more than ${c.larger}`);
             if (c.phone && !(screen.width > width * 0.9 || screen.height > height * 0.5)) fail('layout', `${name}: the screen ${screen.width}x${screen.height} does not use the room`);
             if (!same(store, [640, 400])) fail('layout', `${name}: the backing store is ${store}`);
+            if (c.wide && !(screen.width >= width * c.wide)) fail('layout', `${name}: the screen is ${screen.width} wide, less than ${c.wide * 100} % of ${width}`);
+            if (c.phone) await phoneParts(page, name);
+            await page.close();
+        }
+        await steadyScreen();
+    },
+
+    // A #tape= session is running until the tape's last line has played: the states the page
+    // takes are starting, running, and waiting only once the tape's waits are all over.
+    async tape() {
+        const cases = [
+            { name: 'waits', tape: 'wait 20\nwait 20\nwait 20\n', retraces: 60 },
+            { name: 'keys between waits', tape: 'wait 15\nkey F1\nwait 15\nkey ESC\nwait 30\n', retraces: 60 },
+        ];
+        for (const c of cases) {
+            const page = await browser.newPage();
+            await page.setBypassServiceWorker(true);
+            page.on('pageerror', (e) => fail('tape', String(e)));
+            await page.evaluateOnNewDocument(() => {
+                window.states = [];
+                new MutationObserver(() => {
+                    const state = document.documentElement.dataset.viloState;
+                    if (state !== window.states.at(-1)?.[0]) window.states.push([state, performance.now()]);
+                }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-vilo-state'] });
+            });
+            await page.goto(`${base}?editor&seed=1#tape=${Buffer.from(c.tape).toString('base64url')}`);
+            await page.waitForFunction(() => document.documentElement.dataset.viloState === 'waiting',
+                { timeout: 30000, polling: 20 }).catch(() => fail('tape', `${c.name}: the page never waited`));
+            const states = await page.evaluate(() => window.states);
+            const names = states.map(([state]) => state);
+            if (!same(names, ['starting', 'running', 'waiting'])) fail('tape', `${c.name}: the states were ${names.join(', ')}`);
+            // A retrace is 1/56.4 s: the tape's waits take at least this long (at 70 Hz).
+            const ran = (states.at(-1)?.[1] ?? 0) - (states[1]?.[1] ?? 0);
+            if (!(ran >= c.retraces * 1000 / 70)) fail('tape', `${c.name}: waiting after ${Math.round(ran)} ms, before the tape's ${c.retraces} retraces`);
             await page.close();
         }
     },
@@ -228,9 +314,9 @@ const checks = {
     // editor's; ?legend=off and F11.
     async legend() {
         const page = await editorPage();
-        const lines = () => page.$$eval('#legend span', (ss) => ss.map((s) => [s.textContent, s.className]));
+        const lines = () => page.$$eval('#legend > span', (ss) => ss.map((s) => [s.textContent, s.className]));
         const until = async (want, what) => {
-            await page.waitForFunction((w) => JSON.stringify([...document.querySelectorAll('#legend span')]
+            await page.waitForFunction((w) => JSON.stringify([...document.querySelectorAll('#legend > span')]
                 .map((s) => [s.textContent, s.className])) === w, { timeout: 3000, polling: 20 },
             JSON.stringify(want)).catch(async () => fail('legend', `${what}: ${JSON.stringify(await lines())}, not ${JSON.stringify(want)}`));
         };

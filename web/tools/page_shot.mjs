@@ -9,7 +9,8 @@
 // from the last place to it; --play bar presses the keys the on-screen key bar has on it;
 // --play ime types text through the line editor's text field as an input method composes it
 // (and presses keys on the bar, as on a phone).
-// --viewport WxH sizes the page as a phone's or tablet's screen (with touch). --throttle N slows
+// --viewport WxH[@R] sizes the page as a phone's or tablet's screen (with touch; R device pixels
+// a CSS pixel). --throttle N slows
 // the page's processor N times (as a slow phone's), from the page's start.
 // The user's drive: --upload FILE opens FILE from disk through the page's button before the
 // actions, --drop FILE drops it onto the page (both repeatable); --saved NAME OUT saves the
@@ -25,7 +26,7 @@
 // DevTools protocol), so that the browser stores nothing more.
 //   page_shot.mjs URL OUT.png [--until ended|waiting] [--actions FILE] [--window WINDOW.png]
 //                 [--timeout SECONDS] [--upload FILE]... [--drop FILE]... [--saved NAME OUT]...
-//                 [--share OUT] [--play mouse|touch|bar|ime] [--viewport WxH]
+//                 [--share OUT] [--play mouse|touch|bar|ime] [--viewport WxH[@R]]
 //                 [--profile DIR] [--cached] [--offline] [--installable] [--navigate SELECTOR]
 //                 [--throttle N] [--cache-file NAME OUT]... [--storage-full]
 import { readFile, writeFile } from 'node:fs/promises';
@@ -58,8 +59,10 @@ for (let i = 0; i < rest.length; ++i) {
     else if (rest[i] === '--actions') actions = rest[++i];
     else if (rest[i] === '--play') playing = rest[++i];
     else if (rest[i] === '--viewport') {
-        const [width, height] = rest[++i].split('x').map(Number);
-        viewport = { width, height, hasTouch: true, isMobile: width < height || height < 500 };
+        const [size, ratio = '1'] = rest[++i].split('@');
+        const [width, height] = size.split('x').map(Number);
+        viewport = { width, height, hasTouch: true, isMobile: width < height || height < 500,
+            deviceScaleFactor: Number(ratio) };
     }
     else if (rest[i] === '--upload') uploads.push(rest[++i]);
     else if (rest[i] === '--drop') drops.push(rest[++i]);

@@ -43,7 +43,8 @@ class PageHost : public RealtimeHost {
     void waitUntil(uint64_t deadline) override;
     void presentFrame() override;
     void bell() override { vilo_page_bell(); }
-    // Waiting is reported only when the page has no input pending either.
+    // Waiting is reported only when neither the page nor the input tape has input pending. A
+    // tape's `wait` holds its next lines back, and the tape has not ended: the run is running.
     bool inputIdle() override {
         if (takeInput()) return true;
         const bool delivered = RealtimeHost::inputIdle();
@@ -54,7 +55,7 @@ class PageHost : public RealtimeHost {
             // out before it is told the program waits.
             updateLegend();
         }
-        setState(delivered ? Running : Waiting);
+        setState(delivered || !idleMayLast() ? Running : Waiting);
         return delivered;
     }
 
