@@ -1,10 +1,12 @@
 // The screen's size on the page, as the window sizes its picture: the 640 x 400 screen (or 640 x
 // 480 at 4:3) at the largest whole-number scale of the display's pixels that fits the room the
-// page's other parts leave. A dense display (a phone: 2 or more device pixels a CSS pixel) whose
-// whole scale would be 1 has the screen as large as fits instead, as has a room where even scale
-// 1 does not fit, or `fill`; the shape is kept. The canvas's backing store stays 640 x 400. CSS
-// scales it with sharp pixels; a scale between 1 and 2 (or under 1) is smoothed (the class
-// `smooth`), which is the sharp filter's last step: the whole scale 1, then the rest smoothed.
+// page's other parts leave. A dense display (a phone: 2 or more device pixels a CSS pixel) has the
+// screen as large as fits instead, as has a room where even scale 1 does not fit, or `fill`; the
+// shape is kept. The canvas's backing store stays 640 x 400. CSS scales it with sharp pixels. A
+// scale that is not whole has the sharp filter: the largest whole scale, then only the last step
+// smoothed. Under 2, CSS smooths the canvas itself (the class `smooth`: the whole step is 1).
+// From 2 on, a copy of the screen at the whole scale (WholeStep) is shown smoothed, over which the
+// canvas lies unseen and takes the mouse and touches.
 //
 // The screen stays where it is when the parts under it change (the status line, the drive's list,
 // the Share field): the page's top margin centres the screen and its controls in the viewport,
@@ -20,9 +22,54 @@ function pictureSize(roomW, roomH, ratio, aspect, fill) {
     const height = pictureHeight(aspect);
     const fits = Math.min(roomW * ratio / screenWidth, roomH * ratio / height);
     const whole = Math.floor(fits);
-    const scale = fill || whole < 1 || (ratio >= 2 && whole < 2) ? fits : whole;
+    const scale = fill || whole < 1 || ratio >= 2 ? fits : whole;
+    // A last step to smooth: by CSS under 2, else from a copy at the whole scale.
+    const last = scale !== whole;
     return { width: screenWidth * scale / ratio, height: height * scale / ratio,
-        smooth: scale !== Math.floor(scale) && scale < 2 };
+        smooth: last && whole < 2, whole: last && whole >= 2 ? whole : 0 };
+}
+
+// The sharp filter's whole step from scale 2 on: a canvas the screen is copied to at each of the
+// display's frames, `scale` device pixels a screen pixel with hard edges, shown smoothed at the
+// screen's size.
+class WholeStep {
+    constructor(screen) {
+        this.screen = screen;
+        this.copy = null;
+        this.running = false;
+    }
+
+    show(scale, width, height) {
+        this.screen.classList.toggle('over-whole-step', scale >= 2);
+        if (scale < 2) {
+            this.copy?.remove();
+            this.copy = null;
+            return;
+        }
+        if (this.copy === null) {
+            this.copy = document.createElement('canvas');
+            this.copy.className = 'whole-step';
+            this.copy.setAttribute('aria-hidden', 'true');
+            this.screen.before(this.copy);
+        }
+        const h = Math.round(height / width * screenWidth * scale);
+        if (this.copy.width !== screenWidth * scale || this.copy.height !== h) {
+            this.copy.width = screenWidth * scale;
+            this.copy.height = h;
+        }
+        this.copy.style.width = `${width}px`;
+        this.copy.style.height = `${height}px`;
+        if (!this.running) this.draw();
+    }
+
+    draw() {
+        this.running = this.copy !== null;
+        if (!this.running) return;
+        const context = this.copy.getContext('2d', { alpha: false });
+        context.imageSmoothingEnabled = false;
+        context.drawImage(this.screen, 0, 0, this.copy.width, this.copy.height);
+        requestAnimationFrame(() => this.draw());
+    }
 }
 
 // A screen too low for the screen and its controls under it (a phone on its side) has them beside.
@@ -35,6 +82,7 @@ export class Layout {
     constructor(canvas, { controls, alongside = [], aspect = 'square',
         fill = false }) {
         this.canvas = canvas;
+        this.wholeStep = new WholeStep(canvas);
         this.controls = controls;
         this.alongside = alongside;
         this.aspect = aspect;
@@ -72,6 +120,7 @@ export class Layout {
         this.canvas.style.width = `${size.width}px`;
         this.canvas.style.height = `${size.height}px`;
         this.canvas.classList.toggle('smooth', size.smooth);
+        this.wholeStep.show(size.whole, size.width, size.height);
         this.centre(side, viewH);
     }
 

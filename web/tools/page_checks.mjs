@@ -119,7 +119,7 @@ const checks = {
             // A phone's dense display: the screen as wide as the page, the finger's targets.
             { viewport: [390, 844], ratio: 3, query: '', shape: 400 / 640, phone: true, wide: 0.9 },
             { viewport: [390, 844], ratio: 3, query: '&aspect=4:3', shape: 480 / 640, phone: true, wide: 0.9 },
-            { viewport: [844, 390], ratio: 3, query: '', shape: 400 / 640, phone: true },
+            { viewport: [844, 390], ratio: 3, query: '', shape: 400 / 640, phone: true, wide: 0.9 },
         ];
         for (const c of cases) {
             const [width, height] = c.viewport;
@@ -138,7 +138,15 @@ const checks = {
             if (c.larger && !(screen.width > c.larger)) fail('layout', `${name}: the filled screen is ${screen.width} wide, not more than ${c.larger}`);
             if (c.phone && !(screen.width > width * 0.9 || screen.height > height * 0.5)) fail('layout', `${name}: the screen ${screen.width}x${screen.height} does not use the room`);
             if (!same(store, [640, 400])) fail('layout', `${name}: the backing store is ${store}`);
-            if (c.wide && !(screen.width >= width * c.wide)) fail('layout', `${name}: the screen is ${screen.width} wide, less than ${c.wide * 100} % of ${width}`);
+            // The width the screen has: the page's, less the controls beside it.
+            const room = screen.x + screen.width <= bar.x + 0.5 ? bar.x : width;
+            if (c.wide && !(screen.width >= room * c.wide)) fail('layout', `${name}: the screen is ${screen.width} wide, less than ${c.wide * 100} % of ${room}`);
+            // Shown at a scale that is not whole from 2 on: a copy at the whole scale, smoothed.
+            const copy = await page.$eval('canvas.whole-step', (w) => [w.width / 640, w.getBoundingClientRect().width]).catch(() => null);
+            const scale = screen.width * (c.ratio ?? 1) / 640;
+            const wantCopy = Math.abs(scale - Math.round(scale)) > 0.01 && Math.floor(scale) >= 2;
+            if (wantCopy && !(copy && copy[0] === Math.floor(scale) && Math.abs(copy[1] - screen.width) < 0.5)) fail('layout', `${name}: at scale ${scale} the whole step is ${JSON.stringify(copy)}`);
+            if (!wantCopy && copy !== null) fail('layout', `${name}: at scale ${scale} a whole step ${JSON.stringify(copy)} shows`);
             if (c.phone) await phoneParts(page, name);
             await page.close();
         }
