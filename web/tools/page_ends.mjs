@@ -189,7 +189,7 @@ const checks = {
                 /Capabilities|\/page\//],
             ['?play= with no name', '?play=', '?play= names no scene', /^ is not/],
             ['a name of control bytes', '?play=%01%1B%7F.HAI', '␁␛␡.HAI is not on drive A:.',
-                /[\x00-\x1F\x7F]/],
+                { test: (t) => [...t].some((c) => c < ' ' || c === '\x7F') }],
         ];
         for (const [what, address, wanted, never] of cases) {
             const page = await openPage('addresses', 'whole', address);
