@@ -1,11 +1,11 @@
 // The page's address as vilo's command line (web/site/share.js), under node: each case's query
 // and fragment against the arguments, the files the run gets and the problems reported; and
-// base64url both ways, and the address Share makes, read back.
+// base64url both ways, a scene in standard base64 read, and the address Share makes, read back.
 import assert from 'node:assert/strict';
 import process from 'node:process';
 
 const site = process.argv[2];
-const { commandLine, fromBase64Url, sceneUrl, toBase64Url, picturesNotBundled, sceneFile, tapeFile } =
+const { commandLine, fromBase64, sceneUrl, toBase64Url, picturesNotBundled, sceneFile, tapeFile } =
     await import(`${site}/share.js`);
 // Every drive is the user's drive, /A.
 const A = [...'ABCDEFGHIJKLMNOPQRSTUVWXYZ'].flatMap((d) => ['--drive', `${d}=/A`]);
@@ -32,6 +32,9 @@ const cases = [
     ['a tape for a scene', '', `#scene=${b64('M,1\n')}&tape=${b64('key ESC\n')}`,
         [...A, '--input', `/page/${tapeFile}`, '--', `/page/${sceneFile}`], [tapeFile, sceneFile], 0],
     ['a fragment that is no base64url', '', '#scene=a+b/c', [...A], [], 1],
+    ['?play= with no name: the editor', '?play=', '', [...A], [], 1],
+    ['both alphabets at once', '', '#scene=ab+_', [...A], [], 1],
+    ['padding inside', '', '#scene=ab=c', [...A], [], 1],
 ];
 let failed = 0;
 for (const [what, query, hash, args, files, problems] of cases) {
@@ -50,11 +53,27 @@ for (const [what, query, hash, args, files, problems] of cases) {
 for (const length of [0, 1, 2, 3, 4, 255, 256, 70000]) {
     const data = Uint8Array.from({ length }, (_, i) => (i * 37 + length) & 0xFF);
     const text = toBase64Url(data);
-    const back = fromBase64Url(text);
+    const back = fromBase64(text);
     if (!/^[A-Za-z0-9_-]*$/.test(text) || back === null || back.length !== data.length ||
         back.some((b, i) => b !== data[i])) {
         failed += 1;
         process.stdout.write(`base64url of ${length} bytes: ${text.slice(0, 40)}\n`);
+    }
+}
+
+// A fragment's scene in each form a link may carry: base64url, standard base64 padded or not,
+// its characters %-escaped; each gives the scene's bytes.
+const sceneBytes = bytes('; ~~~??? >>\r\nF,A:HEAD\r\n');
+const standard = Buffer.from(sceneBytes).toString('base64');
+for (const [what, text] of [['base64url', b64('; ~~~??? >>\r\nF,A:HEAD\r\n')],
+    ['standard, padded', standard], ['standard, unpadded', standard.replace(/=+$/, '')],
+    ['standard, %-escaped', encodeURIComponent(standard)]]) {
+    const run = commandLine(new URLSearchParams(''), `#scene=${text}`, { demo, userNames });
+    const got = run.pageFiles[0]?.data;
+    if (!/[+/]/.test(standard) || !standard.endsWith('=') || run.problems.length > 0 ||
+        got === undefined || Buffer.compare(Buffer.from(got), Buffer.from(sceneBytes)) !== 0) {
+        failed += 1;
+        process.stdout.write(`a scene in ${what} (${text}): ${run.problems.join(' ')} ${got}\n`);
     }
 }
 

@@ -28,11 +28,3 @@ export function makeEnds(nav) {
     nav.hidden = true;
     return { show: () => { nav.hidden = false; } };
 }
-
-// A path of the page's file system as the user knows the file: a demo's or drive A:'s file by
-// its name, the address's scene as the shared scene.
-export function ownNames(text, sceneFile) {
-    return text.replace(/(^|[\s:"'(])\/page\/([^\s/…:"')]+)/g,
-        (_, before, name) => `${before}${name === sceneFile ? 'the shared scene' : name}`)
-        .replace(/(^|[\s:"'(])\/(?:demo|A)\/(?=[^\s/])/g, '$1');
-}

@@ -21,8 +21,9 @@ import { InputPacer } from './input_pacer.js';
 import { InputRing } from './input_ring.js';
 import { screenHeight, screenWidth, rgbaOf } from './screen.js';
 import { startUi } from './ui.js';
-import { commandLine, sceneFile } from './share.js';
-import { makeEnds, ownNames } from './ends.js';
+import { commandLine } from './share.js';
+import { makeEnds } from './ends.js';
+import { pageText } from './page_text.js';
 import { openDrive, setImageImporter } from './drive_panel.js';
 import { importImage } from './image_files.js';
 import { registerOffline } from './offline.js';
@@ -53,7 +54,7 @@ async function prepareRun(shared) {
     vilo.drive = drive.automation;
     const run = commandLine(new URLSearchParams(window.location.search), window.location.hash,
         { demo: files.demo ?? [], userNames: drive.names });
-    if (run.problems.length > 0) statusLine.textContent = run.problems.join(' ');
+    if (run.problems.length > 0) statusLine.textContent = pageText(run.problems.join(' '));
     return { args: run.args, drive: drive.forRun(run.pageFiles) };
 }
 
@@ -121,7 +122,7 @@ function onReport(message) {
     case 'pointer': canvas.classList.toggle('program-pointer', message.hidden); break;
     case 'bell': ui.bell(); break;
     case 'legend':
-        ui.legend(message.lines.map((line) => ownNames(line, sceneFile)), message.tipLine,
+        ui.legend(message.lines.map(pageText), message.tipLine,
             message.takesName);
         break;
     case 'stdout': break;
@@ -139,7 +140,7 @@ function onReport(message) {
         for (const resolve of shotsAwaited.splice(0)) resolve(canvas.toDataURL('image/png'));
         // A command line vilo refused (status 2) says why.
         statusLine.textContent = message.status === 2 && errors
-            ? ownNames(errors.trim().split('\n')[0], sceneFile) : 'The program has ended.';
+            ? pageText(errors.trim().split('\n')[0]) : 'The program has ended.';
         ended();
         break;
     }
@@ -179,7 +180,8 @@ function ended() {
 
 // The run could not start, or stopped on an error: the status line says so and why, and the run
 // has ended (vilo.status -1, vilo.failure the reason).
-function failed(reason) {
+function failed(error) {
+    const reason = pageText(error);
     loaded();
     const started = firstTimes.running !== undefined;
     vilo.failure = reason;

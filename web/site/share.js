@@ -4,8 +4,9 @@
 // ?pace=pc98|off, ?legend=on|off, ?near-heap=BYTES, ?drive-free=A=BYTES, ?no-mouse. What runs:
 //   ?editor            the editor (`vilo` with no scripts)
 //   ?play=NAME         the hair script NAME of drive A: (the user's files, drive_store.js)
-//   #scene=BASE64URL   the hair script the fragment holds, played (its pictures from drive A:)
-//   #tape=BASE64URL    an input tape, played as `--input` plays it (with ?play or #scene too, it
+//   #scene=BASE64      the hair script the fragment holds, played (its pictures from drive A:);
+//                      base64url or standard base64
+//   #tape=BASE64       an input tape, played as `--input` plays it (with ?play or #scene too, it
 //                      drives that playback; else the editor's)
 //   (none of these)    the demo's hair scripts
 // The fragment's files go to the run as /page/SCENE.HAI and /page/INPUT.TAPE.
@@ -17,7 +18,7 @@ const runWords = ['editor', 'play'];
 export const sceneFile = 'SCENE.HAI';
 export const tapeFile = 'INPUT.TAPE';
 
-// Bytes as base64url (RFC 4648 §5, no padding), and back (null when it is not base64url).
+// Bytes as base64url (RFC 4648 §5, no padding).
 export function toBase64Url(bytes) {
     let binary = '';
     for (let i = 0; i < bytes.length; i += 0x8000)
@@ -25,21 +26,39 @@ export function toBase64Url(bytes) {
     return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
 }
 
-export function fromBase64Url(text) {
-    if (!/^[A-Za-z0-9_-]*$/.test(text)) return null;
+// Bytes back from base64: base64url or the standard alphabet (+ and /), padded or not (null
+// when it is neither).
+export function fromBase64(text) {
+    if (!/^[A-Za-z0-9_+/-]*={0,2}$/.test(text) || /[-_]/.test(text) && /[+/]/.test(text)) return null;
     try {
-        const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+        const binary = atob(text.replace(/=+$/, '').replace(/-/g, '+').replace(/_/g, '/'));
         return Uint8Array.from(binary, (c) => c.charCodeAt(0));
     } catch {
         return null;
     }
 }
 
-// The fragment's `scene` and `tape` (#scene=...&tape=...): their bytes, or null; `bad` names
-// those that do not decode.
+// The fragment's fields (#scene=...&tape=...), each value's %-escapes decoded. A '+' stays a
+// '+' (standard base64 has it), where a query's fields would make it a space.
+function fragmentFields(hash) {
+    const fields = new Map();
+    for (const part of hash.replace(/^#/, '').split('&')) {
+        if (part === '') continue;
+        const at = part.indexOf('=');
+        const [key, value] = at < 0 ? [part, ''] : [part.slice(0, at), part.slice(at + 1)];
+        try {
+            fields.set(decodeURIComponent(key), decodeURIComponent(value));
+        } catch {
+            fields.set(key, value);
+        }
+    }
+    return fields;
+}
+
+// The fragment's `scene` and `tape`: their bytes, or null; `bad` names those that do not decode.
 function fragmentFiles(hash) {
-    const fields = new URLSearchParams(hash.replace(/^#/, ''));
-    const decode = (key) => (fields.has(key) ? fromBase64Url(fields.get(key)) : null);
+    const fields = fragmentFields(hash);
+    const decode = (key) => (fields.has(key) ? fromBase64(fields.get(key)) : null);
     const scene = decode('scene');
     const tape = decode('tape');
     const bad = ['scene', 'tape'].filter((key) => fields.has(key) && decode(key) === null);
@@ -61,7 +80,7 @@ export function commandLine(query, hash, { demo, userNames }) {
     }
     for (const option of flagOptions) if (query.has(option)) args.push(`--${option}`);
     const { scene, tape, bad } = fragmentFiles(hash);
-    for (const key of bad) problems.push(`The address's ${key} is not base64url: it is left out.`);
+    for (const key of bad) problems.push(`The address's ${key} is not base64: it is left out.`);
     const pageFiles = [];
     if (tape !== null) {
         pageFiles.push({ name: tapeFile, data: tape });
@@ -69,7 +88,8 @@ export function commandLine(query, hash, { demo, userNames }) {
     }
     const scripts = [];
     const play = query.get('play');
-    if (play !== null) {
+    if (play === '') problems.push('?play= names no scene (?play=NAME.HAI plays one of drive A:).');
+    else if (play !== null) {
         if (userNames.includes(play)) scripts.push(`/A/${play}`);
         else problems.push(`${play} is not on drive A:.`);
     }

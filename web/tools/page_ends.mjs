@@ -2,7 +2,7 @@
 // The page's start and ends in headless chromium (puppeteer-core), each check a table of cases:
 // the loading line while the modules download, and the status line of a run that cannot start
 // (a module missing, a module refused, no WebAssembly); keys typed while it loads; the beep's
-// mute; what each kind of end offers.
+// mute; addresses said in plain words; what each kind of end offers.
 // URL is a folder that holds the site three times: whole/ (the site), missing/ (without
 // vilo.wasm and vilo-async.wasm) and refused/ (the two modules not WebAssembly); page_ends.sh
 // makes it.
@@ -173,6 +173,43 @@ const checks = {
             if (got.join() !== [sounded, silenced, pressed].join()) fail('mute', `${what}: sounded, kept quiet, pressed are ${got}, not ${[sounded, silenced, pressed]}`);
         }
         await context.close();
+    },
+
+    // Addresses that are forgiving and clear: a scene in standard base64 plays; a tape's shot
+    // outside the drive, ?play= with no name and a name of control bytes are said in plain
+    // words. Each case: the address, the status line wanted (a start of it), what it must not
+    // show; a scene is played to its end, the rest until the program waits (or ends).
+    async addresses() {
+        const scene = Buffer.from('; ~~~??? >>\r\nF,A:HEAD\r\nK,406,162, 79,348\r\n').toString('base64');
+        const tape = toBase64Url('shot ../../x.png\n');
+        const cases = [
+            ['a scene in standard base64', `?pace=off#scene=${scene}`, '', /not base64/],
+            ["a tape's shot outside the drive", `?editor#tape=${tape}`,
+                "vilo: the address's tape:1: cannot write ../../x.png: not allowed outside the page's drive",
+                /Capabilities|\/page\//],
+            ['?play= with no name', '?play=', '?play= names no scene', /^ is not/],
+            ['a name of control bytes', '?play=%01%1B%7F.HAI', '␁␛␡.HAI is not on drive A:.',
+                { test: (t) => [...t].some((c) => c < ' ' || c === '\x7F') }],
+        ];
+        for (const [what, address, wanted, never] of cases) {
+            const page = await openPage('addresses', 'whole', address);
+            const seen = [];
+            const watch = setInterval(async () => {
+                const text = await legendText(page).catch(() => null);
+                if (text !== null) seen.push(text);
+            }, 20);
+            if (address.includes('#scene=')) await toTheEnd(page);
+            else await stateIs(page, ['waiting', 'ended']);
+            clearInterval(watch);
+            const texts = [...await page.evaluate(() => window.statusTexts), ...seen];
+            const line = await statusLine(page);
+            if (!line.startsWith(wanted)) fail('addresses', `${what}: the status line is ${JSON.stringify(line)}, not ${JSON.stringify(wanted)}…`);
+            const shown = texts.find((t) => never.test(t));
+            if (shown !== undefined) fail('addresses', `${what}: the page showed ${JSON.stringify(shown)}`);
+            if (what.includes('scene') && !seen.some((t) => t.includes('Playing the shared scene…')))
+                fail('addresses', `${what}: the scene did not play (${JSON.stringify(seen.at(-1))})`);
+            await page.browserContext().close();
+        }
     },
 
     // Each kind of end offers again, the editor and the start, and the legend says the run has
