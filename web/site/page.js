@@ -138,9 +138,10 @@ function onReport(message) {
         vilo.status = message.status;
         setState('ended');
         for (const resolve of shotsAwaited.splice(0)) resolve(canvas.toDataURL('image/png'));
-        // A command line vilo refused (status 2) says why.
+        // A command line vilo refused (status 2) says why. Else the legend says that the run has
+        // ended, and the status line says nothing more.
         statusLine.textContent = message.status === 2 && errors
-            ? pageText(errors.trim().split('\n')[0]) : 'The program has ended.';
+            ? pageText(errors.trim().split('\n')[0]) : '';
         ended();
         break;
     }
