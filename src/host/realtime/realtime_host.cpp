@@ -3,6 +3,7 @@
 // waits for input.
 #include "host/realtime/realtime_host.h"
 
+#include "common/plane_files.h"
 #include "host/run/messages.h"
 #include "host/run/tape.h"
 
@@ -18,9 +19,6 @@ namespace {
 const char* const readyPrompt = "準備はいいですか？: 何かキーを押してください.";
 const char* const loadDialog = "ベタファイル読込：{name}";
 const char* const saveDialog = "設定保存：{name}";
-
-// The plane files of a picture, in the order they are looked for.
-const char* const planeExtensions[] = {".E1", ".G1", ".R1", ".B1"};
 
 // Whether a DOS name ends with `extension` (".HAI"), whatever the letters' case.
 bool endsWith(const std::string& name, const std::string& extension) {
@@ -82,11 +80,12 @@ void RealtimeHost::fileNotOpened(const std::string& dosName, int dosError) {
     Translation t;
     followRow(shownMessageLine(), t);
     if (row_ != Row::LoadDialog) return;
-    for (int plane = 0; plane < 4; ++plane) {
-        const std::string extension = planeExtensions[plane];
+    // The planes are looked for from the last (E1) to the first (B1).
+    for (int plane = 3; plane >= 0; --plane) {
+        const std::string extension = planeFileName("", plane);
         if (!endsWith(dosName, extension)) continue;
         const std::string base = dosName.substr(0, dosName.size() - extension.size());
-        if (plane == 0 || base != planeBase_) { // another name looked for
+        if (plane == 3 || base != planeBase_) { // another name looked for
             planeBase_ = base;
             planesMissing_ = 0;
             notFound_.clear();
