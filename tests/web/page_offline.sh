@@ -23,12 +23,12 @@ serve() { # serve NAME [--no-isolation]: the site's address in $url
   serve_site "$source" "$site" "$out/serve_$1.txt" "${@:2}"
 }
 
-# visit NAME BUILD CONTROLLED PROFILE [page_shot options]: the demo at once, its build and
+# visit NAME BUILD CONTROLLED PROFILE [page_shot options]: the demo (?demo), its build and
 # whether the service worker served the page as expected, its screen the native one.
 visit() {
   local name=$1 build=$2 controlled=$3 profile=$4
   shift 4
-  node "$source/web/tools/page_shot.mjs" "${url}?seed=1&pace=off" "$out/$name.png" --until waiting \
+  node "$source/web/tools/page_shot.mjs" "${url}?demo&seed=1&pace=off" "$out/$name.png" --until waiting \
       --profile "$profile" --timeout 60 "$@" > "$out/$name.json" 2> "$out/$name.stderr.txt" ||
     { echo "$name: the page did not reach its first wait:"; cat "$out/$name.stderr.txt"; exit 1; }
   echo "$name: $(cat "$out/$name.json")"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The page in headless chromium comes to the same screen as the native vilo, pixel for pixel.
-# WHAT `demo`: the page plays the demo's hair scripts; its screenshot when the program first waits
+# WHAT `demo`: the page (?demo) plays the demo's hair scripts; its screenshot when the program first waits
 # for input (the completion message) is compared with the native headless run's at the same
 # moment (a tape's first shot). WHAT an actions file (tests/web/*.actions: input tape lines):
 # the page's editor gets them as mouse and keyboard events on the canvas, the native editor as
@@ -45,6 +45,7 @@ case $what in
   slow:*) actions=(--throttle 20); slow=1; what=${what#slow:} ;;
 esac
 if [ "$what" = demo ]; then
+  query="demo&$query"
   scripts=("$source"/samples/demo*.hai)
   : > "$out/native.tape"
 elif [ "${what%%=*}" = scene ]; then

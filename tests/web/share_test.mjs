@@ -1,11 +1,14 @@
 // The page's address as vilo's command line (web/site/share.js), under node: each case's query
-// and fragment against the arguments, the files the run gets and the problems reported; and
-// base64url both ways, a scene in standard base64 read, and the address Share makes, read back.
+// and fragment against the arguments, the files the run gets and the problems reported; which
+// addresses choose a run and which are the start page; the addresses the page's choices lead to;
+// and base64url both ways, a scene in standard base64 read, and the address Share makes, read
+// back.
 import assert from 'node:assert/strict';
 import process from 'node:process';
 
 const site = process.argv[2];
-const { commandLine, fromBase64, sceneUrl, toBase64Url, picturesNotBundled, sceneFile, tapeFile } =
+const { commandLine, fromBase64, optionsAddress, runChosen, sceneUrl, toBase64Url, picturesNotBundled,
+    sceneFile, tapeFile } =
     await import(`${site}/share.js`);
 // Every drive is the user's drive, /A.
 const A = [...'ABCDEFGHIJKLMNOPQRSTUVWXYZ'].flatMap((d) => ['--drive', `${d}=/A`]);
@@ -15,11 +18,17 @@ const b64 = (text) => toBase64Url(bytes(text));
 const demo = ['demo1.hai', 'demo2.hai'];
 const userNames = ['MINE.HAI', '-odd.hai'];
 const cases = [
-    ['nothing: the demo', '', '', [...A, '--', '/demo/demo1.hai', '/demo/demo2.hai'], [], 0],
-    ['the options a page passes on', '?seed=1&pace=off&legend=off&near-heap=2000&drive-free=A=100&no-mouse', '',
+    ['the demo', '?demo', '', [...A, '--', '/demo/demo1.hai', '/demo/demo2.hai'], [], 0],
+    ['the demo after the options', '?seed=2&demo', '', [...A, '--seed', '2', '--', '/demo/demo1.hai', '/demo/demo2.hai'], [], 0],
+    ['nothing: no scripts (the page shows the start instead)', '', '', [...A], [], 0],
+    ['the demo driven by a tape', '?demo', `#tape=${b64('key ESC\n')}`,
+        [...A, '--input', `/page/${tapeFile}`, '--', '/demo/demo1.hai', '/demo/demo2.hai'], [tapeFile], 0],
+    ['the editor asked for with the demo', '?demo&editor', '', [...A], [], 0],
+    ['a scene with the demo: the scene', '?demo', `#scene=${b64('M,1\n')}`, [...A, '--', `/page/${sceneFile}`], [sceneFile], 0],
+    ['the options a page passes on', '?demo&seed=1&pace=off&legend=off&near-heap=2000&drive-free=A=100&no-mouse', '',
         [...A, '--seed', '1', '--pace', 'off', '--legend', 'off', '--near-heap', '2000',
             '--drive-free', 'A=100', '--no-mouse', '--', '/demo/demo1.hai', '/demo/demo2.hai'], [], 0],
-    ['options of no meaning in a page are not passed', '?scale=3&record=x.gif&headless', '',
+    ['options of no meaning in a page are not passed', '?demo&scale=3&record=x.gif&headless', '',
         [...A, '--', '/demo/demo1.hai', '/demo/demo2.hai'], [], 0],
     ['the editor', '?editor&seed=1', '', [...A, '--seed', '1'], [], 0],
     ['a script of the drive', '?play=MINE.HAI', '', [...A, '--', '/A/MINE.HAI'], [], 0],
@@ -46,6 +55,38 @@ for (const [what, query, hash, args, files, problems] of cases) {
     } catch (e) {
         failed += 1;
         process.stdout.write(`${what} (${query}${hash}):\n${e.message}\n`);
+    }
+}
+
+// Which addresses choose a run; the others are the start page.
+for (const [query, hash, chosen] of [
+    ['', '', false], ['?seed=1&pace=off', '', false], ['', '#', false], ['?seed=1', '#other=1', false],
+    ['?demo', '', true], ['?seed=1&demo', '', true], ['?editor', '', true], ['?play=X.HAI', '', true],
+    ['?play=', '', true], ['', `#scene=${b64('M,1\n')}`, true], ['', '#tape=', true],
+    ['', '#scene=a+b/c', true], ['?demos', '', false],
+]) {
+    if (runChosen(new URLSearchParams(query), hash) !== chosen) {
+        failed += 1;
+        process.stdout.write(`${query}${hash} ${chosen ? 'chooses a run' : 'is the start page'}, not the other\n`);
+    }
+}
+
+// Where the page's choices lead: the query's options kept, what chose the run left out, the
+// choice's word added (none: the start page).
+for (const [search, hash, word, wanted] of [
+    ['?demo&seed=3', '', null, '/vilo/?seed=3'],
+    ['?demo&seed=3', '', 'editor', '/vilo/?seed=3&editor'],
+    ['?seed=3&pace=off', '', 'demo', '/vilo/?seed=3&pace=off&demo'],
+    ['', '', 'demo', '/vilo/?demo'],
+    ['', '', 'editor', '/vilo/?editor'],
+    ['?editor&play=X.HAI', `#scene=${b64('M,1\n')}`, null, '/vilo/'],
+    ['?play=X.HAI&legend=off', '', 'demo', '/vilo/?legend=off&demo'],
+]) {
+    const location = { search, hash, pathname: '/vilo/', origin: 'https://example.org' };
+    const got = optionsAddress(location, word).toString();
+    if (got !== `https://example.org${wanted}`) {
+        failed += 1;
+        process.stdout.write(`${search}${hash} with ${word}: ${got}, not ${wanted}\n`);
     }
 }
 
@@ -79,7 +120,7 @@ for (const [what, text] of [['base64url', b64('; ~~~??? >>\r\nF,A:HEAD\r\n')],
 
 // The address Share makes plays the same bytes, keeps the options, drops what it ran.
 const script = bytes('F,A:HEAD\r\nK,1,2,3,4\r\n');
-const url = new URL(sceneUrl({ search: '?editor&seed=1&play=X.HAI', pathname: '/vilo/', origin: 'https://example.org' }, script));
+const url = new URL(sceneUrl({ search: '?demo&editor&seed=1&play=X.HAI', pathname: '/vilo/', origin: 'https://example.org' }, script));
 const back = commandLine(url.searchParams, url.hash, { demo, userNames });
 try {
     assert.equal(url.origin + url.pathname, 'https://example.org/vilo/');

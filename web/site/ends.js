@@ -1,30 +1,38 @@
 // What the page offers once a run has ended, so that it is never a dead end: play the same
 // address again, open the editor, or go back to the start. Each keeps the query's options
-// (?seed, ?pace, ?legend…) and leaves out what chose the run (?editor, ?play, the fragment).
-// For automation: [data-action=again], [data-action=editor], [data-action=start].
+// (?seed, ?pace, ?legend…) and leaves out what chose the run (?demo, ?editor, ?play, the
+// fragment). For automation: [data-action=again], [data-action=editor], [data-action=start].
 import { optionsAddress } from './share.js';
 
-function go(url) {
+// Loads `url`; the same address is loaded again.
+export function go(url) {
     if (url === window.location.href) window.location.reload();
     else window.location.assign(url);
 }
 
-const choices = [
-    ['again', 'Play again', () => window.location.reload()],
-    ['editor', 'Open the editor', () => go(optionsAddress(window.location, 'editor').toString())],
-    ['start', 'Back to the start', () => go(optionsAddress(window.location).toString())],
+// A button for automation's [data-action=ACTION] that does `act` when pressed.
+export function choiceButton(action, label, act) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.dataset.action = action;
+    button.textContent = label;
+    button.addEventListener('click', act);
+    return button;
+}
+
+// The button that opens the editor, the query's options kept.
+export const editorButton = (label) => choiceButton('editor', label,
+    () => go(optionsAddress(window.location, 'editor').toString()));
+
+const choices = () => [
+    choiceButton('again', 'Play again', () => window.location.reload()),
+    editorButton('Open the editor'),
+    choiceButton('start', 'Back to the start', () => go(optionsAddress(window.location).toString())),
 ];
 
 // The three buttons in `nav`, hidden until show().
 export function makeEnds(nav) {
-    nav.replaceChildren(...choices.map(([action, label, act]) => {
-        const button = document.createElement('button');
-        button.type = 'button';
-        button.dataset.action = action;
-        button.textContent = label;
-        button.addEventListener('click', act);
-        return button;
-    }));
+    nav.replaceChildren(...choices());
     nav.hidden = true;
     return { show: () => { nav.hidden = false; } };
 }

@@ -2,12 +2,14 @@
 // the hooks for automation. The program runs in a worker when the page is cross-origin isolated
 // (SharedArrayBuffer and Atomics.wait: worker.js), else on this thread (single.js).
 //
-// The address gives the command line (share.js: the query's options, ?editor, ?play=NAME,
-// #scene=, #tape=); ui.js takes the window's (?aspect, ?fill, ?legend); drive A: holds the
-// user's files over the samples (drive_panel.js).
+// The address gives the command line (share.js: the query's options, ?demo, ?editor,
+// ?play=NAME, #scene=, #tape=); ui.js takes the window's (?aspect, ?fill, ?legend); drive A:
+// holds the user's files over the samples (drive_panel.js). An address that chooses no run is
+// the start page (start.js): it runs no program.
 //
-// For automation: document.documentElement.dataset.viloState is 'starting', 'running', 'waiting'
-// (the program waits for input and nothing is pending) or 'ended'; vilo.screenshot() resolves to
+// For automation: document.documentElement.dataset.viloState is 'start' (the start page: no run,
+// no screen, and none of the rest below), 'starting', 'running', 'waiting' (the program waits for
+// input and nothing is pending) or 'ended'; vilo.screenshot() resolves to
 // the screen as a PNG data URL, the pixels --screenshot writes (blinking text lit: the program
 // composes it; once it has ended, the canvas as last shown); vilo.send(line) hands the program a
 // line of the input tape's language; vilo.status is the exit status once ended (-1: the run
@@ -21,7 +23,8 @@ import { InputPacer } from './input_pacer.js';
 import { InputRing } from './input_ring.js';
 import { screenHeight, screenWidth, rgbaOf } from './screen.js';
 import { startUi } from './ui.js';
-import { commandLine } from './share.js';
+import { commandLine, runChosen, sceneFile } from './share.js';
+import { showShared, showStart } from './start.js';
 import { makeEnds } from './ends.js';
 import { pageText } from './page_text.js';
 import { openDrive, setImageImporter } from './drive_panel.js';
@@ -55,6 +58,10 @@ async function prepareRun(shared) {
     const run = commandLine(new URLSearchParams(window.location.search), window.location.hash,
         { demo: files.demo ?? [], userNames: drive.names });
     if (run.problems.length > 0) statusLine.textContent = pageText(run.problems.join(' '));
+    if (run.pageFiles.some((f) => f.name === sceneFile)) {
+        showShared(document.getElementById('shared'));
+        ui.fit();
+    }
     return { args: run.args, drive: drive.forRun(run.pageFiles) };
 }
 
@@ -247,8 +254,14 @@ function listen() {
 }
 
 async function start() {
-    setState('starting');
     const query = new URLSearchParams(window.location.search);
+    if (!runChosen(query, window.location.hash)) {
+        setState('start');
+        showStart(document.getElementById('start'));
+        return;
+    }
+    setState('starting');
+    registerOffline(vilo);
     // The keyboard, the key bar, touch, the beep, the text field, the layout and the legend;
     // what they send goes through vilo.send.
     ui = startUi({ canvas, send: userSend, sendSettled: userSendSettled, screenshot,
@@ -290,6 +303,5 @@ const vilo = {
     silenced: () => ui?.beeper.silenced ?? 0,
 };
 window.vilo = vilo;
-registerOffline(vilo);
 setImageImporter(importImage);
 start().catch((e) => failed(String(e?.message ?? e).split('\n')[0]));

@@ -2,19 +2,20 @@
 //
 // The query takes the command line's options that mean something in a page: ?seed=N,
 // ?pace=pc98|off, ?legend=on|off, ?near-heap=BYTES, ?drive-free=A=BYTES, ?no-mouse. What runs:
+//   ?demo              the demo's hair scripts
 //   ?editor            the editor (`vilo` with no scripts)
 //   ?play=NAME         the hair script NAME of drive A: (the user's files, drive_store.js)
 //   #scene=BASE64      the hair script the fragment holds, played (its pictures from drive A:);
 //                      base64url or standard base64
-//   #tape=BASE64       an input tape, played as `--input` plays it (with ?play or #scene too, it
-//                      drives that playback; else the editor's)
-//   (none of these)    the demo's hair scripts
+//   #tape=BASE64       an input tape, played as `--input` plays it (with ?demo, ?play or #scene
+//                      too, it drives that playback; else the editor's)
+//   (none of these)    no run: the start page (start.js), which offers the demo and the editor
 // The fragment's files go to the run as /page/SCENE.HAI and /page/INPUT.TAPE.
 
 const valueOptions = ['seed', 'pace', 'legend', 'near-heap', 'drive-free'];
 const flagOptions = ['no-mouse'];
 // The query's words that choose what runs, not options.
-const runWords = ['editor', 'play'];
+const runWords = ['demo', 'editor', 'play'];
 export const sceneFile = 'SCENE.HAI';
 export const tapeFile = 'INPUT.TAPE';
 
@@ -69,6 +70,13 @@ function fragmentFiles(hash) {
 // is the one current folder, and so that what the program writes to B: is kept as A:'s files are.
 const driveArgs = [...'ABCDEFGHIJKLMNOPQRSTUVWXYZ'].flatMap((d) => ['--drive', `${d}=/A`]);
 
+// Whether the address chooses a run: a run word in the query, or a scene or a tape in the
+// fragment (one that does not decode too: the run says so). Else the page is the start page.
+export function runChosen(query, hash) {
+    const fields = fragmentFields(hash);
+    return runWords.some((w) => query.has(w)) || fields.has('scene') || fields.has('tape');
+}
+
 // The command line the address gives: {args, pageFiles, problems}. `demo` lists the demo's
 // scripts; `userNames` the names of the user's files on drive A:.
 export function commandLine(query, hash, { demo, userNames }) {
@@ -97,8 +105,9 @@ export function commandLine(query, hash, { demo, userNames }) {
         pageFiles.push({ name: sceneFile, data: scene });
         scripts.push(`/page/${sceneFile}`);
     }
-    const chosen = scene !== null || tape !== null || bad.length > 0 || runWords.some((w) => query.has(w));
-    if (!chosen) for (const name of demo) scripts.push(`/demo/${name}`);
+    // The demo, unless the address names what to play or asks for the editor.
+    if (query.has('demo') && scripts.length === 0 && !query.has('editor') && bad.length === 0)
+        for (const name of demo) scripts.push(`/demo/${name}`);
     // Options end before the scripts, so a name that begins with '-' is a script's.
     if (scripts.length > 0) args.push('--', ...scripts);
     return { args, pageFiles, problems };
@@ -126,8 +135,8 @@ export function picturesNotBundled(script, samples) {
     });
 }
 
-// This page's address with the query's options kept (not what it ran: ?editor, ?play, the
-// fragment), and `word` (editor) added when given.
+// This page's address with the query's options kept (not what it ran: ?demo, ?editor, ?play,
+// the fragment), and `word` (demo, editor) added when given. With no word it is the start page.
 export function optionsAddress(location, word = null) {
     const query = new URLSearchParams(location.search);
     for (const w of runWords) query.delete(w);

@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // The page's start and ends in headless chromium (puppeteer-core), each check a table of cases:
-// the loading line while the modules download, and the status line of a run that cannot start
+// the start page and where its choices lead, a shared scene's way to the editor; the loading
+// line while the modules download, and the status line of a run that cannot start
 // (a module missing, a module refused, no WebAssembly); keys typed while it loads; the beep's
 // mute; addresses said in plain words; what each kind of end offers.
 // URL is a folder that holds the site three times: whole/ (the site), missing/ (without
@@ -17,20 +18,31 @@ const timeout = 30000;
 
 const browser = await launchChromium();
 
+// The addresses each page asked for, from its first request on.
+const requestsOf = new WeakMap();
+
 // A page of `folder` at `address` in a context of its own; each text the status line shows is
-// kept in window.statusTexts. `before` runs in the page before its scripts.
+// kept in window.statusTexts, each the legend shows in window.legendTexts. `before` runs in the
+// page before its scripts.
 async function openPage(check, folder, address, before = null) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.setBypassServiceWorker(true);
     await page.setViewport({ width: 1280, height: 900 });
     page.on('pageerror', (e) => fail(check, `page error: ${e}`));
+    const requests = [];
+    requestsOf.set(page, requests);
+    page.on('request', (request) => requests.push(request.url()));
     await page.evaluateOnNewDocument(() => {
         window.statusTexts = [];
+        window.legendTexts = [];
         // Each text set is a text node added: the records keep them all, however many came
         // between two calls.
         new MutationObserver((records) => {
             for (const record of records) {
+                // The legend's lines are new nodes each time it changes.
+                if (record.target.id === 'legend' && record.addedNodes.length > 0)
+                    window.legendTexts.push([...record.addedNodes].map((n) => n.textContent).join(''));
                 if (record.target.id !== 'status') continue;
                 if (record.addedNodes.length === 0 && record.removedNodes.length > 0) window.statusTexts.push('');
                 for (const node of record.addedNodes) window.statusTexts.push(node.data ?? '');
@@ -66,6 +78,64 @@ const endControls = (page) => page.$$eval('#ends button',
 const legendText = (page) => page.$eval('#legend', (l) => l.textContent);
 
 const checks = {
+    // The start page (an address that chooses no run) says what vilo is, offers the demo and the
+    // editor, shows no screen and downloads no module; each choice leads to its run with the
+    // query's options: the demo plays its scripts, the editor waits with its menu. A shared
+    // scene's page says what it plays and leads to the editor too. Each case: the address, the
+    // control pressed, the address it leads to, and what the run there must show.
+    async start() {
+        const scene = toBase64Url('F,A:HEAD\r\nK,406,162, 79,348\r\n');
+        const demoPlayed = (texts) => ['demo1.hai', 'demo4.hai'].every(
+            (name) => texts.some((t) => t.includes(`Playing ${name}…`)));
+        const editorWaits = (texts) => texts.at(-1)?.includes('F1 Grow') && !demoPlayed(texts);
+        const cases = [
+            ['the start: the editor', '', '[data-action=editor]', '?editor', editorWaits],
+            ['the start with options: the demo', '?pace=off&seed=3', '[data-action=demo]',
+                '?pace=off&seed=3&demo', demoPlayed],
+            ['the start with an empty fragment: the editor', '?seed=3#', '[data-action=editor]', '?seed=3&editor',
+                editorWaits],
+            ['a shared scene: the editor', `?pace=off#scene=${scene}`, '#shared [data-action=editor]',
+                '?pace=off&editor', editorWaits],
+        ];
+        const shown = (page, selector) => page.$$eval(selector,
+            (nodes) => nodes.filter((n) => n.offsetParent !== null).map((n) => n.textContent));
+        for (const [what, address, control, leads, runShows] of cases) {
+            const page = await openPage('start', 'whole', address);
+            if (address.includes('#scene=')) {
+                await stateIs(page, ['running', 'waiting', 'ended']);
+                const line = await shown(page, '#shared');
+                if (line.length !== 1 || !line[0].startsWith('This plays a scene someone shared.'))
+                    fail('start', `${what}: the shared scene's line is ${JSON.stringify(line)}`);
+            } else {
+                await stateIs(page, ['start']);
+                await page.waitForNetworkIdle({ idleTime: 300, timeout });
+                const title = await page.title();
+                const heading = await shown(page, 'h1');
+                const wanted = 'vilo: grow wavy hair on a PC-9801 picture';
+                if (title !== wanted || heading.join() !== wanted) fail('start', `${what}: the title is ${JSON.stringify(title)}, the heading ${JSON.stringify(heading)}`);
+                const choices = await page.$$eval('#start button', (buttons) => buttons
+                    .filter((b) => b.offsetParent !== null).map((b) => `${b.dataset.action}:${b.textContent}`));
+                if (choices.join() !== 'demo:Watch the demo,editor:Make your own') fail('start', `${what}: the choices are ${JSON.stringify(choices)}`);
+                const tip = await shown(page, '#start .tip');
+                if (!/F7.*A:HEAD.*sample face/.test(tip.join())) fail('start', `${what}: the tip is ${JSON.stringify(tip)}`);
+                const screens = await shown(page, '#screen, #keybar, #legend');
+                if (screens.length > 0) fail('start', `${what}: the start page shows the screen or its controls`);
+                const modules = requestsOf.get(page).filter((url) => /\.wasm($|\?)/.test(url));
+                if (modules.length > 0) fail('start', `${what}: the start page downloads ${modules.join(' ')}`);
+                const workers = await page.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length);
+                if (workers !== 0) fail('start', `${what}: the start page registers a service worker`);
+            }
+            await Promise.all([page.waitForNavigation({ timeout }), page.click(control)]);
+            const wantedUrl = `${base}whole/${leads}`;
+            if (page.url() !== wantedUrl) fail('start', `${what}: ${control} leads to ${page.url()}, not ${wantedUrl}`);
+            await stateIs(page, ['waiting', 'ended']);
+            const { state, texts } = await page.evaluate(() => ({
+                state: document.documentElement.dataset.viloState, texts: window.legendTexts }));
+            if (state !== 'waiting' || !runShows(texts)) fail('start', `${what}: the run is ${state}, its legend ${JSON.stringify(texts.slice(-3))}`);
+            await page.browserContext().close();
+        }
+    },
+
     // While the module downloads the status line gives its progress, and then starting; once
     // the program runs the line is empty again, or holds what it held before (the address's
     // problems).
@@ -219,10 +289,10 @@ const checks = {
     async ends() {
         const scene = toBase64Url('F,A:HEAD\r\nK,406,162, 79,348\r\n');
         const cases = [
-            ['the demo', '?pace=off&seed=3', null, '?pace=off&seed=3'],
+            ['the demo', '?demo&pace=off&seed=3', null, '?pace=off&seed=3'],
             ['a shared scene', `?pace=off#scene=${scene}`, null, '?pace=off'],
             ['ESC in the editor', '?editor&seed=2', ['key ESC'], '?seed=2'],
-            ['a refused command line', '?seed=many', null, '?seed=many'],
+            ['a refused command line', '?demo&seed=many', null, '?seed=many'],
         ];
         for (const [what, address, first, options] of cases) {
             for (const action of ['again', 'editor', 'start']) {
@@ -254,9 +324,10 @@ const checks = {
                 await Promise.all([page.waitForNavigation({ timeout }),
                     page.click(`#ends [data-action=${action}]`)]);
                 if (page.url() !== wanted) fail('ends', `${what}: ${action} leads to ${page.url()}, not ${wanted}`);
-                await stateIs(page, ['running', 'waiting', 'ended']);
+                await stateIs(page, ['start', 'running', 'waiting', 'ended']);
                 const hidden = await page.$eval('#ends', (n) => n.hidden);
                 const state = await page.evaluate(() => document.documentElement.dataset.viloState);
+                if ((state === 'start') !== (action === 'start')) fail('ends', `${what}: ${action} leads to a page in the state ${state}`);
                 if (state !== 'ended' && !hidden) fail('ends', `${what}: ${action}: the controls show while the new run goes on`);
                 await page.browserContext().close();
             }
