@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Opens a page in Debian's chromium, headless, through puppeteer-core; waits until the program
-// ends (dataset.viloState 'ended') or waits for input ('waiting'); with --actions, then plays
+// ends (dataset.viloState 'ended') or waits for input ('waiting'), or until the start page shows
+// ('start': OUT.png is then the page as shown, there being no screen); with --actions, then plays
 // the lines of FILE (the input tape's `move X Y`, `press left|right`, `release left|right`,
 // `key NAME`, `text TEXT`) as a user would, with the mouse on the canvas and the keyboard, each when the
 // program waits again; saves vilo.screenshot() to a PNG and prints what the page measured as JSON.
@@ -24,7 +25,7 @@
 // missing for installing the page as an app (installabilityErrors, empty when it installs).
 // --storage-full sets the site's storage quota to what it uses once the state is reached (the
 // DevTools protocol), so that the browser stores nothing more.
-//   page_shot.mjs URL OUT.png [--until ended|waiting] [--actions FILE] [--window WINDOW.png]
+//   page_shot.mjs URL OUT.png [--until ended|waiting|start] [--actions FILE] [--window WINDOW.png]
 //                 [--timeout SECONDS] [--upload FILE]... [--drop FILE]... [--saved NAME OUT]...
 //                 [--share OUT] [--play mouse|touch|bar|ime] [--viewport WxH[@R]]
 //                 [--profile DIR] [--cached] [--offline] [--installable] [--navigate SELECTOR]
@@ -298,8 +299,12 @@ try {
             }
         }
     }
-    const shot = await page.evaluate(() => window.vilo.screenshot());
-    await writeFile(out, Buffer.from(shot.replace(/^data:image\/png;base64,/, ''), 'base64'));
+    if (until === 'start') {
+        await page.screenshot({ path: out });
+    } else {
+        const shot = await page.evaluate(() => window.vilo.screenshot());
+        await writeFile(out, Buffer.from(shot.replace(/^data:image\/png;base64,/, ''), 'base64'));
+    }
     for (const [name, file] of saved) {
         // The panel lists a file the program wrote once the browser has stored it: its link is
         // awaited until it gives what the drive holds.
