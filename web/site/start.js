@@ -14,7 +14,6 @@ export function showStart(section) {
         choiceButton('demo', 'Watch the demo', () => go(optionsAddress(window.location, 'demo').toString())),
         editorButton('Make your own'));
     section.hidden = false;
-    choices.querySelector('[data-action=demo]').focus();
 }
 
 // The line a shared scene's page shows over the legend: what plays, and the way to the editor.
