@@ -13,9 +13,10 @@
 // steady controls in the viewport. The controls that come and go (`passing`: the status line,
 // the end buttons) and what comes after the controls only lengthen the page.
 //
-// The key bar's buttons, where they are a finger's targets (a grid), go in as few rows as fit
-// and as many columns as fill those rows evenly: the last row is never left with a lone button
-// while the others are full, whatever the number of buttons.
+// The key bar's rows are kept even: where its buttons are a finger's targets (a grid), in as few
+// rows as fit and as many columns as fill those rows evenly; else (a flow that wraps) the bar
+// as narrow as keeps its number of rows. The last row is not left with a lone button while the
+// others are full, whatever the number of buttons.
 import { screenHeight, screenWidth } from './screen.js';
 
 // The picture's height at scale 1.
@@ -80,13 +81,29 @@ class WholeStep {
 // A screen too low for the screen and its controls under it (a phone on its side) has them beside.
 const beside = () => window.innerWidth > window.innerHeight && window.innerHeight < 560;
 
-// Sets the columns of a key bar laid out as a grid: as few rows as the buttons' least width
-// allows, and the buttons spread evenly over them. A bar that is not a grid keeps its own flow.
+// The number of rows the buttons are laid out in.
+const rowsOf = (buttons) => new Set(buttons.map((b) => b.offsetTop)).size;
+
+// Keeps a key bar's rows even. Laid out as a grid: as few rows as the buttons' least width
+// allows, and the buttons spread evenly over them. Laid out as a flow that wraps: the bar as
+// narrow as holds its buttons in the same number of rows, which fills the last row the most.
 function tidyRows(bar) {
     const style = getComputedStyle(bar);
     const buttons = [...bar.children].filter((b) => !b.hidden);
-    if (style.display !== 'grid' || buttons.length === 0) {
-        bar.style.gridTemplateColumns = '';
+    bar.style.gridTemplateColumns = '';
+    bar.style.maxWidth = '';
+    if (buttons.length === 0) return;
+    if (style.display !== 'grid') {
+        const rows = rowsOf(buttons);
+        if (rows === 1) return;
+        let [narrow, wide] = [0, Math.ceil(bar.getBoundingClientRect().width)];
+        while (wide - narrow > 1) {
+            const width = Math.floor((narrow + wide) / 2);
+            bar.style.maxWidth = `${width}px`;
+            if (rowsOf(buttons) === rows) wide = width;
+            else narrow = width;
+        }
+        bar.style.maxWidth = `${wide}px`;
         return;
     }
     const least = parseFloat(getComputedStyle(buttons[0]).minWidth) || 44;

@@ -166,6 +166,8 @@ const checks = {
             { viewport: [844, 390], query: '', shape: 400 / 640, phone: true },
             { viewport: [390, 844], query: '&aspect=4:3', shape: 480 / 640, phone: true },
             { viewport: [1024, 768], query: '', shape: 400 / 640, whole: 1 },
+            // The key bar wraps to a second row.
+            { viewport: [900, 700], query: '', shape: 400 / 640, whole: 1 },
             // Whole numbers of the display's pixels: 2 of them a screen pixel at 1.5 a CSS pixel.
             { viewport: [1000, 700], ratio: 1.5, query: '', shape: 400 / 640, whole: 2 / 1.5 },
             // A phone's dense display: the screen as wide as the page, the finger's targets.
