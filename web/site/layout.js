@@ -11,7 +11,8 @@
 // The screen stays where it is when the parts under it change (the status line, the end
 // buttons, the drive's list, the Share field): the page's top margin centres the screen and its
 // steady controls in the viewport. The controls that come and go (`passing`: the status line,
-// the end buttons) and what comes after the controls only lengthen the page.
+// the end buttons) and what comes after the controls only lengthen the page. The legend keeps
+// the tallest height it has had at the viewport's size, so fewer lines leave the screen put.
 //
 // The key bar's rows are kept even: where its buttons are a finger's targets (a grid), in as few
 // rows as fit and as many columns as fill those rows evenly; else (a flow that wraps) the bar
@@ -127,6 +128,7 @@ export class Layout {
         this.alongside = alongside;
         this.passing = passing;
         this.bar = bar;
+        this.room = null; // the room the alongside's heights are kept for
         this.aspect = aspect;
         this.fill = fill;
         window.addEventListener('resize', () => this.fit());
@@ -145,6 +147,13 @@ export class Layout {
         const view = window.visualViewport;
         const viewW = view ? view.width : window.innerWidth;
         const viewH = view ? view.height : window.innerHeight;
+        // The controls alongside keep the tallest height they have had in this room: a legend
+        // of fewer lines (a dialog's, the run's end) leaves the screen where it is.
+        const room = [viewW, viewH, side, this.aspect, this.fill].join(' ');
+        if (room !== this.room) {
+            for (const element of this.alongside) element.style.minHeight = '';
+            this.room = room;
+        }
         let size = null;
         if (side) {
             for (const element of this.alongside) element.style.width = '';
@@ -160,6 +169,12 @@ export class Layout {
                 width = size.width;
             }
         }
+        for (const element of this.alongside) {
+            const height = element.getBoundingClientRect().height;
+            if (height > (parseFloat(element.style.minHeight) || 0)) {
+                element.style.minHeight = `${height}px`;
+            }
+        }
         this.canvas.style.width = `${size.width}px`;
         this.canvas.style.height = `${size.height}px`;
         this.canvas.classList.toggle('smooth', size.smooth);
@@ -167,7 +182,8 @@ export class Layout {
         this.centre(side, viewH);
     }
 
-    // The top margin that centres the screen and its controls in the viewport.
+    // The top margin that centres the screen and its controls in the viewport. Beside the
+    // controls, the screen is centred on their steady height, not on what comes and goes.
     centre(side, viewH) {
         const main = this.canvas.closest('main');
         if (main === null) return;
@@ -175,6 +191,9 @@ export class Layout {
         const controlsH = this.steadySize().height;
         const height = side ? Math.max(screenH, controlsH) : screenH + controlsH;
         main.style.paddingTop = `${Math.max(0, Math.floor((viewH - height) / 2))}px`;
+        let frame = this.canvas;
+        while (frame.parentElement !== main) frame = frame.parentElement;
+        frame.style.marginTop = side ? `${Math.max(0, Math.floor((controlsH - screenH) / 2))}px` : '';
     }
 
     // The controls' size without those that come and go.

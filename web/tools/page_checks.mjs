@@ -111,9 +111,10 @@ async function tidyBar(page, name) {
 // What stays put when a run ends: the screen, as the end buttons and the status line show; the
 // status line shows between the legend and the key bar, inside the viewport.
 async function steadyAtEnd() {
-    for (const [width, height] of [[1280, 900], [1400, 900]]) {
-        const name = `${width}x${height}`;
-        const page = await editorPage('', { width, height });
+    for (const [width, height, ratio] of [[1280, 900], [1400, 900], [390, 844, 3], [844, 390, 3]]) {
+        const name = `${width}x${height}${ratio ? `@${ratio}` : ''}`;
+        const page = await editorPage('', { width, height, deviceScaleFactor: ratio ?? 1,
+            hasTouch: !!ratio, isMobile: !!ratio });
         const rect = () => page.$eval('#screen', (s) => JSON.stringify(s.getBoundingClientRect()));
         const before = await rect();
         await page.evaluate(() => window.vilo.send('key ESC'));
