@@ -8,9 +8,16 @@
 // From 2 on, a copy of the screen at the whole scale (WholeStep) is shown smoothed, over which the
 // canvas lies unseen and takes the mouse and touches.
 //
-// The screen stays where it is when the parts under it change (the status line, the drive's list,
-// the Share field): the page's top margin centres the screen and its controls in the viewport,
-// and what comes after them (the status line first) only lengthens the page.
+// The screen stays where it is when the parts under it change (the status line, the end
+// buttons, the drive's list, the Share field): the page's top margin centres the screen and its
+// steady controls in the viewport. The controls that come and go (`passing`: the status line,
+// the end buttons) and what comes after the controls only lengthen the page. The legend keeps
+// the tallest height it has had at the viewport's size, so fewer lines leave the screen put.
+//
+// The key bar's rows are kept even: where its buttons are a finger's targets (a grid), in as few
+// rows as fit and as many columns as fill those rows evenly; else (a flow that wraps) the bar
+// as narrow as keeps its number of rows. The last row is not left with a lone button while the
+// others are full, whatever the number of buttons.
 import { screenHeight, screenWidth } from './screen.js';
 
 // The picture's height at scale 1.
@@ -75,16 +82,53 @@ class WholeStep {
 // A screen too low for the screen and its controls under it (a phone on its side) has them beside.
 const beside = () => window.innerWidth > window.innerHeight && window.innerHeight < 560;
 
+// The number of rows the buttons are laid out in.
+const rowsOf = (buttons) => new Set(buttons.map((b) => b.offsetTop)).size;
+
+// Keeps a key bar's rows even. Laid out as a grid: as few rows as the buttons' least width
+// allows, and the buttons spread evenly over them. Laid out as a flow that wraps: the bar as
+// narrow as holds its buttons in the same number of rows, which fills the last row the most.
+function tidyRows(bar) {
+    const style = getComputedStyle(bar);
+    const buttons = [...bar.children].filter((b) => !b.hidden);
+    bar.style.gridTemplateColumns = '';
+    bar.style.maxWidth = '';
+    if (buttons.length === 0) return;
+    if (style.display !== 'grid') {
+        const rows = rowsOf(buttons);
+        if (rows === 1) return;
+        let [narrow, wide] = [0, Math.ceil(bar.getBoundingClientRect().width)];
+        while (wide - narrow > 1) {
+            const width = Math.floor((narrow + wide) / 2);
+            bar.style.maxWidth = `${width}px`;
+            if (rowsOf(buttons) === rows) wide = width;
+            else narrow = width;
+        }
+        bar.style.maxWidth = `${wide}px`;
+        return;
+    }
+    const least = parseFloat(getComputedStyle(buttons[0]).minWidth) || 44;
+    const gap = parseFloat(style.columnGap) || 0;
+    const room = bar.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    const most = Math.max(1, Math.floor((room + gap) / (least + gap)));
+    const columns = Math.ceil(buttons.length / Math.ceil(buttons.length / most));
+    bar.style.gridTemplateColumns = `repeat(${columns}, minmax(${least}px, 1fr))`;
+}
+
 export class Layout {
     // `canvas` is scaled; `controls` (the legend, the text field, the key bar) go under it, or
-    // beside it on a low screen; `alongside` are made as
-    // wide as the screen when under it.
-    constructor(canvas, { controls, alongside = [], aspect = 'square',
+    // beside it on a low screen; `alongside` are made as wide as the screen when under it;
+    // `passing` are controls that come and go and take no room from the screen; `bar` is the
+    // key bar, whose rows are kept tidy.
+    constructor(canvas, { controls, alongside = [], passing = [], bar = null, aspect = 'square',
         fill = false }) {
         this.canvas = canvas;
         this.wholeStep = new WholeStep(canvas);
         this.controls = controls;
         this.alongside = alongside;
+        this.passing = passing;
+        this.bar = bar;
+        this.room = null; // the room the alongside's heights are kept for
         this.aspect = aspect;
         this.fill = fill;
         window.addEventListener('resize', () => this.fit());
@@ -99,22 +143,36 @@ export class Layout {
     fit() {
         const side = beside();
         document.documentElement.classList.toggle('controls-beside', side);
+        if (this.bar !== null) tidyRows(this.bar);
         const view = window.visualViewport;
         const viewW = view ? view.width : window.innerWidth;
         const viewH = view ? view.height : window.innerHeight;
+        // The controls alongside keep the tallest height they have had in this room: a legend
+        // of fewer lines (a dialog's, the run's end) leaves the screen where it is.
+        const room = [viewW, viewH, side, this.aspect, this.fill].join(' ');
+        if (room !== this.room) {
+            for (const element of this.alongside) element.style.minHeight = '';
+            this.room = room;
+        }
         let size = null;
         if (side) {
             for (const element of this.alongside) element.style.width = '';
-            size = this.pictureIn(viewW - outerSize(this.controls).width, viewH);
+            size = this.pictureIn(viewW - this.steadySize().width, viewH);
         } else {
             // The legend under the screen is as wide as the screen, and as tall as its lines
             // wrap to at that width: a few rounds settle both.
             let width = viewW;
             for (let round = 0; round < 3; ++round) {
                 for (const element of this.alongside) element.style.width = `${width}px`;
-                size = this.pictureIn(viewW, viewH - outerSize(this.controls).height);
+                size = this.pictureIn(viewW, viewH - this.steadySize().height);
                 if (size.width === width) break;
                 width = size.width;
+            }
+        }
+        for (const element of this.alongside) {
+            const height = element.getBoundingClientRect().height;
+            if (height > (parseFloat(element.style.minHeight) || 0)) {
+                element.style.minHeight = `${height}px`;
             }
         }
         this.canvas.style.width = `${size.width}px`;
@@ -124,14 +182,25 @@ export class Layout {
         this.centre(side, viewH);
     }
 
-    // The top margin that centres the screen and its controls in the viewport.
+    // The top margin that centres the screen and its controls in the viewport. Beside the
+    // controls, the screen is centred on their steady height, not on what comes and goes.
     centre(side, viewH) {
         const main = this.canvas.closest('main');
         if (main === null) return;
         const screenH = this.canvas.getBoundingClientRect().height;
-        const controlsH = outerSize(this.controls).height;
+        const controlsH = this.steadySize().height;
         const height = side ? Math.max(screenH, controlsH) : screenH + controlsH;
         main.style.paddingTop = `${Math.max(0, Math.floor((viewH - height) / 2))}px`;
+        let frame = this.canvas;
+        while (frame.parentElement !== main) frame = frame.parentElement;
+        frame.style.marginTop = side ? `${Math.max(0, Math.floor((controlsH - screenH) / 2))}px` : '';
+    }
+
+    // The controls' size without those that come and go.
+    steadySize() {
+        const size = outerSize(this.controls);
+        for (const element of this.passing) size.height -= outerSize(element).height;
+        return size;
     }
 
     // The picture's size in a room of the page's.

@@ -50,8 +50,8 @@ async function prepareRun(shared) {
     const files = await (await fetch('files.json')).json();
     drive = await openDrive({
         panel: document.getElementById('files'), shared, samples: files.A ?? [],
-        // The screen is fitted again to leave room for the status line.
-        wake: () => send(''), say: (text) => { statusLine.textContent = text; ui.fit(); },
+        // The status line takes no room from the screen (layout.js): what it says moves nothing.
+        wake: () => send(''), say: (text) => { statusLine.textContent = text; },
         note: (line) => ui.note(line),
     });
     vilo.drive = drive.automation;
@@ -155,7 +155,8 @@ function onReport(message) {
 }
 
 // The status line while the modules download and compile: what it said before (the address's
-// problems) and the progress after it. It is given back once the program runs.
+// problems) and the progress after it. It is given back once the program runs. The screen is not
+// fitted again for it: the status line, under the legend, only lengthens the page.
 let beforeLoading = null;
 let loadingLine = null;
 function showLoading({ loaded, total, compiling }) {
@@ -166,19 +167,17 @@ function showLoading({ loaded, total, compiling }) {
         : total > 0 ? `${Math.floor(loaded * 100 / total)} % of ${megabytes(total)} MB`
             : `${megabytes(loaded)} MB`;
     loadingLine = [beforeLoading, `Loading vilo: ${progress}`].filter(Boolean).join(' ');
-    const first = statusLine.textContent === beforeLoading;
     statusLine.textContent = loadingLine;
-    if (first) ui.fit();
 }
 function loaded() {
     if (loadingLine !== null && statusLine.textContent === loadingLine) {
         statusLine.textContent = beforeLoading;
-        ui.fit();
     }
     loadingLine = null;
 }
 
 // The run has ended: the legend says so, not the last prompt, and the page offers what next.
+// The end buttons, like the status line, take no room from the screen: it stays where it was.
 function ended() {
     ui.legend(['The run has ended.', 'Play again, open the editor, or go back to the start.'], 1,
         false);

@@ -1,7 +1,7 @@
 // The page's controls around the screen: the keyboard (keyboard.js), the key bar (fkeys.js),
 // touch (touch.js), the beep (beep.js), the line editor's text field (text_input.js), the
-// screen's size (layout.js), fullscreen (fullscreen.js), the legend (legend.js) and the beep's
-// mute ([data-action=mute]).
+// screen's size (layout.js), fullscreen (fullscreen.js), the legend (legend.js), the beep's
+// mute ([data-action=mute]) and the status line's place, under the legend.
 //
 // The query takes the window's options: ?aspect=4:3 (or square), ?fill, ?legend=on|off (on
 // unless the browser's language is Japanese).
@@ -23,8 +23,15 @@ export function startUi({ canvas, send, sendSettled, screenshot, point, query })
     const legendLine = document.getElementById('legend');
     const flag = (name) => query.has(name) && !['off', '0', 'no'].includes(query.get(name));
 
+    // The status line reads as one of the controls: it goes under the legend. It and the end
+    // buttons come and go, and take no room from the screen.
+    const controls = document.getElementById('controls');
+    const status = document.getElementById('status');
+    if (status !== null && status.parentElement !== controls) legendLine.after(status);
     const layout = new Layout(canvas, {
-        controls: document.getElementById('controls'),
+        controls,
+        passing: [status, document.getElementById('ends')].filter((e) => e !== null),
+        bar,
         aspect: query.get('aspect') === '4:3' ? '4:3' : 'square',
         fill: flag('fill'),
         alongside: [legendLine],

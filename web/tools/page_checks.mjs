@@ -80,6 +80,59 @@ async function phoneParts(page, name) {
     if (parts.panel === null || !(Math.min(...parts.panel) >= 8)) fail('layout', `${name}: the drive panel's margins are ${parts.panel}`);
 }
 
+// The key bar's rows as their numbers of buttons, top to bottom.
+const barRows = (page) => page.$$eval('#keybar button', (bs) => {
+    const rows = new Map();
+    for (const b of bs) {
+        const top = Math.round(b.getBoundingClientRect().top);
+        rows.set(top, (rows.get(top) ?? 0) + 1);
+    }
+    return [...rows.entries()].sort((a, b) => a[0] - b[0]).map(([, n]) => n);
+});
+
+// The key bar's rows are tidy: none holds under half the buttons of the fullest, with the page's
+// controls as they are and with one more (as another control would be).
+async function tidyBar(page, name) {
+    for (const more of [0, 1]) {
+        if (more > 0) {
+            await page.evaluate(() => {
+                const copy = document.querySelector('#keybar [data-action=mute]').cloneNode(true);
+                copy.removeAttribute('data-action');
+                document.getElementById('keybar').append(copy);
+                window.dispatchEvent(new Event('resize'));
+            });
+        }
+        const rows = await barRows(page);
+        const fullest = Math.max(...rows);
+        if (rows.some((n) => n * 2 < fullest)) fail('layout', `${name}: the key bar's rows${more ? ' with one control more' : ''} hold ${rows.join(', ')} buttons`);
+    }
+}
+
+// What stays put when a run ends: the screen, as the end buttons and the status line show; the
+// status line shows between the legend and the key bar, inside the viewport.
+async function steadyAtEnd() {
+    for (const [width, height, ratio] of [[1280, 900], [1400, 900], [390, 844, 3], [844, 390, 3]]) {
+        const name = `${width}x${height}${ratio ? `@${ratio}` : ''}`;
+        const page = await editorPage('', { width, height, deviceScaleFactor: ratio ?? 1,
+            hasTouch: !!ratio, isMobile: !!ratio });
+        const rect = () => page.$eval('#screen', (s) => JSON.stringify(s.getBoundingClientRect()));
+        const before = await rect();
+        await page.evaluate(() => window.vilo.send('key ESC'));
+        await page.waitForFunction(() => document.documentElement.dataset.viloState === 'ended' &&
+            !document.getElementById('ends').hidden, { timeout: 10000, polling: 20 })
+            .catch(() => fail('layout', `${name}: ESC showed no end buttons`));
+        await page.evaluate(() => { document.getElementById('status').textContent = 'A status line.'; });
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        const after = await rect();
+        if (after !== before) fail('layout', `${name}: the screen moved as the run ended: ${before} then ${after}`);
+        const [legend, status, bar] = await page.evaluate(() => ['legend', 'status', 'keybar']
+            .map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
+        const between = status.top >= legend.bottom - 0.5 && status.bottom <= bar.top + 0.5;
+        if (!between || !inside(status, width, height)) fail('layout', `${name}: the status line ${JSON.stringify(status)} is not between the legend and the key bar in the viewport`);
+        await page.close();
+    }
+}
+
 // The screen does not move on the desktop when the status line, the drive's list and the Share
 // field show: F8 saves a scene.
 async function steadyScreen() {
@@ -114,6 +167,8 @@ const checks = {
             { viewport: [844, 390], query: '', shape: 400 / 640, phone: true },
             { viewport: [390, 844], query: '&aspect=4:3', shape: 480 / 640, phone: true },
             { viewport: [1024, 768], query: '', shape: 400 / 640, whole: 1 },
+            // The key bar wraps to a second row.
+            { viewport: [900, 700], query: '', shape: 400 / 640, whole: 1 },
             // Whole numbers of the display's pixels: 2 of them a screen pixel at 1.5 a CSS pixel.
             { viewport: [1000, 700], ratio: 1.5, query: '', shape: 400 / 640, whole: 2 / 1.5 },
             // A phone's dense display: the screen as wide as the page, the finger's targets.
@@ -147,10 +202,15 @@ const checks = {
             const wantCopy = Math.abs(scale - Math.round(scale)) > 0.01 && Math.floor(scale) >= 2;
             if (wantCopy && !(copy && copy[0] === Math.floor(scale) && Math.abs(copy[1] - screen.width) < 0.5)) fail('layout', `${name}: at scale ${scale} the whole step is ${JSON.stringify(copy)}`);
             if (!wantCopy && copy !== null) fail('layout', `${name}: at scale ${scale} a whole step ${JSON.stringify(copy)} shows`);
+            // The controls beside the screen keep the page's margin from its right edge.
+            const controls = await (await page.$('#controls')).boundingBox();
+            if (screen.x + screen.width <= bar.x + 0.5 && !(width - (controls.x + controls.width) >= 8)) fail('layout', `${name}: the controls beside the screen end ${width - controls.x - controls.width} px from the right edge`);
             if (c.phone) await phoneParts(page, name);
+            await tidyBar(page, name);
             await page.close();
         }
         await steadyScreen();
+        await steadyAtEnd();
     },
 
     // A #tape= session is running until the tape's last line has played: the states the page

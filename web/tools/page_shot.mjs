@@ -3,8 +3,8 @@
 // ends (dataset.viloState 'ended') or waits for input ('waiting'), or until the start page shows
 // ('start': OUT.png is then the page as shown, there being no screen); with --actions, then plays
 // the lines of FILE (the input tape's `move X Y`, `press left|right`, `release left|right`,
-// `key NAME`, `text TEXT`) as a user would, with the mouse on the canvas and the keyboard, each when the
-// program waits again; saves vilo.screenshot() to a PNG and prints what the page measured as JSON.
+// `key NAME`, `text TEXT`; a line's events joined by ';' as on the tape) as a user would, with
+// the mouse on the canvas and the keyboard, each line when the program waits again; saves vilo.screenshot() to a PNG and prints what the page measured as JSON.
 // --play touch plays the mouse's actions with a finger instead (puppeteer's touchscreen): a move
 // with a left click is a tap there, with a right click a press held there, a move alone a drag
 // from the last place to it; --play bar presses the keys the on-screen key bar has on it;
@@ -117,6 +117,8 @@ async function playLine(page, line) {
     const [verb, ...words] = line.trim().split(/\s+/);
     if (verb === 'move') {
         const [x, y] = words.map(Number);
+        if (words.length !== 2 || !Number.isInteger(x) || !Number.isInteger(y))
+            throw new Error(`a move that is not to a pixel: ${line}`);
         pointer = { x, y, at: await pagePoint(page, x, y) };
         await page.mouse.move(...pointer.at);
     } else if (verb === 'press' || verb === 'release') {
@@ -180,9 +182,12 @@ async function compose(page, text) {
     await cdp.detach();
 }
 
-// The actions as gestures: each line alone, or with a finger a move with the click after it.
-function gestures(lines) {
-    if (playing !== 'touch') return lines.map((line) => ({ lines: [line] }));
+// The actions as gestures: each line alone (its events, joined by ';', played in turn), or with
+// a finger a move with the click after it.
+function gestures(steps) {
+    const events = (step) => step.split(';').map((e) => e.trim()).filter((e) => e !== '');
+    if (playing !== 'touch') return steps.map((step) => ({ lines: events(step) }));
+    const lines = steps.flatMap(events);
     const out = [];
     for (let i = 0; i < lines.length; ++i) {
         const move = /^move (\d+) (\d+)$/.exec(lines[i].trim());
