@@ -30,9 +30,15 @@ const choices = () => [
     choiceButton('start', 'Back to the start', () => go(optionsAddress(window.location).toString())),
 ];
 
-// The three buttons in `nav`, hidden until show().
+// The three buttons in `nav`, hidden until show(). On a low viewport they may lie below the fold:
+// show() scrolls them into view. The run has ended, so the screen may move then.
 export function makeEnds(nav) {
     nav.replaceChildren(...choices());
     nav.hidden = true;
-    return { show: () => { nav.hidden = false; } };
+    return {
+        show: () => {
+            nav.hidden = false;
+            nav.scrollIntoView({ block: 'nearest' });
+        },
+    };
 }
