@@ -108,14 +108,18 @@ async function tidyBar(page, name) {
     }
 }
 
-// What stays put when a run ends: the screen, as the end buttons and the status line show; the
-// status line shows between the legend and the key bar, inside the viewport.
+// What stays put when a run ends: the screen on the page, as the end buttons and the status line
+// show; the status line shows between the legend and the key bar, inside the viewport.
 async function steadyAtEnd() {
     for (const [width, height, ratio] of [[1280, 900], [1400, 900], [390, 844, 3], [844, 390, 3]]) {
         const name = `${width}x${height}${ratio ? `@${ratio}` : ''}`;
         const page = await editorPage('', { width, height, deviceScaleFactor: ratio ?? 1,
             hasTouch: !!ratio, isMobile: !!ratio });
-        const rect = () => page.$eval('#screen', (s) => JSON.stringify(s.getBoundingClientRect()));
+        // In the page's coordinates: the end buttons may scroll into view once the run has ended.
+        const rect = () => page.$eval('#screen', (s) => {
+            const box = s.getBoundingClientRect();
+            return JSON.stringify([box.left + window.scrollX, box.top + window.scrollY, box.width, box.height]);
+        });
         const before = await rect();
         await page.evaluate(() => window.vilo.send('key ESC'));
         await page.waitForFunction(() => document.documentElement.dataset.viloState === 'ended' &&
