@@ -6,9 +6,8 @@
 # libc++abi-N-dev-wasm32, libclang-rt-N-dev-wasm32, lld) and dpkg-dev; wasm-opt (binaryen) shrinks
 # the module when it is there. libimagequant is built from its Debian source package of the same
 # version as the installed libimagequant-dev (so that it quantises as vilo-picture does on this
-# machine), fetched once into OUT/source with apt-get source through a private apt configuration
-# (deb-src entries for the system's Debian mirrors), so the system's own sources are left as they
-# are. IMAGEQUANT_SOURCE=DIR takes an unpacked (and, on amd64, patched) source instead.
+# machine), fetched once into OUT/source by tools/fetch_debian_source.sh. IMAGEQUANT_SOURCE=DIR
+# takes an unpacked (and, on amd64, patched) source instead.
 # Exit status 0 built, 1 failed, 77 the toolchain is missing.
 set -eu
 
@@ -48,27 +47,8 @@ if [ -z "$source_dir" ]; then
     upstream=${upstream%-*}
     source_dir=$out/source/libimagequant-$upstream
     if [ ! -e "$source_dir/.patched" ]; then
-        apt_dir=$out/source/apt
-        rm -rf "$apt_dir" "$source_dir"
-        mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$out/source"
-        keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-        signed=
-        [ -e "$keyring" ] && signed="[signed-by=$keyring] "
-        apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' |
-            grep -i debian | sort -u |
-            while read -r uri release; do echo "deb-src $signed$uri $release main"; done \
-                >"$apt_dir/sources.list"
-        if [ ! -s "$apt_dir/sources.list" ]; then
-            echo "build_picture_wasm: apt knows no Debian mirror to fetch libimagequant from" >&2
-            exit 1
-        fi
-        set -- -o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null \
-            -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" \
-            -o Debug::NoLocking=1 -o APT::Sandbox::User=root -qq
-        apt-get "$@" update
-        (cd "$out/source" && apt-get "$@" source --download-only "libimagequant=$version" &&
-            dpkg-source -x --no-check "libimagequant_${version#*:}.dsc" "libimagequant-$upstream" \
-                >/dev/null)
+        rm -rf "$source_dir"
+        "$root/tools/fetch_debian_source.sh" libimagequant "$version" "$out/source" >/dev/null
         case $(dpkg --print-architecture) in
         amd64 | x32)
             patch -d "$source_dir" -p1 --quiet \

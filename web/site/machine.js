@@ -5,7 +5,7 @@
 // screen} and {type: 'shot', screen} (640 x 400 words 0x00RRGGBB, an ArrayBuffer: screen.js
 // makes them ImageData's bytes), 'state', 'bell', 'pointer', 'stdout', 'stderr', 'exit',
 // {type: 'legend', lines, tipLine, takesName} (the legend under the screen, and whether the line
-// editor takes a name), and drive A:'s changes ('file', 'removed': drive_sync.js). `drive` gives the user's files on A:, the
+// editor takes a name), {type: 'clip', bytes} (a GIF recorded, an ArrayBuffer), and drive A:'s changes ('file', 'removed': drive_sync.js). `drive` gives the user's files on A:, the
 // page's mailbox for the files opened later, and the files of a link (the scene or the tape a URL
 // holds) in /page.
 import { DriveSync } from './drive_sync.js';
@@ -129,6 +129,10 @@ export function makeImports({ args, folders, ring, report, sleep, resumable, dri
                 .split('\n').slice(0, -1),
         }),
         resumable: (buffer, size) => resumable?.(buffer, size),
+        clip: (pointer, size) => {
+            const bytes = memory.buffer.slice(pointer, pointer + size);
+            report({ type: 'clip', bytes }, [bytes]);
+        },
     };
     return {
         wasi,

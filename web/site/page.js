@@ -18,7 +18,9 @@
 // a recording starts) and vilo.firstTimes (each state's first moment) are milliseconds since
 // the page's start; vilo.waits counts the times the program began to wait, vilo.framesDrawn the
 // frames drawn on the canvas;
-// vilo.beeps() the beeps sounded, vilo.silenced() those the mute kept quiet.
+// vilo.beeps() the beeps sounded, vilo.silenced() those the mute kept quiet; vilo.recording()
+// the last clip's bytes (record.js: the Record control, and ?record's GIF of the whole run), a
+// Uint8Array, or null.
 import { InputPacer } from './input_pacer.js';
 import { InputRing } from './input_ring.js';
 import { screenHeight, screenWidth, rgbaOf } from './screen.js';
@@ -30,6 +32,7 @@ import { pageText } from './page_text.js';
 import { openDrive, setImageImporter } from './drive_panel.js';
 import { importImage } from './image_files.js';
 import { registerOffline } from './offline.js';
+import { makeRecorder } from './record.js';
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
@@ -44,6 +47,8 @@ const setState = (state) => {
     firstTimes[state] ??= performance.now();
 };
 
+const query = () => new URLSearchParams(window.location.search);
+
 // The user's drive (drive_panel.js) and the run's command line from the address.
 let drive = null;
 async function prepareRun(shared) {
@@ -55,14 +60,16 @@ async function prepareRun(shared) {
         note: (line) => ui.note(line),
     });
     vilo.drive = drive.automation;
-    const run = commandLine(new URLSearchParams(window.location.search), window.location.hash,
+    const run = commandLine(query(), window.location.hash,
         { demo: files.demo ?? [], userNames: drive.names });
     if (run.problems.length > 0) statusLine.textContent = pageText(run.problems.join(' '));
     if (run.pageFiles.some((f) => f.name === sceneFile)) {
         showShared(document.getElementById('shared'));
         ui.fit();
     }
-    return { args: run.args, drive: drive.forRun(run.pageFiles) };
+    // ?record: the whole run is recorded, as --record records it, and offered at its end.
+    const args = query().has('record') ? ['--record', '/vilo.gif', ...run.args] : run.args;
+    return { args, drive: drive.forRun(run.pageFiles) };
 }
 
 // The program's last frame not yet drawn.
@@ -138,11 +145,13 @@ function onReport(message) {
         errors += message.text ?? '';
         break;
     case 'file': case 'removed': drive.report(message); break;
+    case 'clip': recorder.clip(message.bytes); break;
     case 'loading': showLoading(message); break;
     case 'failed': failed(message.reason); break;
     case 'exit':
         if (vilo.failure !== null) break;
         vilo.status = message.status;
+        recorder.ended();
         setState('ended');
         for (const resolve of shotsAwaited.splice(0)) resolve(canvas.toDataURL('image/png'));
         // A command line vilo refused (status 2) says why. Else the legend says that the run has
@@ -193,6 +202,7 @@ function failed(error) {
     const started = firstTimes.running !== undefined;
     vilo.failure = reason;
     vilo.status = -1;
+    recorder?.ended();
     setState('ended');
     for (const resolve of shotsAwaited.splice(0)) resolve(canvas.toDataURL('image/png'));
     statusLine.textContent = `${started ? 'The run failed' : 'vilo could not start'}: ${reason}`;
@@ -208,6 +218,7 @@ const userSend = (line) => { if (inputOpen) vilo.send(line); };
 const userSendSettled = (line) => { if (inputOpen) pacer.sendSettled(line); };
 let ui = null;
 let ends = null;
+let recorder = null;
 // A run that has ended takes no more input: its lines are let go.
 const pacer = new InputPacer((line) => ring !== null &&
     (root.dataset.viloState === 'ended' || ring.write(line)));
@@ -253,18 +264,28 @@ function listen() {
 }
 
 async function start() {
-    const query = new URLSearchParams(window.location.search);
-    if (!runChosen(query, window.location.hash)) {
+    if (!runChosen(query(), window.location.hash)) {
         setState('start');
         showStart(document.getElementById('start'));
         return;
     }
     setState('starting');
     registerOffline(vilo);
+    // The Record control, and its clips offered under the key bar.
+    const offer = document.createElement('p');
+    offer.id = 'clip';
+    offer.hidden = true;
+    document.getElementById('keybar').after(offer);
+    const play = query().get('play');
+    recorder = makeRecorder({
+        send, offer, onChange: () => ui.fit(),
+        name: play ? `${play.replace(/\.[^.]*$/, '')}.gif` : 'vilo.gif',
+    });
     // The keyboard, the key bar, touch, the beep, the text field, the layout and the legend;
     // what they send goes through vilo.send.
     ui = startUi({ canvas, send: userSend, sendSettled: userSendSettled, screenshot,
-        point: screenPoint, query });
+        point: screenPoint, query: query(), more: [recorder.control] });
+    recorder.bind(document.getElementById('keybar'));
     ends = makeEnds(document.getElementById('ends'));
     context.fillStyle = '#000';
     context.fillRect(0, 0, screenWidth, screenHeight);
@@ -300,6 +321,7 @@ const vilo = {
     framesDrawn: 0,
     beeps: () => ui?.beeper.sounded ?? 0,
     silenced: () => ui?.beeper.silenced ?? 0,
+    recording: () => recorder?.recording() ?? null,
 };
 window.vilo = vilo;
 setImageImporter(importImage);

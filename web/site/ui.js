@@ -16,8 +16,9 @@ import { listenTouch } from './touch.js';
 
 // `canvas` the screen; `send(line)` the input; `screenshot()` a PNG data URL of the screen;
 // `point(event)` the screen pixel under a mouse event or a touch; `query` the page's query;
-// `sendSettled(line)` sends a button's release once the program has taken the press.
-export function startUi({ canvas, send, sendSettled, screenshot, point, query }) {
+// `sendSettled(line)` sends a button's release once the program has taken the press; `more`
+// are the page's controls after the mute (fkeys.js's form), each with its data-action.
+export function startUi({ canvas, send, sendSettled, screenshot, point, query, more = [] }) {
     const bar = document.getElementById('keybar');
     const field = document.getElementById('text-input');
     const legendLine = document.getElementById('legend');
@@ -96,9 +97,11 @@ export function startUi({ canvas, send, sendSettled, screenshot, point, query })
                     beeper.setMuted(!beeper.muted);
                     pressedState(b, beeper.muted);
                 } },
+            ...more,
         ],
     });
-    bar.querySelector('[data-control="mute"]').dataset.action = 'mute';
+    for (const { id } of [{ id: 'mute' }, ...more])
+        bar.querySelector(`[data-control="${id}"]`).dataset.action = id;
     listenKeys({ send, commands, textField: field });
     listenTouch(canvas, { point, send, sendSettled });
     watchFullscreen(() => layout.fit());

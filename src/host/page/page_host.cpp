@@ -17,8 +17,10 @@
 #include "host/realtime/realtime_host.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace host {
 namespace {
@@ -31,7 +33,8 @@ enum PageState { Running = 1, Waiting = 2 };
 
 class PageHost : public RealtimeHost {
   public:
-    explicit PageHost(const Options& options) : RealtimeHost(options), start_(vilo_page_now()) {
+    explicit PageHost(const Options& options)
+        : RealtimeHost(options), start_(vilo_page_now()), recordPath_(options.recordPath) {
         vilo_page_resumable(asyncBuffer, sizeof asyncBuffer);
         keepLastScreen(); // shown, and given as the screenshot, once the run has ended
     }
@@ -62,9 +65,19 @@ class PageHost : public RealtimeHost {
   protected:
     // The run's end: the page is given the last screen as --screenshot saves it. It shows it, and
     // answers screenshots with it from then on.
+    // A clip still being recorded ends with the run. The --record GIF is finished by then: the
+    // page is given it too.
     void shutdown() override {
+        finishClip();
+        if (!recordPath_.empty()) handOver(recordPath_);
         composeLastScreen(*shot_);
         vilo_page_shot(shot_->pixels);
+    }
+    // The page's clips are written in its memory, handed over, and removed.
+    std::string clipPath() const override { return "/clip.gif"; }
+    void clipFinished(const std::string& path) override {
+        handOver(path);
+        std::remove(path.c_str());
     }
     // The page's drives are the folder /A of the module: the legend names it as the page does.
     std::string folderShown(const std::string& folder) const override {
@@ -88,6 +101,8 @@ class PageHost : public RealtimeHost {
 
   private:
     bool takeInput();
+    // Gives the page the bytes of the GIF at `path`.
+    static void handOver(const std::string& path);
     void updateLegend();
     void answerShot() {
         shotPending_ = false;
@@ -101,6 +116,7 @@ class PageHost : public RealtimeHost {
     }
 
     double start_;
+    std::string recordPath_; // --record
     PageState state_ = Running;
     int pointerHidden_ = -1;
     bool inputSinceIdle_ = false; // input delivered since the program last waited for input
@@ -131,6 +147,17 @@ void PageHost::presentFrame() {
     // A page too slow for the machine's clock never sleeps. It still gets its moment to draw and
     // take input once a frame.
     vilo_page_wait(vilo_page_now());
+}
+
+void PageHost::handOver(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return;
+    std::vector<unsigned char> bytes;
+    unsigned char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(file);
+    vilo_page_clip(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 // The legend is sent when it changed, and once at the start.

@@ -14,6 +14,7 @@
 // | `resumable(buffer, size)` | where an asyncified wait may keep the stack it unwinds |
 // | `pointer(hidden)` | 1 while the program's pointer stands for the page's |
 // | `legend(text, size, tip, name)` | the legend for row 25 changed |
+// | `clip(bytes, size)` | a GIF recorded of the screen is finished: its bytes |
 //
 // More on each:
 // - `wait` is also called with a deadline passed: a host behind the machine's clock catching up,
@@ -28,6 +29,9 @@
 // - `pointer(0)`: the page's own pointer shows.
 // - `legend`: its lines in UTF-8 (size bytes, each ending in '\n') as the window's legend reads;
 //   the first of the tip's lines (-1: none); 1 while the line editor takes a name.
+// - `clip`: the input lines `record start` and `record stop` record a clip of the screen as
+//   shown, from the retrace that takes the first to the one that takes the second, or to the
+//   run's end. The --record GIF is given too, once the run has ended.
 #pragma once
 
 #include <cstdint>
@@ -46,4 +50,5 @@ VILO_PAGE_IMPORT(state) void vilo_page_state(int state);
 VILO_PAGE_IMPORT(pointer) void vilo_page_pointer(int hidden);
 VILO_PAGE_IMPORT(resumable) void vilo_page_resumable(unsigned char* buffer, int size);
 VILO_PAGE_IMPORT(legend) void vilo_page_legend(const char* text, int size, int tipLine, int name);
+VILO_PAGE_IMPORT(clip) void vilo_page_clip(const unsigned char* bytes, int size);
 }

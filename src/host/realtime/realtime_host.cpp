@@ -8,6 +8,7 @@
 #include "host/run/tape.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -137,6 +138,14 @@ bool RealtimeHost::userButton(pc98::MouseButton button, bool down) {
 }
 
 RealtimeHost::Took RealtimeHost::userLine(const std::string& line) {
+    if (line == "record start") {
+        if (!clip_) startClip();
+        return Took::Nothing;
+    }
+    if (line == "record stop") {
+        finishClip();
+        return Took::Nothing;
+    }
     Tape tape;
     std::string error;
     if (!parseTape(line, tape, error)) return Took::Nothing;
@@ -166,9 +175,40 @@ RealtimeHost::Took RealtimeHost::userLine(const std::string& line) {
 bool RealtimeHost::takeNewFrame() {
     if (!pc98::composeNewFrame(*composed_, pc98::framePhases(pc98::retraceCount()))) return false;
     recordFrame(*composed_);
+    if (clip_) clip_->addFrame(*composed_, pc98::retraceCount());
     if (std::memcmp(composed_->pixels, shown_->pixels, sizeof composed_->pixels) == 0) return false;
     std::swap(composed_, shown_);
     return true;
+}
+
+void RealtimeHost::startClip() {
+    const std::string path = clipPath();
+    if (path.empty()) return;
+    auto clip = std::make_unique<GifRecorder>();
+    std::string error;
+    if (!clip->open(path, error)) {
+        std::fprintf(stderr, "vilo: %s\n", error.c_str());
+        return;
+    }
+    clip_ = std::move(clip);
+    auto now = std::make_unique<pc98::ScreenImage>();
+    pc98::composeScreen(*now, pc98::framePhases(pc98::retraceCount()));
+    clip_->addFrame(*now, pc98::retraceCount());
+}
+
+void RealtimeHost::finishClip() {
+    if (!clip_) return;
+    const uint64_t retrace = pc98::retraceCount();
+    auto now = std::make_unique<pc98::ScreenImage>();
+    pc98::composeScreen(*now, pc98::framePhases(retrace));
+    clip_->addFrame(*now, retrace);
+    std::string error;
+    const bool finished = clip_->finish(retrace + 1, error);
+    clip_.reset();
+    if (finished)
+        clipFinished(clipPath());
+    else
+        std::fprintf(stderr, "vilo: %s\n", error.c_str());
 }
 
 RealtimeHost::Row RealtimeHost::rowOf(const Translation& t) const {

@@ -4,9 +4,12 @@
 //   to treat a name offered again.
 // - The title follows the script being played.
 // - Each composed frame is handed over once.
+// - A clip of the screen as shown is recorded between two input lines, `record start` and
+//   `record stop`, when the front end names where it goes.
 // A front end adds only its platform: SDL's window and events, or the page's messages.
 #pragma once
 
+#include "host/run/gif_recorder.h"
 #include "host/run/messages.h"
 #include "host/run/run_host.h"
 #include "host/window_support/legend.h"
@@ -60,10 +63,22 @@ class RealtimeHost : public RunHost {
         Button, // a button: the program must see it before the next input is taken
     };
     // Delivers one line of the tape's language as the user's input.
+    // - `record start` and `record stop` start and end a clip. They are the host's, not the
+    //   program's input: a saved tape leaves them out.
     // - A line the language does not read is left out.
     // - A `wait` is ignored.
     // - A `shot` goes to shotAsked.
     Took userLine(const std::string& line);
+    // Where a clip asked for by `record start` is written. "" (the default): no clips.
+    virtual std::string clipPath() const { return ""; }
+    // A clip was finished and put in place at `path`.
+    virtual void clipFinished(const std::string& path) { (void)path; }
+    bool clipping() const { return clip_ != nullptr; }
+    // Starts a clip at the current retrace, with the screen as it is now. A clip that cannot be
+    // written is reported on the standard error; the run goes on.
+    void startClip();
+    // Ends the clip with the screen as it is now, lasting until the next retrace.
+    void finishClip();
     // A `shot` in a line of input: `afterInput` when the same line delivered input before it.
     virtual void shotAsked(bool afterInput) { (void)afterInput; }
     // How the legend names the host folder a file was written in, or not. The window names it as
@@ -134,6 +149,7 @@ class RealtimeHost : public RunHost {
     uint64_t savedUntil_ = 0;        // the retrace until which saved_ shows on the menu bar
     std::string playing_;
     bool playingChanged_ = false;
+    std::unique_ptr<GifRecorder> clip_; // the clip being recorded
     // The frame being composed, and the one shown.
     std::unique_ptr<pc98::ScreenImage> composed_ = std::make_unique<pc98::ScreenImage>();
     std::unique_ptr<pc98::ScreenImage> shown_ = std::make_unique<pc98::ScreenImage>();
