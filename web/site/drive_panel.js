@@ -200,7 +200,6 @@ function filesPanel({ panel, drive, toRun, tell, samples, say, note, thumbnails 
                 item.classList.add('not-kept');
             }
             if (isScript(name)) {
-                item.prepend(thumbnailBox(thumbnails, name, data, pictures));
                 item.append(button('Play', 'play', () => {
                     const target = new URL(window.location.href);
                     target.searchParams.delete('editor');
@@ -216,6 +215,13 @@ function filesPanel({ panel, drive, toRun, tell, samples, say, note, thumbnails 
                 tell([name]);
                 await refresh();
             }));
+            // A scene's thumbnail beside the rest of its row.
+            if (isScript(name)) {
+                const entry = document.createElement('span');
+                entry.className = 'entry';
+                entry.append(...item.childNodes);
+                item.replaceChildren(thumbnailBox(thumbnails, name, data, pictures), entry);
+            }
             item.dataset.name = name;
             return item;
         }));
