@@ -15,6 +15,8 @@ import { launchChromium } from './chromium.mjs';
 const [base, source, outDir, ...rest] = process.argv.slice(2);
 const { only, build } = checkOptions([base, ...rest]);
 const timeout = 30000;
+// A thumbnail takes well under a second: a case that waits longer has failed.
+const thumbnailTimeout = 15000;
 const scene = await readFile(path.join(source, 'samples', 'demo1.hai'));
 const text = (s) => new TextEncoder().encode(s.replaceAll('\n', '\r\n'));
 // The scene with its picture line naming `picture` instead.
@@ -50,9 +52,12 @@ const waiting = (page) => page.waitForFunction(
 const open = (page, files) => page.evaluate(async (list) => {
     await window.vilo.drive.take(list.map(([n, b]) => new File([new Uint8Array(b)], n)));
 }, files.map(([n, b]) => [n, [...b]]));
-// The thumbnail of `name` as the automation gives it: PNG bytes, or null.
+// The thumbnail of `name` as the automation gives it: PNG bytes, or null; an error when it has
+// not come within the timeout.
 const thumbnail = async (page, name) => {
-    const url = await page.evaluate((n) => window.vilo.drive.thumbnail(n), name);
+    const url = await page.evaluate((n, ms) => Promise.race([window.vilo.drive.thumbnail(n),
+        new Promise((_, reject) => setTimeout(() => reject(new Error(`no thumbnail of ${n} within ${ms} ms`)), ms))]),
+    name, thumbnailTimeout);
     return url === null ? null : Buffer.from(url.replace(/^data:image\/png;base64,/, ''), 'base64');
 };
 // What the list shows of `name`'s thumbnail, once made: the image's alt text and size, or the
@@ -66,7 +71,7 @@ const shown = (page, name) => page.waitForFunction((n) => {
         alt: image?.alt ?? null, width: image?.naturalWidth ?? 0, height: image?.naturalHeight ?? 0,
         text: box.textContent, title: box.title,
     };
-}, { timeout, polling: 20 }, name).then((handle) => handle.jsonValue());
+}, { timeout: thumbnailTimeout, polling: 20 }, name).then((handle) => handle.jsonValue());
 
 const samplePlanes = ['B1', 'R1', 'G1', 'E1', 'ALG'];
 const headPlanes = async () => Promise.all(samplePlanes.map(async (p) =>
@@ -133,8 +138,9 @@ const checks = {
         await waiting(page);
         const box = await shown(page, 'SHOW.HAI');
         const again = await thumbnail(page, 'SHOW.HAI');
-        if (first === null || again === null || !again.equals(first) || box.width !== 640)
-            fail('visit', `the thumbnails were ${[first, again].map((t) => t?.length ?? null)} bytes, the box ${JSON.stringify(box)}`);
+        const state = await page.evaluate(() => document.documentElement.dataset.viloState);
+        if (first === null || again === null || !again.equals(first) || box.width !== 640 || state !== 'waiting')
+            fail('visit', `the thumbnails were ${[first, again].map((t) => t?.length ?? null)} bytes, the box ${JSON.stringify(box)}, the run ${state}`);
     }),
     // A name that is no scene on the drive has no thumbnail to wait for.
     missing: () => onePage('missing', async (page) => {
