@@ -86,6 +86,9 @@ const cases = [
     ['a line the program skips', async () => [['SHOW.HAI', scene],
         ['BAD.HAI', text('F,A:HEAD\nQ,1,2\n')]],
         [['SHOW.HAI', 'SHOW'], ['BAD.HAI', 'BAD.HAI:2: A line of the script is wrong']]],
+    // Every drive is drive A:, as in the page's run.
+    ['a picture on drive B:', async () => [['SHOW.HAI', scene], ['ONB.HAI', sceneOver('B:HEAD')]],
+        [['SHOW.HAI', 'SHOW'], ['ONB.HAI', 'SHOW']]],
     // The user's own picture reaches the run: the head's planes under another name.
     ['a picture of the drive', async () => [['SHOW.HAI', scene], ...await headPlanes(),
         ['OWN.HAI', sceneOver('MINE')]], [['SHOW.HAI', 'SHOW'], ['OWN.HAI', 'SHOW']]],
