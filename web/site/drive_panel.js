@@ -4,6 +4,8 @@
 // The run gets the files kept when it starts and those opened later through its mailbox
 // (drive_sync.js); the site's other pages are told of each change.
 //
+// Each hair script shows a thumbnail of its last screen (thumbnails.js), or says why it has none.
+//
 // The files the program reads are pictures (the plane files .B1 .R1 .G1 .E1 and .ALG) and hair
 // scripts (.HAI). A file of another kind goes to the image importer when one is set
 // (setImageImporter: it takes the File and resolves to the plane files [{name, data}] that
@@ -11,9 +13,12 @@
 import { Mailbox, mailboxPoster, sameBytes } from './drive_sync.js';
 import { notKept, openStore } from './drive_store.js';
 import { sceneUrl, picturesNotBundled } from './share.js';
+import { makeThumbnails } from './thumbnails.js';
 
 const readableNames = /\.(b1|r1|g1|e1|alg|hai)$/i;
 const isScript = (name) => /\.hai$/i.test(name);
+// The drive's files a scene may read: all but the scripts.
+const picturesOf = (files) => files.filter((f) => !isScript(f.name)).map(({ name, data }) => ({ name, data }));
 
 let imageImporter = null;
 // The importer of pictures the program cannot read (PNG, JPEG, ...): `importer(file)` resolves
@@ -109,7 +114,7 @@ async function filesFromDisk(fileList, taken) {
 // a line of the legend under the program's (null: none). Returns what the page
 // calls: saved(name, data) and removed(name) for the run's changes to the drive,
 // changed(names) for another page's, and the hooks for automation.
-function filesPanel({ panel, drive, toRun, tell, samples, say, note }) {
+function filesPanel({ panel, drive, toRun, tell, samples, say, note, thumbnails }) {
     const list = document.createElement('ul');
     list.id = 'drive-files';
     const picker = document.createElement('input');
@@ -175,6 +180,7 @@ function filesPanel({ panel, drive, toRun, tell, samples, say, note }) {
     async function refresh() {
         const files = await drive.list();
         shown = new Map(files.map(({ name, data }) => [name, data]));
+        const pictures = picturesOf(files);
         for (const url of urls.values()) URL.revokeObjectURL(url);
         urls.clear();
         list.replaceChildren(...files.map(({ name, data, kept: stored = true }) => {
@@ -209,6 +215,13 @@ function filesPanel({ panel, drive, toRun, tell, samples, say, note }) {
                 tell([name]);
                 await refresh();
             }));
+            // A scene's thumbnail beside the rest of its row.
+            if (isScript(name)) {
+                const entry = document.createElement('span');
+                entry.className = 'entry';
+                entry.append(...item.childNodes);
+                item.replaceChildren(thumbnailBox(thumbnails, name, data, pictures), entry);
+            }
             item.dataset.name = name;
             return item;
         }));
@@ -291,6 +304,39 @@ function filesPanel({ panel, drive, toRun, tell, samples, say, note }) {
     };
 }
 
+// The box of a scene's thumbnail: filled once it is made, with the picture or with why there is
+// none (the reason also its title, for a box too small to show it all).
+function thumbnailBox(thumbnails, name, data, pictures) {
+    const box = document.createElement('span');
+    box.className = 'thumb making';
+    box.title = `Playing ${name} for its thumbnail…`;
+    thumbnails.get(name, data, pictures).then(({ url, reason }) => {
+        box.classList.remove('making');
+        if (url !== null) {
+            const image = document.createElement('img');
+            image.src = url;
+            image.alt = `The last screen of ${name}`;
+            box.title = `${name}: its last screen`;
+            box.replaceChildren(image);
+        } else {
+            box.classList.add('failed');
+            box.title = `${name} does not play through: ${reason}`;
+            box.textContent = reason;
+        }
+    });
+    return box;
+}
+
+// A PNG's bytes as a data URL.
+function dataUrl(png) {
+    return new Promise((resolve, reject) => {
+        const reader = new FileReader();
+        reader.onload = () => resolve(reader.result);
+        reader.onerror = () => reject(reader.error);
+        reader.readAsDataURL(new Blob([png], { type: 'image/png' }));
+    });
+}
+
 function button(text, role, action) {
     const b = document.createElement('button');
     b.type = 'button';
@@ -313,8 +359,9 @@ export async function openDrive({ panel, shared, samples, wake, say, note }) {
     const mailbox = Mailbox.make(shared);
     // The site's other pages (tabs, windows) share the drive: each tells the others what changed.
     const others = typeof BroadcastChannel === 'undefined' ? null : new BroadcastChannel('vilo-drive-a');
+    const thumbnails = makeThumbnails();
     const ui = filesPanel({
-        panel, drive, toRun: mailboxPoster(mailbox, wake, say), samples, say, note,
+        panel, drive, toRun: mailboxPoster(mailbox, wake, say), samples, say, note, thumbnails,
         tell: (names) => others?.postMessage(names),
     });
     if (others !== null) others.onmessage = ({ data }) => ui.changed(data);
@@ -332,13 +379,22 @@ export async function openDrive({ panel, shared, samples, wake, say, note }) {
             return true;
         },
         // For automation: the drive's files, a file's bytes, the files as if opened from disk,
-        // the Share button's address.
+        // the Share button's address, a scene's thumbnail (its PNG as a data URL once made, null
+        // when the scene does not play through; it rejects for a name that is no scene on the
+        // drive).
         automation: {
             list: async () => (await drive.list()).map(({ name, data }) => ({ name, size: data.length })),
             read: async (name) => (await drive.read(name))?.data ?? null,
             take: (files) => ui.take(files),
             share: () => ui.share(),
             shareUrl: () => ui.shareUrl(),
+            thumbnail: async (name) => {
+                const files = await drive.list();
+                const scene = files.find((f) => f.name === name);
+                if (scene === undefined || !isScript(name)) throw new Error(`${name} is no scene on drive A:`);
+                const { png } = await thumbnails.get(name, scene.data, picturesOf(files));
+                return png === null ? null : dataUrl(png);
+            },
         },
     };
 }

@@ -56,7 +56,7 @@ export function reportFailure(report, e) {
 
 // A folder whose files the program may read and write: wasi-libc's access() looks at the rights
 // the folder hands on, which the shim leaves empty.
-class Drive extends PreopenDirectory {
+export class Drive extends PreopenDirectory {
     fd_fdstat_get() {
         const answer = super.fd_fdstat_get();
         answer.fdstat.fs_rights_base = allRights;
