@@ -4,7 +4,9 @@
 # `vilo --headless --record OUT.gif --input TAPE` with the same options. WHAT `press`: in the
 # editor the key bar's Record control is pressed, a picture is loaded (F7 HEAD), and the control
 # is pressed again: while it recorded it said so, the clip is a 640 x 400 GIF89a of more than one
-# frame, and its last picture is the native editor's screen after the same keys.
+# frame, and its last picture is the native editor's screen after the same keys. WHAT
+# `scene=FILE`: ?record on a shared scene (#scene=, with a tape of the key that ends it) at the
+# machine's own pace gives the GIF of the native run of FILE as SHARED.HAI on drive A:.
 #   page_record.sh VILO GIF_INFO PNG_DIFF SOURCE_DIR SITE_DIR OUT_DIR isolated|plain WHAT
 #       [VILO OPTIONS...]
 # isolated: the worker build; plain: the single-thread build. The options go to both runs, to
@@ -41,6 +43,28 @@ if [ "${what%%=*}" = whole ]; then
   grep -q "\"build\":\"$want\"" "$out/page.json" || { echo "the page did not run the $want build"; exit 1; }
   cmp "$out/native.gif" "$out/page.gif" ||
     { echo "the page's GIF differs from the native run's (both in $out)"; exit 1; }
+  exit 0
+fi
+
+if [ "${what%%=*}" = scene ]; then
+  # A shared scene at the machine's own pace, ended by a key at its last prompt: the page lends it
+  # to drive A: as SHARED.HAI and names it bare, with every drive on its drive A:.
+  scene=${what#scene=}
+  cp "$scene" "$out/A/SHARED.HAI"
+  printf 'key RETURN\n' > "$out/end.tape"
+  drives=()
+  for d in {A..Z}; do drives+=(--drive "$d=$out/A"); done
+  (cd "$out" && "$vilo" --headless "${options[@]}" "${drives[@]}" --input "$out/end.tape" \
+      --record "$out/native.gif" -- SHARED.HAI) > "$out/native.stdout.txt" 2>&1
+  [ -s "$out/native.gif" ] || { echo "the native run recorded nothing"; exit 1; }
+  node "$source/web/tools/page_record.mjs" \
+      "$url?$query&record#scene=$(b64url "$scene")&tape=$(b64url "$out/end.tape")" \
+      "$out/page.gif" --timeout 120 > "$out/page.json" 2> "$out/page.stderr.txt" ||
+    { echo "the page gave no clip:"; cat "$out/page.stderr.txt"; exit 1; }
+  cat "$out/page.json"
+  grep -q "\"build\":\"$want\"" "$out/page.json" || { echo "the page did not run the $want build"; exit 1; }
+  cmp "$out/native.gif" "$out/page.gif" ||
+    { echo "the page's GIF of the shared scene differs from the native run's (both in $out)"; exit 1; }
   exit 0
 fi
 

@@ -24,22 +24,22 @@ const cases = [
     ['the demo driven by a tape', '?demo', `#tape=${b64('key ESC\n')}`,
         [...A, '--input', `/page/${tapeFile}`, '--', '/demo/demo1.hai', '/demo/demo2.hai'], [tapeFile], 0],
     ['the editor asked for with the demo', '?demo&editor', '', [...A], [], 0],
-    ['a scene with the demo: the scene', '?demo', `#scene=${b64('M,1\n')}`, [...A, '--', `/page/${sceneFile}`], [sceneFile], 0],
+    ['a scene with the demo: the scene', '?demo', `#scene=${b64('M,1\n')}`, [...A, '--', sceneFile], [sceneFile], 0],
     ['the options a page passes on', '?demo&seed=1&pace=off&legend=off&near-heap=2000&drive-free=A=100&no-mouse', '',
         [...A, '--seed', '1', '--pace', 'off', '--legend', 'off', '--near-heap', '2000',
             '--drive-free', 'A=100', '--no-mouse', '--', '/demo/demo1.hai', '/demo/demo2.hai'], [], 0],
     ['options of no meaning in a page are not passed', '?demo&scale=3&record=x.gif&headless', '',
         [...A, '--', '/demo/demo1.hai', '/demo/demo2.hai'], [], 0],
     ['the editor', '?editor&seed=1', '', [...A, '--seed', '1'], [], 0],
-    ['a script of the drive', '?play=MINE.HAI', '', [...A, '--', '/A/MINE.HAI'], [], 0],
-    ['a name that looks like an option', '?play=-odd.hai', '', [...A, '--', '/A/-odd.hai'], [], 0],
+    ['a script of the drive', '?play=MINE.HAI', '', [...A, '--', 'MINE.HAI'], [], 0],
+    ['a name that looks like an option', '?play=-odd.hai', '', [...A, '--', '-odd.hai'], [], 0],
     ['a script not on the drive', '?play=GONE.HAI', '', [...A], [], 1],
     ['a scene', '?seed=1', `#scene=${b64('F,A:HEAD\r\n')}`,
-        [...A, '--seed', '1', '--', `/page/${sceneFile}`], [sceneFile], 0],
+        [...A, '--seed', '1', '--', sceneFile], [sceneFile], 0],
     ['a tape: the editor with it', '', `#tape=${b64('key F10\nkey RETURN\n')}`,
         [...A, '--input', `/page/${tapeFile}`], [tapeFile], 0],
     ['a tape for a scene', '', `#scene=${b64('M,1\n')}&tape=${b64('key ESC\n')}`,
-        [...A, '--input', `/page/${tapeFile}`, '--', `/page/${sceneFile}`], [tapeFile, sceneFile], 0],
+        [...A, '--input', `/page/${tapeFile}`, '--', sceneFile], [tapeFile, sceneFile], 0],
     ['a fragment that is no base64url', '', '#scene=a+b/c', [...A], [], 1],
     ['?play= with no name: the editor', '?play=', '', [...A], [], 1],
     ['both alphabets at once', '', '#scene=ab+_', [...A], [], 1],
@@ -124,7 +124,7 @@ const url = new URL(sceneUrl({ search: '?demo&editor&seed=1&play=X.HAI', pathnam
 const back = commandLine(url.searchParams, url.hash, { demo, userNames });
 try {
     assert.equal(url.origin + url.pathname, 'https://example.org/vilo/');
-    assert.deepEqual(back.args, [...A, '--seed', '1', '--', `/page/${sceneFile}`]);
+    assert.deepEqual(back.args, [...A, '--seed', '1', '--', sceneFile]);
     assert.deepEqual(back.pageFiles[0].data, script);
 } catch (e) {
     failed += 1;

@@ -149,6 +149,13 @@ export class DriveSync {
             if (entry instanceof File) this.known.set(name, entry.data.slice());
     }
 
+    // A file the page lends the run (a shared scene): on the drive for this run, over a file of
+    // the same name, and never reported as one the program wrote unless it changes it.
+    lend(name, data) {
+        this.folder.contents.set(name, new File(data));
+        this.known.set(name, data.slice());
+    }
+
     // The files the page has posted since, onto the drive.
     takeMail() {
         if (this.mailbox === null) return;

@@ -89,9 +89,11 @@ export function makeImports({ args, folders, ring, report, sleep, resumable, dri
     };
     const out = decoder();
     const err = decoder();
-    const pageFiles = (drive?.pageFiles ?? []).map(({ name, data }) => [name, new File(data)]);
+    const given = drive?.pageFiles ?? [];
+    const pageFiles = given.filter((f) => !f.onDrive).map(({ name, data }) => [name, new File(data)]);
     if (pageFiles.length > 0) folders.set('page', new Directory(pageFiles));
     const sync = new DriveSync(folders.get('A'), drive, report);
+    for (const { name, data } of given.filter((f) => f.onDrive)) sync.lend(name, data);
     const root = new Drive('/', [...folders.entries()]);
     const wasi = new WASI(['vilo', ...args], [], [
         new OpenFile(new File([])),

@@ -1,10 +1,10 @@
 // The program's messages as the page shows them (the legend, the status line): files named as
 // the user knows them, not by the page's paths; no control bytes; no error names of the
 // system underneath.
-import { sceneFile, tapeFile } from './share.js';
+import { tapeFile } from './share.js';
 
-// The address's files by what they are.
-const pageNames = { [sceneFile]: 'the shared scene', [tapeFile]: "the address's tape" };
+// The address's files in /page by what they are. (Its scene is on drive A: as SHARED.HAI.)
+const pageNames = { [tapeFile]: "the address's tape" };
 
 // The system's error names a user would not follow, in plain words.
 const errorNames = [

@@ -10,13 +10,15 @@
 //   #tape=BASE64       an input tape, played as `--input` plays it (with ?demo, ?play or #scene
 //                      too, it drives that playback; else the editor's)
 //   (none of these)    no run: the start page (start.js), which offers the demo and the editor
-// The fragment's files go to the run as /page/SCENE.HAI and /page/INPUT.TAPE.
+// The fragment's tape goes to the run as /page/INPUT.TAPE. Its scene is lent to drive A: as
+// SHARED.HAI, and scripts are named bare, as a native run in the drive's folder names them: the
+// program's caption shows the scene's own name, not a path of the page.
 
 const valueOptions = ['seed', 'pace', 'legend', 'near-heap', 'drive-free'];
 const flagOptions = ['no-mouse'];
 // The query's words that choose what runs, not options.
 const runWords = ['demo', 'editor', 'play'];
-export const sceneFile = 'SCENE.HAI';
+export const sceneFile = 'SHARED.HAI';
 export const tapeFile = 'INPUT.TAPE';
 
 // Bytes as base64url (RFC 4648 §5, no padding).
@@ -77,7 +79,8 @@ export function runChosen(query, hash) {
     return runWords.some((w) => query.has(w)) || fields.has('scene') || fields.has('tape');
 }
 
-// The command line the address gives: {args, pageFiles, problems}. `demo` lists the demo's
+// The command line the address gives: {args, pageFiles, problems}. A page file with `onDrive`
+// is lent to drive A: for the run; the others are in /page. `demo` lists the demo's
 // scripts; `userNames` the names of the user's files on drive A:.
 export function commandLine(query, hash, { demo, userNames }) {
     const args = [...driveArgs];
@@ -98,12 +101,12 @@ export function commandLine(query, hash, { demo, userNames }) {
     const play = query.get('play');
     if (play === '') problems.push('?play= names no scene (?play=NAME.HAI plays one of drive A:).');
     else if (play !== null) {
-        if (userNames.includes(play)) scripts.push(`/A/${play}`);
+        if (userNames.includes(play)) scripts.push(play);
         else problems.push(`${play} is not on drive A:.`);
     }
     if (scene !== null) {
-        pageFiles.push({ name: sceneFile, data: scene });
-        scripts.push(`/page/${sceneFile}`);
+        pageFiles.push({ name: sceneFile, data: scene, onDrive: true });
+        scripts.push(sceneFile);
     }
     // The demo, unless the address names what to play or asks for the editor.
     if (query.has('demo') && scripts.length === 0 && !query.has('editor') && bad.length === 0)

@@ -125,13 +125,15 @@ async function steadyAtEnd() {
         await page.waitForFunction(() => document.documentElement.dataset.viloState === 'ended' &&
             !document.getElementById('ends').hidden, { timeout: 10000, polling: 20 })
             .catch(() => fail('layout', `${name}: ESC showed no end buttons`));
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        const ends = await page.$eval('#ends', (e) => e.getBoundingClientRect().toJSON());
+        if (!inside(ends, width, height)) fail('layout', `${name}: the end buttons ${JSON.stringify(ends)} are not in the viewport`);
         await page.evaluate(() => { document.getElementById('status').textContent = 'A status line.'; });
         await new Promise((resolve) => setTimeout(resolve, 100));
         const after = await rect();
         if (after !== before) fail('layout', `${name}: the screen moved as the run ended: ${before} then ${after}`);
-        const [legend, status, bar, ends] = await page.evaluate(() => ['legend', 'status', 'keybar', 'ends']
+        const [legend, status, bar] = await page.evaluate(() => ['legend', 'status', 'keybar']
             .map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
-        if (!inside(ends, width, height)) fail('layout', `${name}: the end buttons ${JSON.stringify(ends)} are not in the viewport`);
         const between = status.top >= legend.bottom - 0.5 && status.bottom <= bar.top + 0.5;
         if (!between || !inside(status, width, height)) fail('layout', `${name}: the status line ${JSON.stringify(status)} is not between the legend and the key bar in the viewport`);
         await page.close();

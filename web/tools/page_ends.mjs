@@ -276,7 +276,7 @@ const checks = {
             if (!line.startsWith(wanted)) fail('addresses', `${what}: the status line is ${JSON.stringify(line)}, not ${JSON.stringify(wanted)}…`);
             const shown = texts.find((t) => never.test(t));
             if (shown !== undefined) fail('addresses', `${what}: the page showed ${JSON.stringify(shown)}`);
-            if (what.includes('scene') && !seen.some((t) => t.includes('Playing the shared scene…')))
+            if (what.includes('scene') && !seen.some((t) => t.includes('Playing SHARED.HAI…')))
                 fail('addresses', `${what}: the scene did not play (${JSON.stringify(seen.at(-1))})`);
             await page.browserContext().close();
         }

@@ -74,6 +74,9 @@ class RealtimeHost : public RunHost {
     // A clip was finished and put in place at `path`.
     virtual void clipFinished(const std::string& path) { (void)path; }
     bool clipping() const { return clip_ != nullptr; }
+    // While --record or a clip records, the machine gives up no time it lags behind: the frames
+    // recorded are those of a run at the machine's own pace, as a headless --record has them.
+    bool keepsEveryRetrace() override { return recording() || clipping(); }
     // Starts a clip at the current retrace, with the screen as it is now. A clip that cannot be
     // written is reported on the standard error; the run goes on.
     void startClip();

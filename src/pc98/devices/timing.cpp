@@ -36,6 +36,13 @@ bool paletteChangedInRetrace = false; // since the frame of the retrace in progr
 uint64_t inputCount = 0;
 uint64_t presentCount = 0; // frames presented since power-on
 void (*wayOutRoutine)() = nullptr;
+// The host's time at power-on. The machine's time counts from it, so its retraces fall at the
+// same moments of its work whenever the host's clock began.
+uint64_t origin = 0;
+
+uint64_t hostNow() {
+    return host().now() - origin;
+}
 
 // A program that waits for input may draw between its polls and remove the drawing again, as
 // planting's rubber band does. Each frame then shows the same picture, though the screen changes
@@ -124,7 +131,7 @@ uint64_t nextEdge(uint64_t retrace, uint64_t period, uint64_t shown) {
 void hostWait(uint64_t deadline) {
     detail::hostWaitEnd = deadline;
     detail::inHostWait = true;
-    host().waitUntil(deadline);
+    host().waitUntil(deadline + origin);
     detail::clock = detail::timeInHostWait();
     detail::inHostWait = false;
 }
@@ -139,7 +146,7 @@ void presentIfDue(uint64_t retraces) {
 } // namespace
 
 uint64_t detail::timeInHostWait() {
-    return std::max(clock, std::min(host().now(), hostWaitEnd));
+    return std::max(clock, std::min(hostNow(), hostWaitEnd));
 }
 
 uint64_t detail::retracesAtEntry(uint64_t t) {
@@ -180,18 +187,20 @@ uint64_t nextFlagChange(uint64_t t) {
 void settle() {
     // A host more than maxLagNs ahead has fallen too far behind to catch up. The machine gives
     // that time up, in whole frames. So the retrace flag keeps its phase, and a wait for its
-    // change still ends at one.
-    const uint64_t h = host().now();
-    if (h > detail::clock + maxLagNs)
+    // change still ends at one. A host that keeps every retrace (it records them) gives up none:
+    // the machine then runs late, and its frames stay those of a run that never lagged.
+    const uint64_t h = hostNow();
+    if (h > detail::clock + maxLagNs && !host().keepsEveryRetrace())
         detail::clock += (h - maxLagNs - detail::clock + frameNs - 1) / frameNs * frameNs;
     // While the host waits it may deliver input, which asks for the time: the clock stays the
     // machine's throughout. A switch-off ends the wait early.
-    while (host().now() < detail::clock && !offRequested) hostWait(detail::clock);
+    while (hostNow() < detail::clock && !offRequested) hostWait(detail::clock);
 }
 
 void reset() {
     presented = 0;
-    detail::clock = host().now();
+    origin = host().now();
+    detail::clock = 0;
     detail::inHostWait = false;
     presentedGeneration = ~0ull;
     paletteChangedInRetrace = false;

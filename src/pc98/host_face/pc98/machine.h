@@ -25,7 +25,7 @@ constexpr uint64_t lastRetrace = static_cast<uint64_t>(
 class HostLink {
   public:
     virtual ~HostLink() = default;
-    // Monotonic time in nanoseconds since the machine was switched on.
+    // Monotonic time in nanoseconds. The machine counts its own time from the value at power-on.
     virtual uint64_t now() = 0;
     // Sleeps until `deadline` (a now() value) or until the host has delivered new input, whichever
     // comes first. Headless hosts advance their virtual clock to the deadline.
@@ -45,6 +45,9 @@ class HostLink {
     virtual uint64_t quietUntil() { return 0; }
     // Whether presentFrame shows or keeps the frames (false: a headless run without --record).
     virtual bool showsFrames() { return true; }
+    // Whether the machine may never give up time it lags behind the host's clock. A host that
+    // records the frames says so: its frames then fall where a run that never lagged has them.
+    virtual bool keepsEveryRetrace() { return false; }
     // The program asks DOS for a key from the console, to wait for one if none is typed ahead:
     // called as each such read begins, before it takes the key.
     virtual void keyAwaited() {}
