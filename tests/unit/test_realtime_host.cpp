@@ -92,9 +92,10 @@ const char* const inputLines[] = {
     "release right", // right is not down
     "release left",
     "wait 5", // a wait is no input
-    "shot a.png",    "move 10 20", "key F1", "text あい",
+    "shot a.png",    "move 10 20",  "key F1", "text あい",
+    "record start",  "record stop", // the host's own: no input, and never on the saved tape
 };
-const char expectedTook[] = "BNBBBNNIII";
+const char expectedTook[] = "BNBBBNNIIINN";
 const char expectedTape[] = "press left\n"
                             "release left\n"
                             "move 10 20\n"
