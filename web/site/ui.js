@@ -31,7 +31,9 @@ export function startUi({ canvas, send, sendSettled, screenshot, point, query, m
     if (status !== null && status.parentElement !== controls) legendLine.after(status);
     const layout = new Layout(canvas, {
         controls,
-        passing: [status, document.getElementById('ends')].filter((e) => e !== null),
+        // The text field (while a name is typed) and a clip's offer come and go too.
+        passing: [status, document.getElementById('ends'), field, document.getElementById('clip')]
+            .filter((e) => e !== null),
         bar,
         aspect: query.get('aspect') === '4:3' ? '4:3' : 'square',
         fill: flag('fill'),

@@ -143,22 +143,35 @@ async function steadyAtEnd() {
 // The screen does not move on the desktop when the status line, the drive's list and the Share
 // field show: F8 saves a scene.
 async function steadyScreen() {
-    // A viewport with room to spare under the screen, where centring the page would move it.
-    const page = await editorPage('', { width: 1400, height: 1200 });
-    const rect = () => page.$eval('#screen', (s) => JSON.stringify(s.getBoundingClientRect()));
-    const before = await rect();
-    for (const line of ['key F8', 'text STEADY.HAI', 'key RETURN']) {
-        await page.evaluate((l) => window.vilo.send(l), line);
+    // Room to spare under the screen, where centring the page would move it; and as little as
+    // scale 2 leaves, where a field that took room would shrink the screen.
+    for (const [width, height] of [[1400, 1200], [1400, 900]]) {
+        const name = `${width}x${height}`;
+        const page = await editorPage('', { width, height });
+        const rect = () => page.$eval('#screen', (s) => JSON.stringify(s.getBoundingClientRect()));
+        const before = await rect();
+        // F8's text field shows while the name is typed.
+        await page.evaluate(() => window.vilo.send('key F8'));
         await settle(page);
+        const typing = await rect();
+        if (typing !== before) fail('layout', `${name}: the screen moved as F8's text field showed: ${before} then ${typing}`);
+        for (const line of ['text STEADY.HAI', 'key RETURN']) {
+            await page.evaluate((l) => window.vilo.send(l), line);
+            await settle(page);
+        }
+        await page.waitForFunction(() => document.querySelector('#files li') !== null,
+            { timeout: 10000, polling: 20 }).catch(() => fail('layout', `${name}: F8 showed no file`));
+        // The status line too, as the drive says what it keeps; and a clip offered.
+        await page.evaluate(() => { document.getElementById('status').textContent = 'A status line.'; });
+        await page.$eval('[data-action=record]', (b) => b.click());
+        await page.$eval('[data-action=record]', (b) => b.click());
+        await page.waitForFunction(() => window.vilo.recording() !== null, { timeout: 10000, polling: 20 })
+            .catch(() => fail('layout', `${name}: Record pressed twice offered no clip`));
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        const after = await rect();
+        if (after !== before) fail('layout', `${name}: the screen moved across an F8 save and a clip: ${before} then ${after}`);
+        await page.close();
     }
-    await page.waitForFunction(() => document.querySelector('#files li') !== null,
-        { timeout: 10000, polling: 20 }).catch(() => fail('layout', 'F8 showed no file'));
-    // The status line too, as the drive says what it keeps.
-    await page.evaluate(() => { document.getElementById('status').textContent = 'A status line.'; });
-    await new Promise((resolve) => setTimeout(resolve, 100));
-    const after = await rect();
-    if (after !== before) fail('layout', `the screen moved across an F8 save: ${before} then ${after}`);
-    await page.close();
 }
 
 const checks = {
