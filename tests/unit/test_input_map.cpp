@@ -69,6 +69,7 @@ std::string describe(const KeyAction& a) {
     case Kind::Ctrl: return std::string("ctrl ") + a.letter;
     case Kind::Break: return "break";
     case Kind::Screenshot: return "screenshot";
+    case Kind::Clip: return "clip";
     case Kind::Fullscreen: return "fullscreen";
     case Kind::Legend: return "legend";
     }
@@ -114,6 +115,7 @@ const Case cases[] = {
     {"Ctrl+C", SDLK_c, KMOD_RCTRL, Kind::Ctrl, Key::Esc, 'C'},
     {"Ctrl+Shift+Z", SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, Kind::Ctrl, Key::Esc, 'Z'},
     {"F12", SDLK_F12, none, Kind::Screenshot, Key::Esc, 0},
+    {"Shift+F12", SDLK_F12, KMOD_RSHIFT, Kind::Clip, Key::Esc, 0},
     {"Alt+Enter", SDLK_RETURN, KMOD_LALT, Kind::Fullscreen, Key::Esc, 0},
     {"Alt+keypad Enter", SDLK_KP_ENTER, KMOD_RALT, Kind::Fullscreen, Key::Esc, 0},
     {"F11", SDLK_F11, none, Kind::Legend, Key::Esc, 0},

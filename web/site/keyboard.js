@@ -1,13 +1,14 @@
 // The keyboard as in the window: the PC keys of `vilo --help` to the program (keys.js names
 // them), with the default the browser would give them held back (F1 help, F3 find, F5 reload, F6
 // and F10 its bars, Tab focus, Backspace, Ctrl+letter shortcuts...), and the window's own keys:
-// Alt+Enter toggles fullscreen, F11 the legend, F12 saves a screenshot. Keys the browser keeps
+// Alt+Enter toggles fullscreen, F11 the legend, F12 saves a screenshot, Shift+F12 starts and ends
+// a clip. Keys the browser keeps
 // for itself whatever a page does (Ctrl+W, Ctrl+T, Ctrl+N) reach the page only in fullscreen
 // with the keyboard locked (fullscreen.js).
 import { keyLine, keyText } from './keys.js';
 
 // `send(line)` hands the program an input line; `commands` the page's own: fullscreen(),
-// legend(), screenshot(); `textField` is the line editor's text field (text_input.js), whose
+// legend(), screenshot(), clip(); `textField` is the line editor's text field (text_input.js), whose
 // typed text and composition reach the program through its input events, not here.
 export function listenKeys({ send, commands, textField }) {
     document.addEventListener('keydown', (event) => {
@@ -35,5 +36,6 @@ function ownCommand({ key, altKey, ctrlKey, shiftKey }) {
     if (altKey && !ctrlKey && key === 'Enter') return 'fullscreen';
     if (key === 'F11' && !altKey && !ctrlKey && !shiftKey) return 'legend';
     if (key === 'F12' && !altKey && !ctrlKey && !shiftKey) return 'screenshot';
+    if (key === 'F12' && shiftKey && !altKey && !ctrlKey) return 'clip';
     return null;
 }

@@ -65,6 +65,8 @@ export function startUi({ canvas, send, sendSettled, screenshot, point, query, m
         fullscreen: toggleFullscreen,
         legend: () => legend.toggle(),
         screenshot: saveScreenshot,
+        // Shift+F12, as in the window: the Record control's press.
+        clip: () => bar.querySelector('[data-action=record]')?.click(),
     };
     const pressedState = (b, on) => b.setAttribute('aria-pressed', String(on));
     makeKeyBar(bar, {

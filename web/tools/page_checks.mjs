@@ -268,6 +268,19 @@ const checks = {
     async keys() {
         const page = await editorPage();
         await page.focus('#screen');
+        // Shift+F12 starts a clip and ends it, as the Record control does and as in the window.
+        // (Before the keys below: their ESC ends the run.)
+        const recordPressed = () => page.$eval('[data-action=record]', (b) => b.getAttribute('aria-pressed'));
+        await page.keyboard.down('Shift');
+        await page.keyboard.press('F12');
+        if (await recordPressed() !== 'true') fail('keys', 'Shift+F12 did not start a clip');
+        await page.keyboard.press('F12');
+        await page.keyboard.up('Shift');
+        if (await recordPressed() === 'true') fail('keys', 'Shift+F12 again did not end the clip');
+        await page.waitForFunction(() => window.vilo.recording() !== null, { timeout: 10000, polling: 20 })
+            .catch(() => fail('keys', 'Shift+F12 twice offered no clip'));
+        await takeSent(page);
+        await takePrevented(page);
         const cases = [
             [['F1'], 'key F1'], [['Escape'], 'key ESC'], [['Shift', 'F3'], 'key SHIFT+F3'],
             [['Escape'], 'key ESC'], [['F5'], 'key F5'], [['Escape'], 'key ESC'],

@@ -191,6 +191,7 @@ void RealtimeHost::startClip() {
         return;
     }
     clip_ = std::move(clip);
+    clipPath_ = path;
     auto now = std::make_unique<pc98::ScreenImage>();
     pc98::composeScreen(*now, pc98::framePhases(pc98::retraceCount()));
     clip_->addFrame(*now, pc98::retraceCount());
@@ -206,7 +207,7 @@ void RealtimeHost::finishClip() {
     const bool finished = clip_->finish(retrace + 1, error);
     clip_.reset();
     if (finished)
-        clipFinished(clipPath());
+        clipFinished(clipPath_);
     else
         std::fprintf(stderr, "vilo: %s\n", error.c_str());
 }

@@ -69,7 +69,8 @@ class RealtimeHost : public RunHost {
     // - A `wait` is ignored.
     // - A `shot` goes to shotAsked.
     Took userLine(const std::string& line);
-    // Where a clip asked for by `record start` is written. "" (the default): no clips.
+    // Where a clip asked for by `record start` is written, asked once as it starts. "" (the
+    // default): no clips.
     virtual std::string clipPath() const { return ""; }
     // A clip was finished and put in place at `path`.
     virtual void clipFinished(const std::string& path) { (void)path; }
@@ -153,6 +154,7 @@ class RealtimeHost : public RunHost {
     std::string playing_;
     bool playingChanged_ = false;
     std::unique_ptr<GifRecorder> clip_; // the clip being recorded
+    std::string clipPath_;              // where it goes, asked of clipPath() at its start
     // The frame being composed, and the one shown.
     std::unique_ptr<pc98::ScreenImage> composed_ = std::make_unique<pc98::ScreenImage>();
     std::unique_ptr<pc98::ScreenImage> shown_ = std::make_unique<pc98::ScreenImage>();

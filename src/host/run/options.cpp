@@ -419,6 +419,8 @@ std::string usage() {
                   "  STOP                                   Pause\n"
                   "  CTRL+letter                            Ctrl+letter (Ctrl+C is the break key)\n"
                   "  F12 saves a screenshot in the pictures folder; Alt+Enter toggles fullscreen.\n"
+                  "  Shift+F12 starts a clip of the screen (a GIF), and ends it into the pictures\n"
+                  "  folder.\n"
                   "  F11 hides and shows the English legend under the screen.\n"
                   "\n"
                   "Drives:\n"

@@ -1,7 +1,7 @@
 // The table from SDL keys to PC-9801 keys, and the modifier rules around it:
 // - SHIFT selects the shifted function keys and SHIFT+HOME/CLR;
 // - CTRL+letter gives a control code;
-// - Alt+Enter, F11 (the legend) and F12 are the window's own.
+// - Alt+Enter, F11 (the legend), F12 (a screenshot) and Shift+F12 (a clip) are the window's own.
 #include "host/window/input_map.h"
 
 namespace host {
@@ -65,6 +65,7 @@ KeyAction mapKey(SDL_Keycode key, Uint16 modifiers) {
 
     if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))
         return ofKind(KeyAction::Kind::Fullscreen);
+    if (key == SDLK_F12 && shift) return ofKind(KeyAction::Kind::Clip);
     if (key == SDLK_F12) return ofKind(KeyAction::Kind::Screenshot);
     if (key == SDLK_F11) return ofKind(KeyAction::Kind::Legend);
     if (key == SDLK_PAUSE) return ofKind(KeyAction::Kind::Break);

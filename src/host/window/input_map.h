@@ -13,7 +13,7 @@
 namespace host {
 
 struct KeyAction {
-    enum class Kind { None, Key, Ctrl, Break, Screenshot, Fullscreen, Legend };
+    enum class Kind { None, Key, Ctrl, Break, Screenshot, Clip, Fullscreen, Legend };
     Kind kind = Kind::None;
     pc98::Key key = pc98::Key::Esc; // Key
     char letter = 0;                // Ctrl: 'A'..'Z'

@@ -169,6 +169,12 @@ class WindowHost : public RealtimeHost {
     void updateSystemCursor();
     void toggleFullscreen();
     void takeScreenshot();
+    // Shift+F12: a clip starts, or the clip being recorded ends into the pictures folder.
+    void toggleClip();
+    std::string clipPath() const override;
+    void clipFinished(const std::string& path) override;
+    // Says for a while in the title where a screenshot or a clip went.
+    void showSavedTitle(const std::string& what, const std::string& path);
     // The legend's height at scale 1 while it shows, else 0.
     int legendHeightShown() const { return legendShown_ ? legendHeight : 0; }
     // The legend for the message line as it reads now, drawn again when it changed.
@@ -416,6 +422,8 @@ void WindowHost::drawOnSurface(const ScreenArea& area, bool bars) {
 }
 
 void WindowHost::shutdown() {
+    // A clip still being recorded ends with the run.
+    finishClip();
     beeper_.close();
     if (titleTimer_) SDL_RemoveTimer(titleTimer_);
     titleTimer_ = 0;
@@ -574,6 +582,9 @@ Delivered WindowHost::handleKey(const SDL_KeyboardEvent& key) {
     case KeyAction::Kind::Break: userKey(pc98::Key::Stop); return Delivered::Input;
     case KeyAction::Kind::Screenshot:
         if (!key.repeat) takeScreenshot();
+        return Delivered::Nothing;
+    case KeyAction::Kind::Clip:
+        if (!key.repeat) toggleClip();
         return Delivered::Nothing;
     case KeyAction::Kind::Fullscreen:
         if (!key.repeat) toggleFullscreen();
@@ -778,11 +789,39 @@ void WindowHost::takeScreenshot() {
         std::fprintf(stderr, "vilo: screenshot not saved: %s\n", error.c_str());
         return;
     }
-    std::printf("vilo: screenshot saved to %s\n", path.c_str());
+    showSavedTitle("screenshot", path);
+}
+
+void WindowHost::toggleClip() {
+    if (clipping())
+        finishClip();
+    else
+        startClip();
+}
+
+std::string WindowHost::clipPath() const {
+    std::string dir;
+    std::string error;
+    if (!picturesDir(dir, error)) {
+        std::fprintf(stderr, "vilo: clip not recorded: %s\n", error.c_str());
+        return "";
+    }
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return screenshotPath(dir, local, ".gif");
+}
+
+void WindowHost::clipFinished(const std::string& path) {
+    showSavedTitle("clip", path);
+}
+
+void WindowHost::showSavedTitle(const std::string& what, const std::string& path) {
+    std::printf("vilo: %s saved to %s\n", what.c_str(), path.c_str());
     std::fflush(stdout);
     // For a while the title says so too.
-    if (restoreTitleEvent_ == 0) return;
-    const std::string title = "vilo \xe2\x80\x94 screenshot saved to " + path;
+    if (restoreTitleEvent_ == 0 || window_ == nullptr) return;
+    const std::string title = "vilo \xe2\x80\x94 " + what + " saved to " + path;
     SDL_SetWindowTitle(window_, title.c_str());
     if (titleTimer_) SDL_RemoveTimer(titleTimer_);
     titleRestoreAt_ = SDL_GetTicks() + screenshotTitleMs;

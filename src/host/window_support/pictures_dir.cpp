@@ -95,12 +95,13 @@ bool picturesDir(std::string& dir, std::string& error) {
     return makeDirectories(dir, error);
 }
 
-std::string screenshotPath(const std::string& dir, const std::tm& localTime) {
+std::string screenshotPath(const std::string& dir, const std::tm& localTime,
+                           const std::string& extension) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &localTime);
     const std::string base = dir + "/vilo-" + stamp;
-    std::string path = base + ".png";
-    for (int n = 2; exists(path); ++n) path = base + "-" + std::to_string(n) + ".png";
+    std::string path = base + extension;
+    for (int n = 2; exists(path); ++n) path = base + "-" + std::to_string(n) + extension;
     return path;
 }
 

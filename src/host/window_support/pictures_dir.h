@@ -18,7 +18,9 @@ std::string picturesDirFromUserDirs(const std::string& text, const std::string& 
 // Created when missing. False with a message when it cannot be.
 bool picturesDir(std::string& dir, std::string& error);
 
-// dir/vilo-YYYYMMDD-HHMMSS.png, or with -2, -3... added before .png when that file exists.
-std::string screenshotPath(const std::string& dir, const std::tm& localTime);
+// dir/vilo-YYYYMMDD-HHMMSS.png, or with -2, -3... added before .png when that file exists. A clip
+// takes ".gif" for the extension.
+std::string screenshotPath(const std::string& dir, const std::tm& localTime,
+                           const std::string& extension = ".png");
 
 } // namespace host
