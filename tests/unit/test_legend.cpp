@@ -174,7 +174,8 @@ TEST(LegendFont, HasEveryCharacterOfTheTable) {
 const std::string menuKeys =
     "F1 Grow · F2 Density · F3 Curl · F4 Speed · F5 Colour · F6 Erase all · F7 Load | F8 Save · "
     "F9 Palette · F10 Quit · ESC Quit at once: hairs not saved are lost";
-const std::string windowKeys = " · F11 legend · F12 screenshot · Alt+Enter fullscreen";
+const std::string windowKeys =
+    " · F11 legend · F12 screenshot · Shift+F12 clip · Alt+Enter fullscreen";
 const std::string menu0 = menuKeys + " | Hairs: 000" + windowKeys;
 const std::string menu1 = menuKeys + " | Hairs: 001" + windowKeys;
 // The first run's: the tip in place of the last line.

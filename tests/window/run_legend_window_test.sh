@@ -48,7 +48,7 @@ legend_shown() {
 }
 
 menu_keys="F1 Grow · F2 Density · F3 Curl · F4 Speed · F5 Colour · F6 Erase all · F7 Load | F8 Save · F9 Palette · F10 Quit · ESC Quit at once: hairs not saved are lost"
-menu="$menu_keys | Hairs: 000 · F11 legend · F12 screenshot · Alt+Enter fullscreen"
+menu="$menu_keys | Hairs: 000 · F11 legend · F12 screenshot · Shift+F12 clip · Alt+Enter fullscreen"
 first_run="$menu_keys | Tip: F5 then ← picks a visible hair colour; F7 and A:HEAD load the sample face"
 keys=(End F2 Escape F3 Escape F4 Escape F5 Escape F6 Escape F7 Escape F8 Escape F9 Escape F1 Escape)
 legends=(

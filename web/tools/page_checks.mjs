@@ -423,7 +423,7 @@ const checks = {
         };
         const keys = [['F1 Grow · F2 Density · F3 Curl · F4 Speed · F5 Colour · F6 Erase all · F7 Load', ''],
             ['F8 Save · F9 Palette · F10 Quit · ESC Quit at once: hairs not saved are lost', '']];
-        const menu = [...keys, ['Hairs: 000 · F11 legend · F12 screenshot · Alt+Enter fullscreen', '']];
+        const menu = [...keys, ['Hairs: 000 · F11 legend · F12 screenshot · Shift+F12 clip · Alt+Enter fullscreen', '']];
         await until([...keys, ['Tip: F5 then ← picks a visible hair colour; F7 and A:HEAD load the sample face', 'tip']],
             'the menu bar on a first run');
         await page.keyboard.press('F3');
