@@ -18,18 +18,18 @@ const b64 = (text) => toBase64Url(bytes(text));
 const demo = ['demo1.hai', 'demo2.hai'];
 const userNames = ['MINE.HAI', '-odd.hai'];
 const cases = [
-    ['the demo', '?demo', '', [...A, '--', '/demo/demo1.hai', '/demo/demo2.hai'], [], 0],
-    ['the demo after the options', '?seed=2&demo', '', [...A, '--seed', '2', '--', '/demo/demo1.hai', '/demo/demo2.hai'], [], 0],
+    ['the demo', '?demo', '', [...A, '--', 'demo1.hai', 'demo2.hai'], demo, 0],
+    ['the demo after the options', '?seed=2&demo', '', [...A, '--seed', '2', '--', 'demo1.hai', 'demo2.hai'], demo, 0],
     ['nothing: no scripts (the page shows the start instead)', '', '', [...A], [], 0],
     ['the demo driven by a tape', '?demo', `#tape=${b64('key ESC\n')}`,
-        [...A, '--input', `/page/${tapeFile}`, '--', '/demo/demo1.hai', '/demo/demo2.hai'], [tapeFile], 0],
+        [...A, '--input', `/page/${tapeFile}`, '--', 'demo1.hai', 'demo2.hai'], [tapeFile, ...demo], 0],
     ['the editor asked for with the demo', '?demo&editor', '', [...A], [], 0],
     ['a scene with the demo: the scene', '?demo', `#scene=${b64('M,1\n')}`, [...A, '--', sceneFile], [sceneFile], 0],
     ['the options a page passes on', '?demo&seed=1&pace=off&legend=off&near-heap=2000&drive-free=A=100&no-mouse', '',
         [...A, '--seed', '1', '--pace', 'off', '--legend', 'off', '--near-heap', '2000',
-            '--drive-free', 'A=100', '--no-mouse', '--', '/demo/demo1.hai', '/demo/demo2.hai'], [], 0],
+            '--drive-free', 'A=100', '--no-mouse', '--', 'demo1.hai', 'demo2.hai'], demo, 0],
     ['options of no meaning in a page are not passed', '?demo&scale=3&record=x.gif&headless', '',
-        [...A, '--', '/demo/demo1.hai', '/demo/demo2.hai'], [], 0],
+        [...A, '--', 'demo1.hai', 'demo2.hai'], demo, 0],
     ['the editor', '?editor&seed=1', '', [...A, '--seed', '1'], [], 0],
     ['a script of the drive', '?play=MINE.HAI', '', [...A, '--', 'MINE.HAI'], [], 0],
     ['a name that looks like an option', '?play=-odd.hai', '', [...A, '--', '-odd.hai'], [], 0],

@@ -93,7 +93,8 @@ export function makeImports({ args, folders, ring, report, sleep, resumable, dri
     const pageFiles = given.filter((f) => !f.onDrive).map(({ name, data }) => [name, new File(data)]);
     if (pageFiles.length > 0) folders.set('page', new Directory(pageFiles));
     const sync = new DriveSync(folders.get('A'), drive, report);
-    for (const { name, data } of given.filter((f) => f.onDrive)) sync.lend(name, data);
+    for (const { name, data, from } of given.filter((f) => f.onDrive))
+        sync.lend(name, data ?? folders.get(from).contents.get(name).data);
     const root = new Drive('/', [...folders.entries()]);
     const wasi = new WASI(['vilo', ...args], [], [
         new OpenFile(new File([])),

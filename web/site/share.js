@@ -11,8 +11,9 @@
 //                      too, it drives that playback; else the editor's)
 //   (none of these)    no run: the start page (start.js), which offers the demo and the editor
 // The fragment's tape goes to the run as /page/INPUT.TAPE. Its scene is lent to drive A: as
-// SHARED.HAI, and scripts are named bare, as a native run in the drive's folder names them: the
-// program's caption shows the scene's own name, not a path of the page.
+// SHARED.HAI, and so are the demo's scripts under their names. Scripts are named bare, as a
+// native run in the drive's folder names them: the program's caption shows the scene's own
+// name, not a path of the page.
 
 const valueOptions = ['seed', 'pace', 'legend', 'near-heap', 'drive-free'];
 const flagOptions = ['no-mouse'];
@@ -80,7 +81,8 @@ export function runChosen(query, hash) {
 }
 
 // The command line the address gives: {args, pageFiles, problems}. A page file with `onDrive`
-// is lent to drive A: for the run; the others are in /page. `demo` lists the demo's
+// is lent to drive A: for the run (its bytes, or those of the site's folder `from`); the others
+// are in /page. `demo` lists the demo's
 // scripts; `userNames` the names of the user's files on drive A:.
 export function commandLine(query, hash, { demo, userNames }) {
     const args = [...driveArgs];
@@ -109,8 +111,12 @@ export function commandLine(query, hash, { demo, userNames }) {
         scripts.push(sceneFile);
     }
     // The demo, unless the address names what to play or asks for the editor.
-    if (query.has('demo') && scripts.length === 0 && !query.has('editor') && bad.length === 0)
-        for (const name of demo) scripts.push(`/demo/${name}`);
+    if (query.has('demo') && scripts.length === 0 && !query.has('editor') && bad.length === 0) {
+        for (const name of demo) {
+            pageFiles.push({ name, onDrive: true, from: 'demo' });
+            scripts.push(name);
+        }
+    }
     // Options end before the scripts, so a name that begins with '-' is a script's.
     if (scripts.length > 0) args.push('--', ...scripts);
     return { args, pageFiles, problems };
