@@ -39,46 +39,53 @@ void offsetRange(const Axis& a, int64_t& first, int64_t& last) {
     }
 }
 
-// Walks the steps of a line and plots those that lie in the clip; returns how many. The line
+// The steps of a line that lie in the clip, [first, last]; first > last when none does. The line
 // makes `major` steps along its major axis and `minor` along its minor axis (major > 0,
 // 0 <= minor <= major).
-int64_t walk(const Axis& majorAxis, const Axis& minorAxis, int64_t major, int64_t minor,
-             bool xMajor, Plot plot, void* ctx) {
-    int64_t first = 0, last = major;
+void visibleSteps(const Axis& majorAxis, const Axis& minorAxis, int64_t major, int64_t minor,
+                  int64_t& first, int64_t& last) {
     int64_t lo = 0, hi = 0;
     offsetRange(majorAxis, lo, hi);
-    first = std::max(first, lo);
-    last = std::min(last, hi);
+    first = std::max(int64_t{0}, lo);
+    last = std::min(major, hi);
 
     offsetRange(minorAxis, lo, hi);
     if (minor == 0) {
-        if (lo > 0 || hi < 0) return 0; // the whole line lies outside on the minor axis
-    } else {
-        // The minor offset floor((2 i minor + major) / (2 major)) grows with i. Solve for the
-        // first step at which it reaches lo, and for the last at which it is still at most hi.
-        first = std::max(first, ceilDiv(2 * major * lo - major, 2 * minor));
-        last = std::min(last, ceilDiv(2 * major * (hi + 1) - major, 2 * minor) - 1);
+        if (lo > 0 || hi < 0) last = first - 1; // the whole line lies outside on the minor axis
+        return;
     }
-    if (first > last) return 0;
+    // The minor offset floor((2 i minor + major) / (2 major)) grows with i. Solve for the first
+    // step at which it reaches lo, and for the last at which it is still at most hi.
+    first = std::max(first, ceilDiv(2 * major * lo - major, 2 * minor));
+    last = std::min(last, ceilDiv(2 * major * (hi + 1) - major, 2 * minor) - 1);
+}
 
-    int64_t numerator = 2 * first * minor + major;
-    int64_t offset = numerator / (2 * major);
-    int64_t remainder = numerator % (2 * major);
+// Plots steps first to last of a line (first <= last); returns how many.
+int64_t walk(const Axis& majorAxis, const Axis& minorAxis, int64_t major, int64_t minor,
+             int64_t first, int64_t last, bool xMajor, Plot plot, void* ctx) {
+    // At step 0 the minor offset is 0 and the remainder is major: no division needed.
+    int64_t offset = 0, remainder = major;
+    if (first > 0) {
+        const int64_t numerator = 2 * first * minor + major;
+        offset = numerator / (2 * major);
+        remainder = numerator % (2 * major);
+    }
+    stepsWalked = last - first + 1;
+    int64_t a = majorAxis.start + majorAxis.sign * first;
+    int64_t b = minorAxis.start + minorAxis.sign * offset;
     for (int64_t i = first; i <= last; ++i) {
-        ++stepsWalked;
-        int64_t a = majorAxis.start + majorAxis.sign * i;
-        int64_t b = minorAxis.start + minorAxis.sign * offset;
         if (xMajor)
             plot(static_cast<int>(a), static_cast<int>(b), ctx);
         else
             plot(static_cast<int>(b), static_cast<int>(a), ctx);
+        a += majorAxis.sign;
         remainder += 2 * minor;
         if (remainder >= 2 * major) {
             remainder -= 2 * major;
-            ++offset;
+            b += minorAxis.sign;
         }
     }
-    return last - first + 1;
+    return stepsWalked;
 }
 
 int signOf(int64_t v) {
@@ -131,8 +138,16 @@ int64_t line(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* 
     }
     Axis ax{x1, signOf(dx), clip.x1, clip.x2};
     Axis ay{y1, signOf(dy), clip.y1, clip.y2};
-    return adx >= ady ? walk(ax, ay, adx, ady, true, plot, ctx)
-                      : walk(ay, ax, ady, adx, false, plot, ctx);
+    const bool xMajor = adx >= ady;
+    const Axis& majorAxis = xMajor ? ax : ay;
+    const Axis& minorAxis = xMajor ? ay : ax;
+    const int64_t major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    // A line with both ends in the clip lies in it whole: every step is visible.
+    int64_t first = 0, last = major;
+    if (!inside(clip, x1, y1) || !inside(clip, x2, y2))
+        visibleSteps(majorAxis, minorAxis, major, minor, first, last);
+    if (first > last) return 0;
+    return walk(majorAxis, minorAxis, major, minor, first, last, xMajor, plot, ctx);
 }
 
 int64_t box(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
