@@ -60,34 +60,6 @@ void visibleSteps(const Axis& majorAxis, const Axis& minorAxis, int64_t major, i
     last = std::min(last, ceilDiv(2 * major * (hi + 1) - major, 2 * minor) - 1);
 }
 
-// Plots steps first to last of a line (first <= last); returns how many.
-int64_t walk(const Axis& majorAxis, const Axis& minorAxis, int64_t major, int64_t minor,
-             int64_t first, int64_t last, bool xMajor, Plot plot, void* ctx) {
-    // At step 0 the minor offset is 0 and the remainder is major: no division needed.
-    int64_t offset = 0, remainder = major;
-    if (first > 0) {
-        const int64_t numerator = 2 * first * minor + major;
-        offset = numerator / (2 * major);
-        remainder = numerator % (2 * major);
-    }
-    stepsWalked = last - first + 1;
-    int64_t a = majorAxis.start + majorAxis.sign * first;
-    int64_t b = minorAxis.start + minorAxis.sign * offset;
-    for (int64_t i = first; i <= last; ++i) {
-        if (xMajor)
-            plot(static_cast<int>(a), static_cast<int>(b), ctx);
-        else
-            plot(static_cast<int>(b), static_cast<int>(a), ctx);
-        a += majorAxis.sign;
-        remainder += 2 * minor;
-        if (remainder >= 2 * major) {
-            remainder -= 2 * major;
-            b += minorAxis.sign;
-        }
-    }
-    return stepsWalked;
-}
-
 int signOf(int64_t v) {
     return (v > 0) - (v < 0);
 }
@@ -123,18 +95,17 @@ Rect normalised(int x1, int y1, int x2, int y2) {
     return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
-int64_t line(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
+bool startLine(int x1, int y1, int x2, int y2, const Rect& clip, LineWalk& walk) {
     stepsWalked = 0;
     int64_t dx = static_cast<int64_t>(x2) - x1;
     int64_t dy = static_cast<int64_t>(y2) - y1;
     int64_t adx = dx < 0 ? -dx : dx;
     int64_t ady = dy < 0 ? -dy : dy;
     if (adx == 0 && ady == 0) {
-        if (inside(clip, x1, y1)) {
-            stepsWalked = 1;
-            plot(x1, y1, ctx);
-        }
-        return stepsWalked;
+        if (!inside(clip, x1, y1)) return false;
+        walk = {x1, y1, 1, 0, 0, 0, 0, 0, 0, 1};
+        stepsWalked = 1;
+        return true;
     }
     Axis ax{x1, signOf(dx), clip.x1, clip.x2};
     Axis ay{y1, signOf(dy), clip.y1, clip.y2};
@@ -146,8 +117,40 @@ int64_t line(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* 
     int64_t first = 0, last = major;
     if (!inside(clip, x1, y1) || !inside(clip, x2, y2))
         visibleSteps(majorAxis, minorAxis, major, minor, first, last);
-    if (first > last) return 0;
-    return walk(majorAxis, minorAxis, major, minor, first, last, xMajor, plot, ctx);
+    if (first > last) return false;
+
+    // At step 0 the minor offset is 0 and the remainder is major: no division needed.
+    int64_t offset = 0, remainder = major;
+    if (first > 0) {
+        const int64_t numerator = 2 * first * minor + major;
+        offset = numerator / (2 * major);
+        remainder = numerator % (2 * major);
+    }
+    const int64_t a = majorAxis.start + majorAxis.sign * first;
+    const int64_t b = minorAxis.start + minorAxis.sign * offset;
+    walk.x = static_cast<int>(xMajor ? a : b);
+    walk.y = static_cast<int>(xMajor ? b : a);
+    walk.steps = last - first + 1;
+    walk.majorX = xMajor ? majorAxis.sign : 0;
+    walk.majorY = xMajor ? 0 : majorAxis.sign;
+    walk.minorX = xMajor ? 0 : minorAxis.sign;
+    walk.minorY = xMajor ? minorAxis.sign : 0;
+    walk.remainder = remainder;
+    walk.twoMinor = 2 * minor;
+    walk.twoMajor = 2 * major;
+    stepsWalked = walk.steps;
+    return true;
+}
+
+int64_t line(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
+    LineWalk walk;
+    if (!startLine(x1, y1, x2, y2, clip, walk)) return 0;
+    const int64_t steps = walk.steps;
+    for (int64_t i = 0; i < steps; ++i) {
+        plot(walk.x, walk.y, ctx);
+        walk.next();
+    }
+    return steps;
 }
 
 int64_t box(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
