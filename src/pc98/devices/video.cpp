@@ -159,8 +159,9 @@ void setPixel(Page& p, int x, int y, int colour) {
               planeValues(colour));
 }
 
-int64_t drawLine(Page& p, raster::LineWalk walk, int colour) {
-    if (walk.steps <= 0) return 0;
+int64_t drawLine(Page& p, const raster::LineWalk& start, int colour) {
+    if (start.steps <= 0) return 0;
+    raster::LineWalk walk = start; // a copy the page's bytes cannot alias
     ++changes;
     const bool shown = &p == &pages[0];
     const PlaneValues v = planeValues(colour);

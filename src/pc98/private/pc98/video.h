@@ -65,7 +65,7 @@ int pixel(const Page& page, int x, int y);
 // Writes all four planes of a pixel from the colour's bits.
 void setPixel(Page& page, int x, int y, int colour);
 // Writes the pixels of a line walk in one colour, as setPixel would one by one; returns how many.
-int64_t drawLine(Page& page, raster::LineWalk walk, int colour);
+int64_t drawLine(Page& page, const raster::LineWalk& walk, int colour);
 // Inverts the pixel in all four planes.
 void complementPixel(Page& page, int x, int y);
 // Writes every pixel of the box from (left, top) to (right, bottom), inclusive and on the page,
