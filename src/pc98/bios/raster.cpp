@@ -97,44 +97,36 @@ Rect normalised(int x1, int y1, int x2, int y2) {
 
 bool startLine(int x1, int y1, int x2, int y2, const Rect& clip, LineWalk& walk) {
     stepsWalked = 0;
-    int64_t dx = static_cast<int64_t>(x2) - x1;
-    int64_t dy = static_cast<int64_t>(y2) - y1;
-    int64_t adx = dx < 0 ? -dx : dx;
-    int64_t ady = dy < 0 ? -dy : dy;
-    if (adx == 0 && ady == 0) {
-        if (!inside(clip, x1, y1)) return false;
-        walk = {x1, y1, 1, 0, 0, 0, 0, 0, 0, 1};
-        stepsWalked = 1;
-        return true;
-    }
-    Axis ax{x1, signOf(dx), clip.x1, clip.x2};
-    Axis ay{y1, signOf(dy), clip.y1, clip.y2};
+    const int64_t dx = static_cast<int64_t>(x2) - x1;
+    const int64_t dy = static_cast<int64_t>(y2) - y1;
+    const int64_t adx = dx < 0 ? -dx : dx;
+    const int64_t ady = dy < 0 ? -dy : dy;
+    const int sx = signOf(dx), sy = signOf(dy);
     const bool xMajor = adx >= ady;
-    const Axis& majorAxis = xMajor ? ax : ay;
-    const Axis& minorAxis = xMajor ? ay : ax;
     const int64_t major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
-    // A line with both ends in the clip lies in it whole: every step is visible.
-    int64_t first = 0, last = major;
-    if (!inside(clip, x1, y1) || !inside(clip, x2, y2))
-        visibleSteps(majorAxis, minorAxis, major, minor, first, last);
-    if (first > last) return false;
-
-    // At step 0 the minor offset is 0 and the remainder is major: no division needed.
-    int64_t offset = 0, remainder = major;
-    if (first > 0) {
+    // A line with both ends in the clip lies in it whole: every step is visible, from the first
+    // end point on, where the minor offset is 0 and the remainder is major.
+    int64_t first = 0, last = major, remainder = major;
+    int x = x1, y = y1;
+    if (!inside(clip, x1, y1) || !inside(clip, x2, y2)) {
+        if (major == 0) return false; // a single point outside
+        const Axis ax{x1, sx, clip.x1, clip.x2};
+        const Axis ay{y1, sy, clip.y1, clip.y2};
+        visibleSteps(xMajor ? ax : ay, xMajor ? ay : ax, major, minor, first, last);
+        if (first > last) return false;
         const int64_t numerator = 2 * first * minor + major;
-        offset = numerator / (2 * major);
+        const int64_t offset = numerator / (2 * major);
         remainder = numerator % (2 * major);
+        x = static_cast<int>(x1 + sx * (xMajor ? first : offset));
+        y = static_cast<int>(y1 + sy * (xMajor ? offset : first));
     }
-    const int64_t a = majorAxis.start + majorAxis.sign * first;
-    const int64_t b = minorAxis.start + minorAxis.sign * offset;
-    walk.x = static_cast<int>(xMajor ? a : b);
-    walk.y = static_cast<int>(xMajor ? b : a);
+    walk.x = x;
+    walk.y = y;
     walk.steps = last - first + 1;
-    walk.majorX = xMajor ? majorAxis.sign : 0;
-    walk.majorY = xMajor ? 0 : majorAxis.sign;
-    walk.minorX = xMajor ? 0 : minorAxis.sign;
-    walk.minorY = xMajor ? minorAxis.sign : 0;
+    walk.majorX = xMajor ? sx : 0;
+    walk.majorY = xMajor ? 0 : sy;
+    walk.minorX = xMajor ? 0 : sx;
+    walk.minorY = xMajor ? sy : 0;
     walk.remainder = remainder;
     walk.twoMinor = 2 * minor;
     walk.twoMajor = 2 * major;
