@@ -38,8 +38,8 @@ uint32_t paletteColour(int index);
 
 // Counts changes to what the monitor shows: VRAM, palette, display switch, text screen, mouse
 // pointer. So a frame with nothing new need not be drawn again. touch() is a change to the text
-// screen, the function-key line or the pointer. VRAM writes are noted with noteWritten; setPixel
-// and complementPixel note their own.
+// screen, the function-key line or the pointer. VRAM writes are noted with noteWritten; setPixel,
+// drawLine and complementPixel note their own.
 void touch();
 uint64_t generation();
 // The changes made by touch() alone (the parts of the screen that are not VRAM or the palette).
