@@ -366,7 +366,7 @@ void plotFourPlanes(int x, int y, void* ctx) {
 }
 
 // The same segments as the growth passes (same random draws, table and arithmetic), drawn
-// straight into the page's four planes with the LIO's line routine.
+// straight into the page's four planes: the raster's line walk plotting each pixel with setPixel.
 void bareGrowth(pc98::video::Page& page) {
     const pc98::raster::Rect screen = {0, 0, 639, 399};
     for (int pass = 0; pass < benchPasses; ++pass) {

@@ -1,12 +1,15 @@
 // Tests of the clipped rasterizer: lines against a brute-force walk of the whole unclipped line,
-// box outlines and filled boxes against the pixel sets they must cover, and the cost of lines
-// that lie far off the clip rectangle.
+// box outlines and filled boxes against the pixel sets they must cover, the cost of lines that
+// lie far off the clip rectangle, and lines written straight into a page against setPixel.
 #include "pc98/raster.h"
+#include "pc98/video.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -182,6 +185,74 @@ TEST(RasterLine, WalksOnlyTheVisibleSteps) {
         std::vector<Pt> got = drawnLine(c.x1, c.y1, c.x2, c.y2, c.clip);
         EXPECT_EQ(pc98::raster::lastLineSteps(), static_cast<int64_t>(got.size()));
         EXPECT_LE(got.size(), 640u);
+    }
+}
+
+// A page's planes and the written stretches of page 0, after a line was drawn on a patterned page.
+struct Drawn {
+    pc98::video::Page planes;
+    pc98::video::WrittenStretches stretches;
+    int64_t pixels;
+    bool changed;
+};
+
+struct PixelPen {
+    pc98::video::Page* page;
+    int colour;
+};
+
+void setPixelOf(int x, int y, void* ctx) {
+    const PixelPen* pen = static_cast<PixelPen*>(ctx);
+    pc98::video::setPixel(*pen->page, x, y, pen->colour);
+}
+
+// Fills both pages with a pattern of set and clear bits and forgets what was written.
+void patternPages() {
+    for (int index = 0; index < 2; ++index)
+        for (int plane = 0; plane < pc98::video::planes; ++plane)
+            for (int i = 0; i < pc98::video::planeBytes; ++i)
+                pc98::video::page(index).plane[plane][i] =
+                    static_cast<uint8_t>((i * 37 + plane * 91 + index * 13) >> 1);
+    pc98::video::clearWritten();
+}
+
+template <typename Draw> std::unique_ptr<Drawn> drawOnPattern(int index, Draw draw) {
+    patternPages();
+    auto d = std::make_unique<Drawn>();
+    const uint64_t before = pc98::video::generation();
+    d->pixels = draw(pc98::video::page(index));
+    d->changed = pc98::video::generation() != before;
+    std::memcpy(&d->planes, &pc98::video::page(index), sizeof d->planes);
+    std::memcpy(&d->stretches, &pc98::video::written(), sizeof d->stretches);
+    return d;
+}
+
+// drawLine writes the pixels, the written stretches and the change that setPixel along line()
+// writes, on the page shown and on the other, in colours with set and clear planes.
+TEST(RasterLineWalk, DrawLineWritesWhatSetPixelWritesAlongTheLine) {
+    for (const LineCase& c : lineCases) {
+        for (int colour : {0, 6, 9, 15}) {
+            for (int index : {0, 1}) {
+                SCOPED_TRACE(testing::Message()
+                             << "line " << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2
+                             << " colour " << colour << " page " << index);
+                auto expected = drawOnPattern(index, [&](pc98::video::Page& page) {
+                    PixelPen pen{&page, colour};
+                    return pc98::raster::line(c.x1, c.y1, c.x2, c.y2, c.clip, setPixelOf, &pen);
+                });
+                auto got = drawOnPattern(index, [&](pc98::video::Page& page) {
+                    pc98::raster::LineWalk walk;
+                    if (!pc98::raster::startLine(c.x1, c.y1, c.x2, c.y2, c.clip, walk))
+                        return int64_t{0};
+                    return pc98::video::drawLine(page, walk, colour);
+                });
+                EXPECT_EQ(got->pixels, expected->pixels);
+                EXPECT_EQ(got->changed, expected->changed);
+                EXPECT_EQ(std::memcmp(&got->planes, &expected->planes, sizeof got->planes), 0);
+                EXPECT_EQ(std::memcmp(&got->stretches, &expected->stretches, sizeof got->stretches),
+                          0);
+            }
+        }
     }
 }
 

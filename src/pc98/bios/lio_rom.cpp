@@ -102,6 +102,14 @@ Pen solidPen(int colour) {
     return Pen{&video::accessPage(), colour, 0xFFFF, 0, 0, {}};
 }
 
+// A solid line on the access page, clipped to the view port, written without a call a pixel.
+// Returns the pixels drawn.
+int64_t solidLine(int x1, int y1, int x2, int y2, int colour) {
+    raster::LineWalk walk;
+    if (!raster::startLine(x1, y1, x2, y2, state.view, walk)) return 0;
+    return video::drawLine(video::accessPage(), walk, colour);
+}
+
 // What a call costs: its entry, and the pixels of lines and outlines and of fills it drew.
 void chargeCall(int64_t linePixels, int64_t fillPixels) {
     pace::charge(pace::costs.lioCall +
@@ -210,7 +218,8 @@ void gcls(Regs& r) {
     int64_t lined = 0, filled = 0;
     switch (kind) {
     case 0:
-        lined = raster::line(x1, y1, x2, y2, clip, styled ? plotStyledLine : plotSolid, &pen);
+        lined = styled ? raster::line(x1, y1, x2, y2, clip, plotStyledLine, &pen)
+                       : solidLine(x1, y1, x2, y2, pen.colour);
         break;
     case 1:
         pen.outline = raster::normalised(x1, y1, x2, y2);
@@ -239,10 +248,8 @@ void gline(Regs& r) {
     Block b;
     readBlock(r, b);
     if (trace::enabled() || b.byte(9) != 0 || b.byte(10) == 1) return glineAnyKind(r, b);
-    Pen pen = solidPen(colourOf(b.byte(8)));
-    chargeCall(raster::line(b.integer(0), b.integer(2), b.integer(4), b.integer(6), state.view,
-                            plotSolid, &pen),
-               0);
+    chargeCall(
+        solidLine(b.integer(0), b.integer(2), b.integer(4), b.integer(6), colourOf(b.byte(8))), 0);
     succeed(r);
 }
 

@@ -39,46 +39,25 @@ void offsetRange(const Axis& a, int64_t& first, int64_t& last) {
     }
 }
 
-// Walks the steps of a line and plots those that lie in the clip; returns how many. The line
+// The steps of a line that lie in the clip, [first, last]; first > last when none does. The line
 // makes `major` steps along its major axis and `minor` along its minor axis (major > 0,
 // 0 <= minor <= major).
-int64_t walk(const Axis& majorAxis, const Axis& minorAxis, int64_t major, int64_t minor,
-             bool xMajor, Plot plot, void* ctx) {
-    int64_t first = 0, last = major;
+void visibleSteps(const Axis& majorAxis, const Axis& minorAxis, int64_t major, int64_t minor,
+                  int64_t& first, int64_t& last) {
     int64_t lo = 0, hi = 0;
     offsetRange(majorAxis, lo, hi);
-    first = std::max(first, lo);
-    last = std::min(last, hi);
+    first = std::max(int64_t{0}, lo);
+    last = std::min(major, hi);
 
     offsetRange(minorAxis, lo, hi);
     if (minor == 0) {
-        if (lo > 0 || hi < 0) return 0; // the whole line lies outside on the minor axis
-    } else {
-        // The minor offset floor((2 i minor + major) / (2 major)) grows with i. Solve for the
-        // first step at which it reaches lo, and for the last at which it is still at most hi.
-        first = std::max(first, ceilDiv(2 * major * lo - major, 2 * minor));
-        last = std::min(last, ceilDiv(2 * major * (hi + 1) - major, 2 * minor) - 1);
+        if (lo > 0 || hi < 0) last = first - 1; // the whole line lies outside on the minor axis
+        return;
     }
-    if (first > last) return 0;
-
-    int64_t numerator = 2 * first * minor + major;
-    int64_t offset = numerator / (2 * major);
-    int64_t remainder = numerator % (2 * major);
-    for (int64_t i = first; i <= last; ++i) {
-        ++stepsWalked;
-        int64_t a = majorAxis.start + majorAxis.sign * i;
-        int64_t b = minorAxis.start + minorAxis.sign * offset;
-        if (xMajor)
-            plot(static_cast<int>(a), static_cast<int>(b), ctx);
-        else
-            plot(static_cast<int>(b), static_cast<int>(a), ctx);
-        remainder += 2 * minor;
-        if (remainder >= 2 * major) {
-            remainder -= 2 * major;
-            ++offset;
-        }
-    }
-    return last - first + 1;
+    // The minor offset floor((2 i minor + major) / (2 major)) grows with i. Solve for the first
+    // step at which it reaches lo, and for the last at which it is still at most hi.
+    first = std::max(first, ceilDiv(2 * major * lo - major, 2 * minor));
+    last = std::min(last, ceilDiv(2 * major * (hi + 1) - major, 2 * minor) - 1);
 }
 
 int signOf(int64_t v) {
@@ -116,23 +95,54 @@ Rect normalised(int x1, int y1, int x2, int y2) {
     return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
-int64_t line(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
+bool startLine(int x1, int y1, int x2, int y2, const Rect& clip, LineWalk& walk) {
     stepsWalked = 0;
-    int64_t dx = static_cast<int64_t>(x2) - x1;
-    int64_t dy = static_cast<int64_t>(y2) - y1;
-    int64_t adx = dx < 0 ? -dx : dx;
-    int64_t ady = dy < 0 ? -dy : dy;
-    if (adx == 0 && ady == 0) {
-        if (inside(clip, x1, y1)) {
-            stepsWalked = 1;
-            plot(x1, y1, ctx);
-        }
-        return stepsWalked;
+    const int64_t dx = static_cast<int64_t>(x2) - x1;
+    const int64_t dy = static_cast<int64_t>(y2) - y1;
+    const int64_t adx = dx < 0 ? -dx : dx;
+    const int64_t ady = dy < 0 ? -dy : dy;
+    const int sx = signOf(dx), sy = signOf(dy);
+    const bool xMajor = adx >= ady;
+    const int64_t major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    // A line with both ends in the clip lies in it whole: every step is visible, from the first
+    // end point on, where the minor offset is 0 and the remainder is major.
+    int64_t first = 0, last = major, remainder = major;
+    int x = x1, y = y1;
+    if (!inside(clip, x1, y1) || !inside(clip, x2, y2)) {
+        if (major == 0) return false; // a single point outside
+        const Axis ax{x1, sx, clip.x1, clip.x2};
+        const Axis ay{y1, sy, clip.y1, clip.y2};
+        visibleSteps(xMajor ? ax : ay, xMajor ? ay : ax, major, minor, first, last);
+        if (first > last) return false;
+        const int64_t numerator = 2 * first * minor + major;
+        const int64_t offset = numerator / (2 * major);
+        remainder = numerator % (2 * major);
+        x = static_cast<int>(x1 + sx * (xMajor ? first : offset));
+        y = static_cast<int>(y1 + sy * (xMajor ? offset : first));
     }
-    Axis ax{x1, signOf(dx), clip.x1, clip.x2};
-    Axis ay{y1, signOf(dy), clip.y1, clip.y2};
-    return adx >= ady ? walk(ax, ay, adx, ady, true, plot, ctx)
-                      : walk(ay, ax, ady, adx, false, plot, ctx);
+    walk.x = x;
+    walk.y = y;
+    walk.steps = last - first + 1;
+    walk.majorX = xMajor ? sx : 0;
+    walk.majorY = xMajor ? 0 : sy;
+    walk.minorX = xMajor ? 0 : sx;
+    walk.minorY = xMajor ? sy : 0;
+    walk.remainder = remainder;
+    walk.twoMinor = 2 * minor;
+    walk.twoMajor = 2 * major;
+    stepsWalked = walk.steps;
+    return true;
+}
+
+int64_t line(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {
+    LineWalk walk;
+    if (!startLine(x1, y1, x2, y2, clip, walk)) return 0;
+    const int64_t steps = walk.steps;
+    for (int64_t i = 0; i < steps; ++i) {
+        plot(walk.x, walk.y, ctx);
+        walk.next();
+    }
+    return steps;
 }
 
 int64_t box(int x1, int y1, int x2, int y2, const Rect& clip, Plot plot, void* ctx) {

@@ -130,15 +130,49 @@ int pixel(const Page& p, int x, int y) {
     return colour;
 }
 
-void setPixel(Page& p, int x, int y, int colour) {
-    int offset = y * bytesPerRow + (x >> 3);
-    noteByte(p, y, x >> 3);
-    uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
+namespace {
+
+// A colour's byte in each plane: all ones where the colour has the plane's bit.
+struct PlaneValues {
+    uint8_t value[planes];
+};
+PlaneValues planeValues(int colour) {
+    PlaneValues v;
+    for (int plane = 0; plane < planes; ++plane)
+        v.value[plane] = static_cast<uint8_t>(-((colour >> plane) & 1));
+    return v;
+}
+
+// Writes the bits of `mask` at `offset` in the four planes.
+inline void writeBits(Page& p, int offset, uint8_t mask, const PlaneValues& v) {
     for (int plane = 0; plane < planes; ++plane) {
-        uint8_t bit = static_cast<uint8_t>(-((colour >> plane) & 1)) & mask;
         uint8_t& b = p.plane[plane][offset];
-        b = static_cast<uint8_t>((b & ~mask) | bit);
+        b = static_cast<uint8_t>((b & ~mask) | (v.value[plane] & mask));
     }
+}
+
+} // namespace
+
+void setPixel(Page& p, int x, int y, int colour) {
+    noteByte(p, y, x >> 3);
+    writeBits(p, y * bytesPerRow + (x >> 3), static_cast<uint8_t>(0x80 >> (x & 7)),
+              planeValues(colour));
+}
+
+int64_t drawLine(Page& p, const raster::LineWalk& start, int colour) {
+    if (start.steps <= 0) return 0;
+    raster::LineWalk walk = start; // a copy the page's bytes cannot alias
+    ++changes;
+    const bool shown = &p == &pages[0];
+    const PlaneValues v = planeValues(colour);
+    const int64_t steps = walk.steps;
+    for (int64_t i = 0; i < steps; ++i) {
+        const int column = walk.x >> 3;
+        if (shown) writtenStretches.rows[walk.y][static_cast<unsigned>(column) / stretchBytes] = 1;
+        writeBits(p, walk.y * bytesPerRow + column, static_cast<uint8_t>(0x80 >> (walk.x & 7)), v);
+        walk.next();
+    }
+    return steps;
 }
 
 void fillBox(Page& p, int left, int top, int right, int bottom, int colour) {

@@ -20,6 +20,30 @@ Rect normalised(int x1, int y1, int x2, int y2);
 // Lines, outlines and filled boxes return the number of pixels plotted.
 int64_t line(int x1, int y1, int x2, int y2, const Rect& clip,
              void (*plot)(int x, int y, void* ctx), void* ctx);
+// The pixels line() plots, one step at a time: (x, y) is the current step's pixel and next()
+// moves to the following one. A caller that writes the pixels itself walks a line with it,
+// without a call a pixel.
+struct LineWalk {
+    int x, y;
+    int64_t steps;      // the visible steps, from the current one on
+    int majorX, majorY; // the move of every step
+    int minorX, minorY; // the move added when the minor offset grows
+    int64_t remainder, twoMinor, twoMajor;
+
+    void next() {
+        x += majorX;
+        y += majorY;
+        remainder += twoMinor;
+        if (remainder >= twoMajor) {
+            remainder -= twoMajor;
+            x += minorX;
+            y += minorY;
+        }
+    }
+};
+// Starts the walk of the steps of the line that lie in clip, at the first of them; false when
+// none does.
+bool startLine(int x1, int y1, int x2, int y2, const Rect& clip, LineWalk& walk);
 // The outline of the box with corners (x1, y1), (x2, y2), in any order; each pixel once. The
 // pixels come in a clockwise walk from the top left corner: top edge, right edge, bottom edge,
 // left edge.
@@ -42,8 +66,8 @@ inline bool styleBit(uint16_t style, int64_t step) {
     return (style >> (15 - step % 16)) & 1;
 }
 
-// The number of steps the last call of line() walked (the pixels it considered); for tests of
-// the clipping's cost.
+// The number of steps the last line started (line() or startLine) has visible: the pixels it
+// considers; for tests of the clipping's cost.
 int64_t lastLineSteps();
 
 } // namespace pc98::raster

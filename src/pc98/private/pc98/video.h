@@ -2,6 +2,8 @@
 // switch and the analog palette. Page 0 is always the one shown.
 #pragma once
 
+#include "pc98/raster.h"
+
 #include <cstdint>
 
 namespace pc98::video {
@@ -36,8 +38,8 @@ uint32_t paletteColour(int index);
 
 // Counts changes to what the monitor shows: VRAM, palette, display switch, text screen, mouse
 // pointer. So a frame with nothing new need not be drawn again. touch() is a change to the text
-// screen, the function-key line or the pointer. VRAM writes are noted with noteWritten; setPixel
-// and complementPixel note their own.
+// screen, the function-key line or the pointer. VRAM writes are noted with noteWritten; setPixel,
+// drawLine and complementPixel note their own.
 void touch();
 uint64_t generation();
 // The changes made by touch() alone (the parts of the screen that are not VRAM or the palette).
@@ -62,6 +64,8 @@ void clearWritten();
 int pixel(const Page& page, int x, int y);
 // Writes all four planes of a pixel from the colour's bits.
 void setPixel(Page& page, int x, int y, int colour);
+// Writes the pixels of a line walk in one colour, as setPixel would one by one; returns how many.
+int64_t drawLine(Page& page, const raster::LineWalk& walk, int colour);
 // Inverts the pixel in all four planes.
 void complementPixel(Page& page, int x, int y);
 // Writes every pixel of the box from (left, top) to (right, bottom), inclusive and on the page,
