@@ -361,12 +361,9 @@ void plantBenchHairs() {
     growthSettings = {benchPasses, 30, 9, 0};
 }
 
-void plotFourPlanes(int x, int y, void* ctx) {
-    pc98::video::setPixel(*static_cast<pc98::video::Page*>(ctx), x, y, 9);
-}
-
 // The same segments as the growth passes (same random draws, table and arithmetic), drawn
-// straight into the page's four planes: the raster's line walk plotting each pixel with setPixel.
+// straight into the page's four planes with the fastest line writer the machine has (the one the
+// LIO uses). So the ratio is what the interrupt, its parameter block and the program add.
 void bareGrowth(pc98::video::Page& page) {
     const pc98::raster::Rect screen = {0, 0, 639, 399};
     for (int pass = 0; pass < benchPasses; ++pass) {
@@ -384,7 +381,9 @@ void bareGrowth(pc98::video::Page& page) {
                     static_cast<int16_t>(h.tipX + ((n * sineTable[heading + 90] + 64) >> 7));
                 const int16_t y =
                     static_cast<int16_t>(h.tipY - ((n * sineTable[heading] + 64) >> 7));
-                pc98::raster::line(h.tipX, h.tipY, x, y, screen, plotFourPlanes, &page);
+                pc98::raster::LineWalk walk;
+                if (pc98::raster::startLine(h.tipX, h.tipY, x, y, screen, walk))
+                    pc98::video::drawLine(page, walk, 9);
                 h.tipX = x;
                 h.tipY = y;
             }
