@@ -23,6 +23,9 @@ export const fail = (check, what) => failures.push(`${check}: ${what}`);
 // Runs each check of the table (or the one asked for), closes the browser, prints each failure
 // and exits 1 if there was any.
 export async function runChecks(browser, checks, only) {
+    // A check asked for by a name the table lacks would run nothing and pass.
+    if (only !== null && !(only in checks))
+        fail('checks', `no check named ${only} (there are ${Object.keys(checks).join(', ')})`);
     try {
         for (const [name, check] of Object.entries(checks)) {
             if (only !== null && name !== only) continue;
