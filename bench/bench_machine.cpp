@@ -456,7 +456,7 @@ void CheckpointSession(benchmark::State& state) {
     if (!startDrawing()) return state.SkipWithError("no LIO work area");
     for (auto _ : state) {
         std::vector<pc98::Checkpoint> chain(1);
-        pc98::takeCheckpoint(chain[0], nullptr);
+        if (!pc98::takeCheckpoint(chain[0], nullptr)) return state.SkipWithError("a file is open");
         hairCount = 0;
         growthSettings.density = 1;
         double takeSeconds = 0, takeMax = 0;
@@ -464,7 +464,7 @@ void CheckpointSession(benchmark::State& state) {
         auto step = [&](size_t& bytes) {
             pc98::Checkpoint c;
             const double t0 = threadCpuSeconds();
-            pc98::takeCheckpoint(c, &chain.back());
+            if (!pc98::takeCheckpoint(c, &chain.back())) std::abort();
             const double t = threadCpuSeconds() - t0;
             takeSeconds += t;
             takeMax = std::max(takeMax, t);
@@ -505,9 +505,8 @@ void CheckpointSession(benchmark::State& state) {
         state.counters["take_us_max"] = 1e6 * takeMax;
         state.counters["restore_us"] = 1e6 * restoreSeconds;
         state.counters["compose_after_restore_us"] = 1e6 * composeSeconds;
-        state.counters["chain_bytes"] =
-            static_cast<double>(chain[0].chunks.size() * pc98::checkpointChunk + hairBytes +
-                                settingBytes + growthBytes);
+        state.counters["chain_bytes"] = static_cast<double>(pc98::checkpointStateBytes() +
+                                                            hairBytes + settingBytes + growthBytes);
     }
     state.SetLabel("520 steps: 500 hairs, density 99, ten growths; a checkpoint a step");
 }

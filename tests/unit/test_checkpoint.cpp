@@ -2,9 +2,12 @@
 // waits at the menu with something changed, and restores the one before at an undo. The program
 // then polls again and goes on from the restored state. A session with a step undone must leave
 // the screen and the scene F8 saves exactly as a session that never made the step leaves them.
+#include "dos_calls.h"
+#include "fake_host.h"
 #include "host/run/options.h"
 #include "host/run/run_host.h"
 #include "host/run/tape.h"
+#include "pc98/dos_crt.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
 #include "run_in_host.h"
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -143,7 +147,8 @@ class CheckpointHost : public host::RunHost {
         if (!history_.empty() && !keysSince_ && !screenChanged) return;
         pc98::Checkpoint c;
         const pc98::Checkpoint* last = history_.empty() ? nullptr : &history_.back();
-        pc98::takeCheckpoint(c, last);
+        // No file is open at the menu.
+        if (!pc98::takeCheckpoint(c, last)) std::exit(6);
         keysSince_ = false;
         if (last && c.chunks == last->chunks) return;
         std::memcpy(planes_, planes, sizeof planes);
@@ -273,5 +278,104 @@ INSTANTIATE_TEST_SUITE_P(
                  cat({hairA, hairB, dropped})},
         UndoCase{"a redo dropped by a new step", cat({hairA, hairB, "undo\n", hairC, "redo\n"}),
                  cat({hairA, hairC})}));
+
+// A byte changed in memory: the next checkpoint copies the one chunk that holds it and shares
+// every other, and a restore of the first puts the byte back. The bytes sit at a chunk's first
+// and last byte and between its words, so that a compare that skips any of them fails.
+struct ChangedByte {
+    const char* what;
+    uint16_t offset; // in segment 3000h, whose start is a chunk's start
+};
+
+void PrintTo(const ChangedByte& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class CheckpointChunks : public testing::TestWithParam<ChangedByte> {};
+
+TEST_P(CheckpointChunks, CopyOnlyTheChunkChanged) {
+    test::FakeHost host;
+    test::powerOn(host);
+    constexpr uint16_t segment = 0x3000;
+    static_assert(segment * 16u % pc98::checkpointChunk == 0);
+    const uint16_t offset = GetParam().offset;
+    const uint8_t before = pc98::peekByte(segment, offset);
+    pc98::Checkpoint first, second, third;
+    ASSERT_TRUE(pc98::takeCheckpoint(first, nullptr));
+    ASSERT_TRUE(pc98::takeCheckpoint(second, &first));
+    EXPECT_TRUE(second.chunks == first.chunks) << "nothing changed, nothing copied";
+    pc98::pokeByte(segment, offset, static_cast<uint8_t>(before ^ 0x5A));
+    ASSERT_TRUE(pc98::takeCheckpoint(third, &second));
+    ASSERT_EQ(third.chunks.size(), second.chunks.size());
+    int copied = 0;
+    for (size_t i = 0; i < third.chunks.size(); ++i)
+        if (third.chunks[i] != second.chunks[i]) ++copied;
+    EXPECT_EQ(copied, 1);
+    pc98::restoreCheckpoint(first);
+    EXPECT_EQ(pc98::peekByte(segment, offset), before);
+}
+
+constexpr uint16_t chunk = static_cast<uint16_t>(pc98::checkpointChunk);
+constexpr uint16_t chunkStart = 4 * chunk;
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, CheckpointChunks,
+    testing::Values(ChangedByte{"a chunk's first byte", chunkStart},
+                    ChangedByte{"a chunk's last byte", chunkStart + chunk - 1},
+                    ChangedByte{"the last byte of a word", chunkStart + 7},
+                    ChangedByte{"the first byte of a group's second word", chunkStart + 8},
+                    ChangedByte{"a byte within a group", chunkStart + 64 + 21},
+                    ChangedByte{"a byte in a later chunk", chunkStart + 3 * chunk + 500}));
+
+// A checkpoint is refused while a file is open, through a handle or a stream, and taken again
+// once it is closed. A refused one leaves what it was given as it was.
+struct OpenFile {
+    const char* what;
+    std::function<std::function<void()>()> open; // opens the file; returns what closes it
+};
+
+void PrintTo(const OpenFile& c, std::ostream* os) {
+    *os << c.what;
+}
+
+std::function<void()> handleOpened(uint8_t function, uint8_t access) {
+    const test::DosResult r = test::dosOpenOrCreate(function, "FILE.TXT", access);
+    if (r.failed) return nullptr;
+    return [handle = r.ax] { test::dosClose(handle); };
+}
+
+std::function<void()> streamOpened(const char* mode) {
+    pc98::DosStream* stream = pc98::streamOpen("FILE.TXT", mode);
+    if (!stream) return nullptr;
+    return [stream] { pc98::streamClose(stream); };
+}
+
+class CheckpointRefused : public testing::TestWithParam<OpenFile> {};
+
+TEST_P(CheckpointRefused, WhileAFileIsOpen) {
+    test::TempDir dir;
+    test::writeDisk("FILE.TXT", "some text\r\n");
+    test::FakeHost host;
+    test::powerOn(host);
+    pc98::Checkpoint first, refused;
+    ASSERT_TRUE(pc98::takeCheckpoint(first, nullptr));
+    refused = first;
+    const std::function<void()> close = GetParam().open();
+    ASSERT_TRUE(close) << "the file did not open";
+    EXPECT_FALSE(pc98::takeCheckpoint(refused, nullptr));
+    EXPECT_TRUE(refused.chunks == first.chunks) << "a refused checkpoint changed what it was given";
+    close();
+    pc98::Checkpoint after;
+    EXPECT_TRUE(pc98::takeCheckpoint(after, &first));
+    EXPECT_EQ(after.chunks.size(), first.chunks.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CheckpointRefused,
+    testing::Values(OpenFile{"a handle opened to read", [] { return handleOpened(0x3D, 0); }},
+                    OpenFile{"a handle opened to write", [] { return handleOpened(0x3D, 1); }},
+                    OpenFile{"a handle created", [] { return handleOpened(0x3C, 0); }},
+                    OpenFile{"a stream read", [] { return streamOpened("r"); }},
+                    OpenFile{"a stream written", [] { return streamOpened("w"); }}));
 
 } // namespace

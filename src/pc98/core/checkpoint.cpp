@@ -3,6 +3,7 @@
 // vilo_state. The memory and VRAM lie outside it, as blocks of their own, so that the executable
 // holds no image of their zeros. A checkpoint copies the blocks in chunks. A chunk equal to the
 // one before it is shared, not copied again.
+#include "pc98/dos_file.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
 #include "pc98/pc98.h"
@@ -40,6 +41,29 @@ template <typename Each> void forEachChunk(Each each) {
             each(i++, b.start + offset, std::min(checkpointChunk, b.size - offset));
 }
 
+// Whether two chunks hold the same bytes, compared a word at a time: a library memcmp may go
+// byte by byte (wasi-libc's does). Eight words are told apart together, with no branch between
+// them, so the compiler may take them as vectors. The loads go through memcpy: no alignment is
+// assumed.
+bool sameBytes(const uint8_t* a, const uint8_t* b, size_t bytes) {
+    constexpr size_t word = sizeof(uint64_t);
+    constexpr size_t group = 8 * word;
+    size_t i = 0;
+    for (; i + group <= bytes; i += group) {
+        uint64_t differ = 0;
+        for (size_t w = 0; w < group; w += word) {
+            uint64_t x, y;
+            std::memcpy(&x, a + i + w, word);
+            std::memcpy(&y, b + i + w, word);
+            differ |= x ^ y;
+        }
+        if (differ) return false;
+    }
+    for (; i < bytes; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 } // namespace
 
 size_t checkpointStateBytes() {
@@ -48,16 +72,19 @@ size_t checkpointStateBytes() {
     return bytes;
 }
 
-void takeCheckpoint(Checkpoint& out, const Checkpoint* previous) {
+bool takeCheckpoint(Checkpoint& out, const Checkpoint* previous) {
+    if (files::anyOpen()) return false;
     out.chunks.clear();
+    if (previous) out.chunks.reserve(previous->chunks.size());
     forEachChunk([&](size_t i, const uint8_t* from, size_t bytes) {
         if (previous && i < previous->chunks.size() && previous->chunks[i]->size() == bytes &&
-            std::memcmp(previous->chunks[i]->data(), from, bytes) == 0) {
+            sameBytes(previous->chunks[i]->data(), from, bytes)) {
             out.chunks.push_back(previous->chunks[i]);
             return;
         }
         out.chunks.push_back(std::make_shared<const std::vector<uint8_t>>(from, from + bytes));
     });
+    return true;
 }
 
 void restoreCheckpoint(const Checkpoint& checkpoint) {

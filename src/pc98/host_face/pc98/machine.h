@@ -267,12 +267,16 @@ std::vector<TextLine> textScreenLines();
 // A checkpoint: the machine's state and the program's process-wide state, as they were when it
 // was taken. It holds neither the host's streams nor the files on the drives. Its chunks are
 // shared with the checkpoint it was taken after, where they are equal.
-constexpr size_t checkpointChunk = 4096;
+// The chunk's size: small enough that a hair planted copies little beside it.
+constexpr size_t checkpointChunk = 1024;
 struct Checkpoint {
     std::vector<std::shared_ptr<const std::vector<uint8_t>>> chunks;
 };
 // Copies the state into `out`, sharing the chunks of `previous` (may be null) that are equal.
-void takeCheckpoint(Checkpoint& out, const Checkpoint* previous);
+// Refuses while the program has a DOS file open (a stream holds one too): a restore could not put
+// back the host's file, its position or what was written. Then it returns false and leaves `out`
+// as it was.
+bool takeCheckpoint(Checkpoint& out, const Checkpoint* previous);
 // Puts the state back as `checkpoint` holds it. The next frame is composed anew. Call it only
 // where the checkpoint was taken, at the same wait for input.
 void restoreCheckpoint(const Checkpoint& checkpoint);
