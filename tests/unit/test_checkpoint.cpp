@@ -2,6 +2,7 @@
 // waits at the menu with something changed, and restores the one before at an undo. The program
 // then polls again and goes on from the restored state. A session with a step undone must leave
 // the screen and the scene F8 saves exactly as a session that never made the step leaves them.
+// Also: a byte changed copies only its chunk, and no checkpoint is taken while a file is open.
 #include "dos_calls.h"
 #include "fake_host.h"
 #include "host/run/options.h"
