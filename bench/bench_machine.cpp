@@ -36,6 +36,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 // The host's entry into the program, never run here: the growth benchmark calls the program's
 // functions itself.
@@ -441,6 +442,75 @@ void GrowthPlayback(benchmark::State& state) {
     state.SetLabel("500 hairs, density 99, curl 30, speed 0: 990,000 segments through LIO GLINE");
 }
 BENCHMARK(GrowthPlayback)->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// Checkpoints through a session of 520 steps, as an undo keeps them: 500 hairs planted (each its
+// guide line and the counter on the menu bar), the density set to 99, then ten growths. Each step
+// ends with a checkpoint that shares the chunks equal to the one before. Reports the bytes each
+// kind of step adds, and the time to take a checkpoint and to restore the one before.
+void CheckpointSession(benchmark::State& state) {
+    static host::Options options;
+    options.headless = true;
+    options.machine.pace = pc98::Pace::Off;
+    std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
+    if (!machineWith(*runner, options.machine)) return state.SkipWithError("machine did not start");
+    if (!startDrawing()) return state.SkipWithError("no LIO work area");
+    for (auto _ : state) {
+        std::vector<pc98::Checkpoint> chain(1);
+        if (!pc98::takeCheckpoint(chain[0], nullptr)) return state.SkipWithError("a file is open");
+        hairCount = 0;
+        growthSettings.density = 1;
+        double takeSeconds = 0, takeMax = 0;
+        size_t hairBytes = 0, growthBytes = 0;
+        auto step = [&](size_t& bytes) {
+            pc98::Checkpoint c;
+            const double t0 = threadCpuSeconds();
+            if (!pc98::takeCheckpoint(c, &chain.back())) std::abort();
+            const double t = threadCpuSeconds() - t0;
+            takeSeconds += t;
+            takeMax = std::max(takeMax, t);
+            for (size_t i = 0; i < c.chunks.size(); ++i)
+                if (c.chunks[i] != chain.back().chunks[i]) bytes += c.chunks[i]->size();
+            chain.push_back(std::move(c));
+        };
+        for (int i = 0; i < benchHairs; ++i) {
+            const HairRecord& h = hairTable[i];
+            lioLine(h.rootX, h.rootY, h.rootX + h.length / 2, h.rootY - h.length / 2, 14, 0, 0,
+                    lioPatternBlock());
+            ++hairCount;
+            showHairCount();
+            step(hairBytes);
+        }
+        size_t settingBytes = 0;
+        growthSettings.density = benchPasses;
+        step(settingBytes);
+        for (int g = 0; g < 10; ++g) {
+            copyPage(picturePage, allPlanes);
+            for (int pass = 0; pass < growthSettings.density; ++pass) growPass();
+            step(growthBytes);
+        }
+        // An undo: the checkpoint before the last growth put back in place.
+        double t0 = threadCpuSeconds();
+        pc98::restoreCheckpoint(chain[chain.size() - 2]);
+        const double restoreSeconds = threadCpuSeconds() - t0;
+        pc98::ScreenImage* image = new pc98::ScreenImage;
+        t0 = threadCpuSeconds();
+        pc98::composeNewFrame(*image, pc98::framePhases(0));
+        const double composeSeconds = threadCpuSeconds() - t0;
+        delete image;
+        state.counters["state_bytes"] = static_cast<double>(pc98::checkpointStateBytes());
+        state.counters["bytes_per_hair"] = static_cast<double>(hairBytes) / benchHairs;
+        state.counters["bytes_density"] = static_cast<double>(settingBytes);
+        state.counters["bytes_per_growth"] = static_cast<double>(growthBytes) / 10;
+        state.counters["take_us_mean"] = 1e6 * takeSeconds / static_cast<double>(chain.size() - 1);
+        state.counters["take_us_max"] = 1e6 * takeMax;
+        state.counters["restore_us"] = 1e6 * restoreSeconds;
+        state.counters["compose_after_restore_us"] = 1e6 * composeSeconds;
+        state.counters["chain_bytes"] = static_cast<double>(pc98::checkpointStateBytes() +
+                                                            hairBytes + settingBytes + growthBytes);
+    }
+    state.SetLabel("520 steps: 500 hairs, density 99, ten growths; a checkpoint a step");
+}
+BENCHMARK(CheckpointSession)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // What the PC-9801's pace adds to headless playback: the growth of the playback benchmark and the
 // load of the sample picture, each run with the machine at its pace and as an instant machine,

@@ -3,6 +3,8 @@
 // interrupt vector.
 #include "app/break_guard.h"
 
+#include "pc98/pc98.h"
+
 #include <cstdint>
 
 namespace {
@@ -12,8 +14,8 @@ constexpr uint8_t getVector = 0x35;
 constexpr uint8_t setVector = 0x25;
 constexpr uint8_t breakVector = 0x23;
 
-int16_t installed = 0;
-pc98::FarAddress previousBreakVector;
+PC98_STATE int16_t installed = 0;
+PC98_STATE pc98::FarAddress previousBreakVector;
 
 void setBreakVector(pc98::FarAddress address) {
     pc98::Regs r;

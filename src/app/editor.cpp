@@ -3,6 +3,8 @@
 // key's command with the pointer hidden, and hands a left press to planting.
 #include "app/editor.h"
 
+#include "pc98/pc98.h"
+
 #include "app/planting.h"
 #include "app/quit.h"
 #include "console/ask_key.h"
@@ -23,9 +25,9 @@
 #include "platform/mouse_calls.h"
 #include "script/saving.h"
 
-char pictureName[nameSize];
-char scriptName[nameSize];
-int16_t lastKey = 0;
+PC98_STATE char pictureName[nameSize];
+PC98_STATE char scriptName[nameSize];
+PC98_STATE int16_t lastKey = 0;
 
 namespace {
 

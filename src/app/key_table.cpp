@@ -46,8 +46,8 @@ void cleanTable(uint8_t* bytes) {
 
 } // namespace
 
-KeyTable savedKeyTable;
-KeyTable programKeyTable;
+PC98_STATE KeyTable savedKeyTable;
+PC98_STATE KeyTable programKeyTable;
 
 void placeKeyTables() {
     savedKeyTable.offset = pc98::reserveStatic(keyTableSize);

@@ -25,7 +25,7 @@ constexpr const char* notice = "vilo 1.0 : PC-9801 版 Vilo.exe の移植\n"_sj;
 constexpr int exitStatus = 1;
 
 // The message of a quitWithMessage in progress, or nullptr.
-const char* quitting = nullptr;
+PC98_STATE const char* quitting = nullptr;
 
 void leaveThroughWayOut() {
     // Switched off while quitting. The closing screen is written again from its start, with the

@@ -3,13 +3,15 @@
 // after each step.
 #include "hair/growth.h"
 
+#include "pc98/pc98.h"
+
 #include "hair/growth_settings.h"
 #include "hair/hair_table.h"
 #include "pc98/dos_crt.h"
 #include "platform/display.h"
 #include "platform/lio.h"
 
-Turtle turtle = {0, 0, 0};
+PC98_STATE Turtle turtle = {0, 0, 0};
 
 // Entry k is floor(127 sin k + 1/2) evaluated exactly.
 // - 30 and 150 degrees give 64; 210 and 330 give -63. Their sine is +-1/2 exactly.

@@ -1,8 +1,10 @@
 // The table of planted hairs and its count.
 #include "hair/hair_table.h"
 
-HairTable hairTable;
-int16_t hairCount = 0;
+#include "pc98/pc98.h"
+
+PC98_STATE HairTable hairTable;
+PC98_STATE int16_t hairCount = 0;
 
 void resetHairTable() {
     for (HairRecord& record : hairTable) record = HairRecord{};

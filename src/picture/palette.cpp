@@ -33,7 +33,7 @@ const Palette defaultPalette = {{
     {15, 15, 15}, // 15
 }};
 
-Palette workingPalette;
+PC98_STATE Palette workingPalette;
 
 void resetWorkingPalette() {
     workingPalette = Palette{};

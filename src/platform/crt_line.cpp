@@ -18,7 +18,7 @@ constexpr uint16_t clearMode = 0x9000;      // mode 1
 constexpr uint16_t complementMode = 0xA000; // mode 2
 constexpr uint16_t setMode = 0x8000;        // every other mode
 
-uint16_t block = 0;
+PC98_STATE uint16_t block = 0;
 
 void put(uint16_t offset, int value) {
     pc98::pokeWord(pc98::dataSegment(), static_cast<uint16_t>(block + offset),

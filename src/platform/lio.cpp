@@ -43,11 +43,11 @@ constexpr int lineKindCount = sizeof lineKinds / sizeof lineKinds[0];
 // The vectors lioInstall sets, in the order they are kept.
 constexpr int keptVectorCount = functionCount + 2;
 
-uint16_t patternBlock = 0;
-uint16_t patternSegment = 0; // the data segment, where the pattern block lies
-uint16_t doNothingHandler = 0;
-bool installed = false;
-pc98::FarAddress keptVectors[keptVectorCount];
+PC98_STATE uint16_t patternBlock = 0;
+PC98_STATE uint16_t patternSegment = 0; // the data segment, where the pattern block lies
+PC98_STATE uint16_t doNothingHandler = 0;
+PC98_STATE bool installed = false;
+PC98_STATE pc98::FarAddress keptVectors[keptVectorCount];
 
 int keptVector(int index) {
     if (index < functionCount) return firstFunction + index;
@@ -93,8 +93,8 @@ void putWord(uint8_t* block, int offset, int value) {
 
 // The work segment's parameter block as a far pointer, made again when the segment changes.
 uint8_t* workBlock() {
-    static uint16_t segment = 0;
-    static uint8_t* block = nullptr;
+    PC98_STATE static uint16_t segment = 0;
+    PC98_STATE static uint8_t* block = nullptr;
     if (segment != lioWorkArea.segment) {
         segment = lioWorkArea.segment;
         block = pc98::farPointer(segment, 0, glineBlockSize);
@@ -104,7 +104,7 @@ uint8_t* workBlock() {
 
 } // namespace
 
-LioWorkArea lioWorkArea;
+PC98_STATE LioWorkArea lioWorkArea;
 
 void placeLioData() {
     patternBlock = pc98::reserveStatic(patternBlockSize);

@@ -24,7 +24,7 @@ pc98::Regs mouseCall(uint16_t function, uint16_t bx = 0, uint16_t cx = 0, uint16
 
 } // namespace
 
-MouseState mouseState;
+PC98_STATE MouseState mouseState;
 
 void resetMouseState() {
     mouseState = {};

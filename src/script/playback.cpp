@@ -7,6 +7,8 @@
 // the hairs `density` times under the caption "... を再生中！！". Then it forgets the hairs.
 #include "script/playback.h"
 
+#include "pc98/pc98.h"
+
 #include <cstdint>
 
 #include "console/ask_key.h"
@@ -26,8 +28,8 @@ namespace {
 // A field is copied into a second buffer of 256 bytes.
 constexpr int bufferSize = 256;
 constexpr int pieceLength = 253;
-char lineBuffer[bufferSize];
-char fieldBuffer[bufferSize];
+PC98_STATE char lineBuffer[bufferSize];
+PC98_STATE char fieldBuffer[bufferSize];
 
 constexpr char fieldSeparator = ',';
 constexpr int settingModulus = 100;   // M, C and S: remainder by 100, keeping the sign

@@ -29,7 +29,7 @@ struct State {
     uint8_t background, border, foreground, paletteMode;
     uint8_t screenMode, screenSwitch, activePage, displayPage;
 };
-State state;
+PC98_STATE State state;
 
 void resetState() {
     state.view = wholeScreen;

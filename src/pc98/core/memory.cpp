@@ -3,6 +3,8 @@
 // point at.
 #include "pc98/memory.h"
 
+#include "pc98/pc98.h"
+
 #include "pc98/host_access.h"
 #include "pc98/pace.h"
 #include "pc98/trace.h"
@@ -14,17 +16,19 @@
 namespace pc98::memory {
 namespace {
 
-uint8_t ram[size + 0x10000]; // the extra 64 KiB takes segment:offset addresses beyond 1 MiB
+// Not in the section vilo_state: a checkpoint copies it as a block of its own (checkpoint.cpp),
+// so the executable holds no image of its zeros.
+uint8_t ram[rawSize]; // the extra 64 KiB takes segment:offset addresses beyond 1 MiB
 
 struct Binding {
     uint32_t address;
     Routine routine;
     const char* name;
 };
-Binding bindings[maxBindings];
-int bindingCount = 0;
+PC98_STATE Binding bindings[maxBindings];
+PC98_STATE int bindingCount = 0;
 
-uint16_t nextStatic = staticAreaStart;
+PC98_STATE uint16_t nextStatic = staticAreaStart;
 
 // The routine each vector led to when last called, with the vector's four bytes then; bindings
 // made since then (counted by bindingChanges) make every entry stale.
@@ -33,8 +37,8 @@ struct VectorLookup {
     Routine routine;
     uint64_t bindingChanges;
 };
-VectorLookup lookups[256];
-uint64_t bindingChanges = 1;
+PC98_STATE VectorLookup lookups[256];
+PC98_STATE uint64_t bindingChanges = 1;
 
 // The plane a linear address falls in, or -1.
 int planeAt(uint32_t address, uint32_t& offset) {

@@ -3,6 +3,8 @@
 // the moment of the press.
 #include "pc98/keyboard.h"
 
+#include "pc98/pc98.h"
+
 #include "pc98/video.h"
 
 #include <cstring>
@@ -25,7 +27,7 @@ int head = 0; // the next byte to read
 int count = 0;
 uint64_t reads = 0;
 
-uint8_t table[keyTableSize];
+PC98_STATE uint8_t table[keyTableSize];
 
 void putEntry(uint8_t* out, int offset, const uint8_t* bytes, int length) {
     std::memcpy(out + offset, bytes, static_cast<size_t>(length));

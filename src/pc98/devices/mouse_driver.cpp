@@ -2,6 +2,8 @@
 // draws the pointer over the screen; VRAM never holds it.
 #include "pc98/mouse.h"
 
+#include "pc98/pc98.h"
+
 #include "pc98/keyboard.h"
 #include "pc98/timing.h"
 #include "pc98/trace.h"
@@ -16,14 +18,14 @@ struct Reading {
     bool operator==(const Reading&) const = default;
 };
 
-bool resident = false;
-bool used = false; // function 0 was called
-bool visible = false;
+PC98_STATE bool resident = false;
+PC98_STATE bool used = false; // function 0 was called
+PC98_STATE bool visible = false;
 Reading state{false, false, 320, 200};
-Reading lastReported{false, false, -1, -1};
-uint64_t lastGeneration = ~0ull;
-uint64_t lastBytesRead = 0; // the keyboard's bytes read at the last position read
-bool warpPending = false;
+PC98_STATE Reading lastReported{false, false, -1, -1};
+PC98_STATE uint64_t lastGeneration = ~0ull;
+PC98_STATE uint64_t lastBytesRead = 0; // the keyboard's bytes read at the last position read
+PC98_STATE bool warpPending = false;
 
 int clamp(int v, int lo, int hi) {
     return v < lo ? lo : v > hi ? hi : v;
@@ -113,6 +115,10 @@ bool pointerShown(int& x, int& y) {
 
 bool inUse() {
     return used;
+}
+
+bool lastReadingUp() {
+    return !lastReported.left && !lastReported.right;
 }
 
 bool takeWarp(int& x, int& y) {

@@ -9,6 +9,8 @@
 // other control codes without a meaning here.
 #include "pc98/text_screen.h"
 
+#include "pc98/pc98.h"
+
 #include "pc98/video.h"
 
 #include "common/sjis.h"
@@ -36,18 +38,18 @@ struct Sequence {
     bool unknown = false; // an intermediate byte made it a sequence this console lacks
 };
 
-Cell cells[rows][columns];
-int row = 1;
-int column = 1;
-int savedRow = 1;
-int savedColumn = 1;
-bool cursorOn = true;
-bool keyLineShown = true;
-uint8_t attribute = attrNormal;
+PC98_STATE Cell cells[rows][columns];
+PC98_STATE int row = 1;
+PC98_STATE int column = 1;
+PC98_STATE int savedRow = 1;
+PC98_STATE int savedColumn = 1;
+PC98_STATE bool cursorOn = true;
+PC98_STATE bool keyLineShown = true;
+PC98_STATE uint8_t attribute = attrNormal;
 
-Mode mode = Mode::Text;
-Sequence sequence;
-int pendingLead = -1; // a lead byte waiting for its trail byte
+PC98_STATE Mode mode = Mode::Text;
+PC98_STATE Sequence sequence;
+PC98_STATE int pendingLead = -1; // a lead byte waiting for its trail byte
 
 Cell& at(int r, int c) {
     return cells[r - 1][c - 1];

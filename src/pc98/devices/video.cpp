@@ -1,19 +1,22 @@
 // The graphics pages, the access page, the display switch and the analog palette registers.
 #include "pc98/video.h"
 
+#include "pc98/pc98.h"
+
 #include <cstring>
 
 namespace pc98::video {
 namespace {
 
+// Not in the section vilo_state: a checkpoint copies them as blocks of their own.
 Page pages[2];
-int access = 0;
+PC98_STATE int access = 0;
 uint64_t changes = 0;
 uint64_t touches = 0;
 WrittenStretches writtenStretches;
-bool on = false;
-PaletteLevels palette[16];
-uint8_t selectedEntry = 0;
+PC98_STATE bool on = false;
+PC98_STATE PaletteLevels palette[16];
+PC98_STATE uint8_t selectedEntry = 0;
 
 // The byte at `column` of `row` of page `p` written (a pixel drawn).
 inline void noteByte(const Page& p, int row, int column) {

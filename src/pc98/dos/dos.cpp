@@ -2,12 +2,16 @@
 // PC-9801 extension INT DCh for the programmable key table.
 #include "pc98/dos.h"
 
+#include "pc98/machine.h"
+#include "pc98/pc98.h"
+
 #include "pc98/console_log.h"
 #include "pc98/dos_file.h"
 #include "pc98/dos_name.h"
 #include "pc98/host_access.h"
 #include "pc98/keyboard.h"
 #include "pc98/memory.h"
+#include "pc98/mouse.h"
 #include "pc98/pace.h"
 #include "pc98/text_screen.h"
 #include "pc98/timing.h"
@@ -23,7 +27,7 @@ namespace {
 constexpr int breakStatus = 130; // what a shell reports for a process ended by the break key
 
 // The input count at the last keyboard status test that found the buffer empty.
-uint64_t emptyStatusGeneration = ~0ull;
+PC98_STATE uint64_t emptyStatusGeneration = ~0ull;
 
 void consoleOutput(const uint8_t* bytes, int count) {
     consolelog::write(bytes, count);
@@ -175,6 +179,9 @@ void int21(Regs& r) {
         break;
     }
     case 0x0B:
+        // A test of the keyboard after a reading of the mouse with no button down: the program
+        // waits for a press or a key. The host may take or restore a checkpoint here.
+        if (mouse::inUse() && mouse::lastReadingUp()) host().pressOrKeyAwaited();
         // An empty buffer with nothing delivered since the last empty answer: the program is
         // waiting, so the machine sleeps. The first test after new input (a mouse press, say)
         // answers at once. So a loop that tests the mouse and then the keyboard sees the press

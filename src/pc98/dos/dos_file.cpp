@@ -225,6 +225,12 @@ void closeAll() {
         if (table[h].fd >= 0) closeFile(h);
 }
 
+bool anyOpen() {
+    for (int h = firstFileHandle; h < maxHandles; ++h)
+        if (table[h].fd >= 0) return true;
+    return false;
+}
+
 int open(const char* dosName, int access, int& error) {
     static constexpr int flags[] = {O_RDONLY, O_WRONLY, O_RDWR};
     if (access < 0 || access > 2) {

@@ -3,6 +3,8 @@
 // compilers (multiplier 214013, increment 2531011, bits 16 to 30 of the state).
 #include "pc98/dos_crt.h"
 
+#include "pc98/pc98.h"
+
 #include "pc98/machine.h"
 #include "pc98/power_on.h"
 #include "pc98/trace.h"
@@ -12,11 +14,11 @@
 namespace pc98 {
 namespace {
 
-uint32_t state = 1;
+PC98_STATE uint32_t state = 1;
 bool fixed = false;
 unsigned fixedSeed = 0;
-bool seeded = false; // srand was called since power-on
-unsigned lastSeed = 0;
+PC98_STATE bool seeded = false; // srand was called since power-on
+PC98_STATE unsigned lastSeed = 0;
 
 } // namespace
 

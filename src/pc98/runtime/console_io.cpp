@@ -28,8 +28,8 @@ void writeStdout(const uint8_t* bytes, int count) {
 }
 
 // The near heap hands out blocks upwards from its start; nothing is given back.
-uint32_t heapTop = memory::heapStart;
-uint32_t heapEnd = 0x10000;
+PC98_STATE uint32_t heapTop = memory::heapStart;
+PC98_STATE uint32_t heapEnd = 0x10000;
 
 } // namespace
 

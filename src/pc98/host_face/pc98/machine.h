@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ class HostLink {
     // The program asks DOS for a key from the console, to wait for one if none is typed ahead:
     // called as each such read begins, before it takes the key.
     virtual void keyAwaited() {}
+    // The program tests the keyboard's status (INT 21h function 0Bh) after a reading of the mouse
+    // with both buttons up: a loop that waits for a press or a key. The host may take a
+    // checkpoint here, or restore one taken here. Called as the test begins, before it reads the
+    // buffer.
+    virtual void pressOrKeyAwaited() {}
     // A BEL reached the console.
     virtual void bell() = 0;
     // The display was switched off (port A2h <- 0Ch); the screen as it looked just before.
@@ -257,5 +263,24 @@ struct TextLine {
     std::vector<uint8_t> attributes; // one per byte
 };
 std::vector<TextLine> textScreenLines();
+
+// A checkpoint: the machine's state and the program's process-wide state, as they were when it
+// was taken. It holds neither the host's streams nor the files on the drives. Its chunks are
+// shared with the checkpoint it was taken after, where they are equal.
+// The chunk's size: small enough that a hair planted copies little beside it.
+constexpr size_t checkpointChunk = 1024;
+struct Checkpoint {
+    std::vector<std::shared_ptr<const std::vector<uint8_t>>> chunks;
+};
+// Copies the state into `out`, sharing the chunks of `previous` (may be null) that are equal.
+// Refuses while the program has a DOS file open (a stream holds one too): a restore could not put
+// back the host's file, its position or what was written. Then it returns false and leaves `out`
+// as it was.
+bool takeCheckpoint(Checkpoint& out, const Checkpoint* previous);
+// Puts the state back as `checkpoint` holds it. The next frame is composed anew. Call it only
+// where the checkpoint was taken, at the same wait for input.
+void restoreCheckpoint(const Checkpoint& checkpoint);
+// The bytes a checkpoint copies in full.
+size_t checkpointStateBytes();
 
 } // namespace pc98

@@ -47,6 +47,8 @@ int write(int handle, const uint8_t* buffer, int count);
 //   untouched, unless the file was written in place.
 // The handle is closed either way.
 bool close(int handle, int& error);
+// Whether any file handle (5 and up) is open.
+bool anyOpen();
 // whence 0 start, 1 current, 2 end; the new position or -1.
 long seek(int handle, long offset, int whence);
 // The host path that an open handle refers to (for the trace), or empty.

@@ -30,7 +30,9 @@ constexpr uint16_t lioSegment = 0xF990;      // LIO graphics BIOS ROM
 
 // Clears memory and the routine table.
 void reset();
-// The raw memory below 1 MiB (not the VRAM planes, which the access page maps).
+// The raw memory below 1 MiB (not the VRAM planes, which the access page maps), and 64 KiB
+// beyond it for segment:offset addresses past 1 MiB: rawSize bytes.
+constexpr uint32_t rawSize = size + 0x10000;
 uint8_t* raw();
 
 // A native routine that a vector may point at.

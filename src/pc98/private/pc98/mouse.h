@@ -17,5 +17,7 @@ bool pointerShown(int& x, int& y);
 bool takeWarp(int& x, int& y);
 // Whether the program has reset the driver (function 0) since power-on.
 bool inUse();
+// Whether the last reading the program took (function 3) had both buttons up.
+bool lastReadingUp();
 
 } // namespace pc98::mouse

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+// Process-wide state that a checkpoint copies: every variable so marked lies in one section. A
+// checkpoint of the machine copies the section whole, and a restore puts it back. So only plain
+// data may be marked: no pointer to the heap, no host object.
+#define PC98_STATE __attribute__((section("vilo_state")))
+
 namespace pc98 {
 
 // The registers an interrupt service reads and writes. flags bit 0 is the carry flag, which DOS
