@@ -25,8 +25,30 @@
 
 namespace host {
 
+bool MachineLink::holdsInputForMenu() {
+    if (!keepsUndo_) return false;
+    // The machine asks for input only when none is pending.
+    keysPending_ = false;
+    if (undo_.asking()) return true;
+    if (!menuSeen_ && !held_) {
+        held_ = true;
+        return true;
+    }
+    held_ = false;
+    menuSeen_ = false;
+    return false;
+}
+
+void MachineLink::pressOrKeyAwaited() {
+    if (!keepsUndo_ || keysPending_) return;
+    menuSeen_ = true;
+    std::string state = hostState();
+    if (undo_.atMenu(state)) restoreHostState(state);
+}
+
 bool MachineLink::inputIdle() {
     if (TapeWriter* writer = outputs_.tapeWriter()) writer->idle(pc98::retraceCount());
+    if (holdsInputForMenu()) return false;
     TapeStep step;
     std::string failure;
     switch (feed_.next(step, failure)) {
@@ -237,6 +259,8 @@ void MachineLink::save(const TapeEvent& event) {
 
 void MachineLink::deliverKey(pc98::Key key) {
     pc98::pressKey(key);
+    undo_.noteInput(1);
+    keysPending_ = true;
     TapeEvent e;
     e.kind = TapeEvent::Kind::Key;
     e.key = key;
@@ -245,6 +269,8 @@ void MachineLink::deliverKey(pc98::Key key) {
 
 void MachineLink::deliverCtrl(char letter) {
     pc98::pressCtrl(letter);
+    undo_.noteInput(1);
+    keysPending_ = true;
     TapeEvent e;
     e.kind = TapeEvent::Kind::Ctrl;
     e.letter = letter;
@@ -255,6 +281,8 @@ void MachineLink::deliverCtrl(char letter) {
 // one is saved as the bytes it typed.
 void MachineLink::deliverText(const std::vector<std::string>& characters) {
     if (characters.empty()) return;
+    undo_.noteInput(static_cast<int>(characters.size()));
+    keysPending_ = true;
     bool control = false;
     for (const std::string& c : characters) {
         pc98::typeBytes(reinterpret_cast<const uint8_t*>(c.data()), static_cast<int>(c.size()));
@@ -279,6 +307,8 @@ void MachineLink::deliverText(const std::vector<std::string>& characters) {
 
 void MachineLink::deliverByte(uint8_t byte) {
     pc98::typeBytes(&byte, 1);
+    undo_.noteInput(1);
+    keysPending_ = true;
     TapeEvent e;
     e.kind = TapeEvent::Kind::Byte;
     e.byte = byte;

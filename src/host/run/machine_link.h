@@ -9,6 +9,7 @@
 #include "host/run/options.h"
 #include "host/run/run_outputs.h"
 #include "host/run/tape.h"
+#include "host/run/undo_history.h"
 #include "pc98/machine.h"
 
 #include <cstdint>
@@ -47,6 +48,9 @@ class MachineLink : public pc98::HostLink {
     void fileWritten(const std::string& dosName, const std::string& hostPath,
                      int dosError) override;
     void keyAwaited() override { feed_.keyAwaited(); }
+    // The menu's wait: with an undo history kept, a step's checkpoint and the undos and redos
+    // asked for.
+    void pressOrKeyAwaited() override;
     // Every output put in place, the text screen printed on the terminal, the process ended.
     // The status is 2 when an output failed.
     [[noreturn]] void terminate(int status) override;
@@ -70,6 +74,15 @@ class MachineLink : public pc98::HostLink {
     // Whether the machine has this button down, as delivered.
     bool buttonDown(pc98::MouseButton button) const;
 
+    // Keeps the session's undo history from now on (an editor session).
+    void keepUndoHistory() { keepsUndo_ = true; }
+    bool keepsUndoHistory() const { return keepsUndo_; }
+    UndoHistory& undoHistory() { return undo_; }
+    // With an undo history kept, input waits for the menu's wait: one idle poll after the last
+    // input, so that a step ending at the menu is seen there before the next input begins another;
+    // and while an undo or a redo is asked for. True while input is held.
+    bool holdsInputForMenu();
+
   protected:
     // The tape ran out. Headless runs end; windows go on with their own input.
     virtual void tapeEnded() = 0;
@@ -79,6 +92,11 @@ class MachineLink : public pc98::HostLink {
     virtual bool takeShot(const std::string& path, std::string& error) {
         return RunOutputs::saveScreenshot(path, error);
     }
+
+    // The host's own copy of program state, kept with each step of the undo history, and put
+    // back when a step is undone or redone.
+    virtual std::string hostState() const { return {}; }
+    virtual void restoreHostState(const std::string& state) { (void)state; }
 
     // A DOS name (Shift-JIS) in UTF-8.
     static std::string utf8Name(const std::string& dosName);
@@ -96,6 +114,13 @@ class MachineLink : public pc98::HostLink {
     RunOutputs& outputs_;
     std::set<std::string> notOpened_;      // DOS names already reported
     bool buttonsDown_[2] = {false, false}; // left, right
+    UndoHistory undo_;
+    bool keepsUndo_ = false;
+    bool menuSeen_ = false; // the menu's wait has come since input was last delivered
+    bool held_ = false;     // input was held for one idle poll
+    // Keys were delivered since the machine last found its buffer empty. A menu's wait then
+    // ends no step: the program has yet to read them.
+    bool keysPending_ = false;
 };
 
 } // namespace host

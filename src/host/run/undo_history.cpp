@@ -1,0 +1,83 @@
+// The undo history: checkpoints at the menu's waits, restored at an undo or a redo.
+#include "host/run/undo_history.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace host {
+
+namespace {
+
+constexpr size_t planeBytes = 32000;
+
+bool sameText(const std::vector<pc98::TextLine>& a, const std::vector<pc98::TextLine>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].bytes != b[i].bytes || a[i].attributes != b[i].attributes) return false;
+    return true;
+}
+
+std::vector<uint8_t> displayPlanes() {
+    static uint8_t planes[4][planeBytes];
+    pc98::readDisplayPage(planes);
+    return std::vector<uint8_t>(&planes[0][0], &planes[0][0] + sizeof planes);
+}
+
+} // namespace
+
+void UndoHistory::keepScreen() {
+    planes_ = displayPlanes();
+    text_ = pc98::textScreenLines();
+}
+
+void UndoHistory::noteStep(const std::string& hostState) {
+    std::vector<uint8_t> planes = displayPlanes();
+    std::vector<pc98::TextLine> text = pc98::textScreenLines();
+    const bool screenChanged = planes != planes_ || !sameText(text, text_);
+    const int keys = keysSince_;
+    const int bells = bellsSince_;
+    if (!entries_.empty() && keys == 0 && !screenChanged) return;
+    keysSince_ = 0;
+    bellsSince_ = 0;
+    // One key that only rang the bell left the program where it was.
+    if (!entries_.empty() && keys == 1 && bells > 0 && !screenChanged) return;
+    Entry e;
+    const pc98::Checkpoint* last = entries_.empty() ? nullptr : &entries_.back().checkpoint;
+    // No file is open at the menu. A checkpoint refused is no step.
+    if (!pc98::takeCheckpoint(e.checkpoint, last)) return;
+    if (last && e.checkpoint.chunks == last->chunks && hostState == entries_.back().hostState)
+        return;
+    e.hostState = hostState;
+    planes_ = std::move(planes);
+    text_ = std::move(text);
+    entries_.push_back(std::move(e));
+    undone_.clear();
+}
+
+bool UndoHistory::atMenu(std::string& hostState) {
+    noteStep(hostState);
+    bool restored = false;
+    for (Ask ask : asked_) {
+        if (ask == Ask::Undo) {
+            if (entries_.size() < 2) continue;
+            undone_.push_back(std::move(entries_.back()));
+            entries_.pop_back();
+        } else {
+            if (undone_.empty()) continue;
+            entries_.push_back(std::move(undone_.back()));
+            undone_.pop_back();
+        }
+        restored = true;
+    }
+    asked_.clear();
+    if (!restored) return false;
+    pc98::restoreCheckpoint(entries_.back().checkpoint);
+    hostState = entries_.back().hostState;
+    keepScreen();
+    keysSince_ = 0;
+    bellsSince_ = 0;
+    return true;
+}
+
+} // namespace host
