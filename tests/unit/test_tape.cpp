@@ -150,6 +150,8 @@ TEST(Tape, ErrorsNameTheLine) {
         {"wait -1", "2: wait needs"},
         {"jump 3", "2: unknown step 'jump'"},
         {"close now", "2: 'close' takes 0 arguments"},
+        {"undo 2", "2: 'undo' takes 0 arguments"},
+        {"redo all", "2: 'redo' takes 0 arguments"},
         {"key F1;;key F2", "2: empty event"},
         {"text \xF0\x9F\x98\x80", "2: text has characters without a Shift-JIS code"},
         // A shot's name is checked as --screenshot's is.
@@ -163,6 +165,37 @@ TEST(Tape, ErrorsNameTheLine) {
         std::string error;
         EXPECT_FALSE(host::parseTape(std::string("key F1\n") + c.text, tape, error)) << c.text;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.text << " gave: " << error;
+    }
+}
+
+// A tape given as text or steps tells before it is played whether it holds an undo or a redo, so
+// that the run keeps its steps from the start.
+TEST(TapeReading, TellsWhetherItUndoesBeforeItIsPlayed) {
+    struct Case {
+        const char* text;
+        bool undoes;
+    } cases[] = {
+        {"key F1\nclose\n", false},
+        {"key F1\nundo\n", true},
+        {"key F1\n# undo\nkey F2\n", false},
+        {"move 1 1; redo\n", true},
+        {"text undo\n", false},
+        {"key F1\nkey NOPE\nundo\n", false}, // not reached: the error ends the tape first
+    };
+    for (const Case& c : cases) {
+        host::TapeReader text;
+        text.openText(c.text, "t");
+        EXPECT_EQ(text.undoes(), c.undoes) << c.text;
+        host::TapeStep step;
+        std::string error;
+        int steps = 0;
+        while (text.next(step, error)) ++steps;
+        EXPECT_GT(steps, 0) << c.text << ": the read ahead took the steps";
+        Tape tape;
+        host::parseTape(c.text, tape, error);
+        host::TapeReader held;
+        held.openSteps(tape);
+        EXPECT_EQ(held.undoes(), c.undoes) << c.text;
     }
 }
 
@@ -248,7 +281,7 @@ TEST(TapeWriting, EveryKindOfEventReadsBackAsWritten) {
     TapeEvent shot = event(Kind::Shot);
     shot.path = "out/a.png";
     events.push_back(shot);
-    events.push_back(event(Kind::Close));
+    for (Kind kind : {Kind::Close, Kind::Undo, Kind::Redo}) events.push_back(event(kind));
     // Text: spaces at either end, the tape's own ';' and '#', kana of both widths, '\' and '~'.
     for (std::vector<std::string> chars : std::vector<std::vector<std::string>>{
              {"a"}, {" ", "a", ";", "#", "b", " "}, {"\x82\xA0", "\xB1", "\\", "~"}}) {

@@ -2,6 +2,7 @@
 // editor's menu, and the undos and redos asked for, done at the next. A session with a step
 // undone must leave the screen and the scene F8 saves as the session without the step leaves
 // them. The host's own copy of program state goes back with the step.
+#include "editor_sessions.h"
 #include "host/run/options.h"
 #include "host/run/run_host.h"
 #include "host/run/tape.h"
@@ -14,14 +15,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+using test::fileText;
+using test::grown;
+using test::hairA;
+using test::hairB;
+using test::hairC;
+const std::string& dropped = test::droppedHair;
+const std::string& picture = test::pictureLoaded;
+const std::string& yellow = test::yellowHairs;
 
 // One item of a session: tape steps, or an undo or a redo.
 struct Item {
@@ -134,14 +142,6 @@ class UndoHost : public host::RunHost {
     test::runProgramIn(runner, options);
 }
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Yellow hairs, to show on the black page.
-const std::string yellow = "key F5\nkey LEFT\nkey LEFT\nkey RETURN\n";
-
 // What a session leaves: the screen at its end, the host's state then, and the scene it saved.
 struct Outcome {
     std::string screen, state, scene;
@@ -157,21 +157,8 @@ Outcome outcomeOf(const std::string& session) {
     return o;
 }
 
-std::string hair(int x, int y, int tipX, int tipY, const char* tipButton = "left") {
-    std::ostringstream s;
-    s << "move " << x << " " << y << "; press left\nrelease left\nmove " << tipX << " " << tipY
-      << "\npress " << tipButton << "\nrelease " << tipButton << "\n";
-    return s.str();
-}
-
-const std::string hairA = hair(200, 200, 300, 120);
-const std::string hairB = hair(400, 300, 420, 200);
-const std::string hairC = hair(100, 350, 60, 250);
-const std::string dropped = hair(500, 100, 520, 60, "right");
 // Code 26 at the menu: the bell, and nothing else.
 const std::string beep = "key CTRL+Z\n";
-const std::string picture = "key F7\ntext HEAD\nkey RETURN\n";
-const std::string grown = "key F1\nkey RETURN\n";
 
 struct UndoCase {
     const char* what;
@@ -188,9 +175,7 @@ class UndoHistoryDeathTest : public testing::TestWithParam<UndoCase> {};
 TEST_P(UndoHistoryDeathTest, LeavesWhatTheSessionWithoutTheStepLeaves) {
     const UndoCase& c = GetParam();
     test::TempDir dir;
-    for (const char* plane : {".B1", ".R1", ".G1", ".E1", ".ALG"})
-        std::filesystem::copy_file(std::string(VILO_SOURCE_DIR) + "/assets/samples/HEAD" + plane,
-                                   std::string("HEAD") + plane);
+    test::copySamplePicture();
     const Outcome undone = outcomeOf(c.withUndo);
     const Outcome plain = outcomeOf(c.without);
     ASSERT_FALSE(plain.screen.empty());

@@ -27,7 +27,7 @@ class HeadlessHost : public RunHost {
             recordFrame(*frame_);
     }
     bool showsFrames() override { return recording(); }
-    void bell() override {}
+    void bell() override { undoHistory().noteBell(); }
 
   protected:
     void tapeEnded() override { deliverClose(); }

@@ -38,6 +38,8 @@ class InputFeed {
     // A `wait` of the step played: nothing more comes from the tape before this retrace.
     void waitUntil(uint64_t retrace) { waitUntilRetrace_ = retrace; }
 
+    // Whether the tape asks for an undo or a redo, as far as is known before it is played.
+    bool undoes() const { return tape_.undoes(); }
     // The tape has ended (or failed).
     bool done() const { return done_; }
     // Headless, nothing comes from the tape before its wait ends. So the machine may sleep until

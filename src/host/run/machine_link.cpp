@@ -26,6 +26,7 @@
 namespace host {
 
 bool MachineLink::holdsInputForMenu() {
+    if (feed_.undoes()) keepsUndo_ = true;
     if (!keepsUndo_) return false;
     // The machine asks for input only when none is pending.
     keysPending_ = false;
@@ -40,6 +41,7 @@ bool MachineLink::holdsInputForMenu() {
 }
 
 void MachineLink::pressOrKeyAwaited() {
+    if (feed_.undoes()) keepsUndo_ = true;
     if (!keepsUndo_ || keysPending_) return;
     menuSeen_ = true;
     std::string state = hostState();
@@ -89,6 +91,8 @@ bool MachineLink::play(const TapeStep& step) {
             if (!takeShot(e.path, error)) outputs_.failed(feed_.where(step.line) + ": " + error);
             break;
         }
+        case TapeEvent::Kind::Undo: requestUndo(); break;
+        case TapeEvent::Kind::Redo: requestRedo(); break;
         default: break;
         }
     }
@@ -107,7 +111,9 @@ bool MachineLink::deliverEvent(const TapeEvent& e) {
     case TapeEvent::Kind::Release: deliverButton(e.button, false); return true;
     case TapeEvent::Kind::Close: deliverClose(); return true;
     case TapeEvent::Kind::Wait:
-    case TapeEvent::Kind::Shot: return false;
+    case TapeEvent::Kind::Shot:
+    case TapeEvent::Kind::Undo:
+    case TapeEvent::Kind::Redo: return false;
     }
     return false;
 }
@@ -339,6 +345,23 @@ void MachineLink::deliverClose() {
     pc98::switchOff();
     TapeEvent e;
     e.kind = TapeEvent::Kind::Close;
+    save(e);
+}
+
+// The history is kept from the first undo on, when the tape did not tell before (a pipe).
+void MachineLink::requestUndo() {
+    keepsUndo_ = true;
+    undo_.askUndo();
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Undo;
+    save(e);
+}
+
+void MachineLink::requestRedo() {
+    keepsUndo_ = true;
+    undo_.askRedo();
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Redo;
     save(e);
 }
 

@@ -74,7 +74,10 @@ class MachineLink : public pc98::HostLink {
     // Whether the machine has this button down, as delivered.
     bool buttonDown(pc98::MouseButton button) const;
 
-    // Keeps the session's undo history from now on (an editor session).
+    // An undo or a redo asked for: done at the next menu wait, and written to the saved tape.
+    void requestUndo();
+    void requestRedo();
+    // Keeps the session's undo history from now on (an editor session, a tape that undoes).
     void keepUndoHistory() { keepsUndo_ = true; }
     bool keepsUndoHistory() const { return keepsUndo_; }
     UndoHistory& undoHistory() { return undo_; }

@@ -173,9 +173,11 @@ bool parseEvent(const std::string& source, TapeEvent& event, std::string& error)
         event.path = w[1];
         return true;
     }
-    if (verb == "close") {
+    if (verb == "close" || verb == "undo" || verb == "redo") {
         if (!count(0)) return false;
-        event.kind = TapeEvent::Kind::Close;
+        event.kind = verb == "close"  ? TapeEvent::Kind::Close
+                     : verb == "undo" ? TapeEvent::Kind::Undo
+                                      : TapeEvent::Kind::Redo;
         return true;
     }
     error = verb.empty() ? "empty event" : "unknown step '" + verb + "'";
@@ -238,6 +240,8 @@ std::string formatEvent(const TapeEvent& event) {
     case Kind::Wait: return "wait " + std::to_string(event.retraces);
     case Kind::Shot: return "shot " + event.path;
     case Kind::Close: return "close";
+    case Kind::Undo: return "undo";
+    case Kind::Redo: return "redo";
     }
     return "";
 }
@@ -294,12 +298,18 @@ class DescriptorStream : public std::istream {
 
 } // namespace
 
+void TapeReader::noteUndoes(const TapeStep& step) {
+    for (const TapeEvent& e : step.events)
+        if (e.kind == TapeEvent::Kind::Undo || e.kind == TapeEvent::Kind::Redo) undoes_ = true;
+}
+
 bool TapeReader::open(const std::string& path, std::string& error) {
     in_.reset();
     held_ = Tape{};
     name_ = path;
     line_ = 0;
     failed_ = false;
+    undoes_ = false;
     struct stat st;
     const bool known = ::stat(path.c_str(), &st) == 0;
     if (known && S_ISDIR(st.st_mode)) {
@@ -336,6 +346,7 @@ bool TapeReader::open(const std::string& path, std::string& error) {
         // A shot whose folder is missing would fail only when the run reaches it.
         TapeStep step;
         while (next(step, error)) {
+            noteUndoes(step);
             for (const TapeEvent& e : step.events) {
                 if (e.kind != TapeEvent::Kind::Shot || checkOutputPlace(e.path, error)) continue;
                 error = where(step.line) + ": " + error;
@@ -349,6 +360,13 @@ bool TapeReader::open(const std::string& path, std::string& error) {
 }
 
 void TapeReader::openText(const std::string& text, const std::string& name) {
+    // Read through once for an undo; its errors are found as the run reaches them.
+    undoes_ = false;
+    in_ = std::make_unique<std::istringstream>(text);
+    failed_ = false;
+    TapeStep step;
+    std::string error;
+    while (next(step, error)) noteUndoes(step);
     in_ = std::make_unique<std::istringstream>(text);
     held_ = Tape{};
     name_ = name;
@@ -362,6 +380,8 @@ void TapeReader::openSteps(Tape tape) {
     nextHeld_ = 0;
     name_.clear();
     failed_ = false;
+    undoes_ = false;
+    for (const TapeStep& step : held_.steps) noteUndoes(step);
 }
 
 std::string TapeReader::where(int line) const {

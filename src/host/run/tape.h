@@ -13,7 +13,7 @@
 namespace host {
 
 struct TapeEvent {
-    enum class Kind { Key, Ctrl, Text, Byte, Move, Press, Release, Wait, Shot, Close };
+    enum class Kind { Key, Ctrl, Text, Byte, Move, Press, Release, Wait, Shot, Close, Undo, Redo };
     Kind kind = Kind::Key;
     pc98::Key key = pc98::Key::Esc;                     // Key
     char letter = 0;                                    // Ctrl
@@ -60,17 +60,23 @@ class TapeReader {
     // `error` is "NAME:LINE: message" ("LINE: message" for unnamed text) and failed() is true.
     bool next(TapeStep& step, std::string& error);
     bool failed() const { return failed_; }
+    // Whether the tape holds an `undo` or a `redo`, as far as it is known before it is played:
+    // a file's, text's and steps' are; a pipe's are not.
+    bool undoes() const { return undoes_; }
     // Where a line of this tape is, for the reports of its errors found before and during the
     // run alike: "NAME:LINE", or "LINE" for unnamed text.
     std::string where(int line) const;
 
   private:
+    void noteUndoes(const TapeStep& step);
+
     std::unique_ptr<std::istream> in_;
     Tape held_; // openSteps
     size_t nextHeld_ = 0;
     std::string name_;
     int line_ = 0;
     bool failed_ = false;
+    bool undoes_ = false;
 };
 
 // Parses a tape's text. On error returns false with "LINE: message".
