@@ -29,6 +29,7 @@ WHERE = {
     "not-saved": "F8 could not write",
     "saved": "F8 wrote",
     "hai-hint": "F8 wrote a name without .HAI",
+    "undo-refused": "Ctrl+Z, Ctrl+Y or Ctrl+Shift+Z away from the menu",
     "prompt": "message box",
     "dialog": "dialog",
     "caption": "playback",

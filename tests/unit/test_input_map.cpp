@@ -16,8 +16,9 @@ struct Case {
     SDL_Keycode sdl;
     Uint16 modifiers;
     Kind kind;
-    Key key;     // Kind::Key
-    char letter; // Kind::Ctrl
+    Key key;            // Kind::Key
+    char letter;        // Kind::Ctrl
+    bool shift = false; // Kind::Ctrl: with Shift
 };
 
 // Names in the order of pc98::Key.
@@ -66,7 +67,7 @@ std::string describe(const KeyAction& a) {
     switch (a.kind) {
     case Kind::None: return "none";
     case Kind::Key: return std::string("key ") + keyNames[static_cast<int>(a.key)];
-    case Kind::Ctrl: return std::string("ctrl ") + a.letter;
+    case Kind::Ctrl: return std::string(a.shift ? "ctrl shift " : "ctrl ") + a.letter;
     case Kind::Break: return "break";
     case Kind::Screenshot: return "screenshot";
     case Kind::Clip: return "clip";
@@ -81,6 +82,7 @@ std::string describe(const Case& c) {
     a.kind = c.kind;
     a.key = c.key;
     a.letter = c.letter;
+    a.shift = c.shift;
     return describe(a);
 }
 
@@ -113,7 +115,8 @@ const Case cases[] = {
     {"Pause", SDLK_PAUSE, none, Kind::Break, Key::Esc, 0},
     {"Ctrl+A", SDLK_a, KMOD_LCTRL, Kind::Ctrl, Key::Esc, 'A'},
     {"Ctrl+C", SDLK_c, KMOD_RCTRL, Kind::Ctrl, Key::Esc, 'C'},
-    {"Ctrl+Shift+Z", SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, Kind::Ctrl, Key::Esc, 'Z'},
+    {"Ctrl+Shift+Z", SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, Kind::Ctrl, Key::Esc, 'Z', true},
+    {"Ctrl+Shift+Y", SDLK_y, KMOD_RCTRL | KMOD_RSHIFT, Kind::Ctrl, Key::Esc, 'Y', true},
     {"F12", SDLK_F12, none, Kind::Screenshot, Key::Esc, 0},
     {"Shift+F12", SDLK_F12, KMOD_RSHIFT, Kind::Clip, Key::Esc, 0},
     {"Alt+Enter", SDLK_RETURN, KMOD_LALT, Kind::Fullscreen, Key::Esc, 0},

@@ -120,7 +120,8 @@ const std::set<std::string> legendKinds = {"tip",
                                            "names-missing-picture",
                                            "not-saved",
                                            "saved",
-                                           "hai-hint"};
+                                           "hai-hint",
+                                           "undo-refused"};
 
 TEST(MessageTable, EachEntryHasItsFieldsAndABadLineIsNamed) {
     std::set<std::string> ownKinds;

@@ -10,6 +10,7 @@
 #include "host/run/machine_link.h"
 #include "host/run/options.h"
 #include "pc98/dos_crt.h"
+#include "pc98/keyboard.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
 #include "platform/display.h"
@@ -495,3 +496,84 @@ TEST(RealtimeHost, AFrameIsHandedOverOnceAndOnlyWhenItDiffers) {
 }
 
 } // namespace
+
+// In an editor session Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z are the host's: at the menu's wait they
+// ask for an undo or a redo; elsewhere (the hair's tip, a dialog, before the menu) they are refused
+// with a note. They never reach the program. With a script named they are the program's codes.
+TEST(RealtimeHost, UndoKeysAreTheHostsAtTheMenuAndRefusedElsewhere) {
+    const std::string refusedNote =
+        "Undo and redo wait for the menu: finish the hair, the dialog or the growth first";
+    const struct {
+        const char* what;
+        bool editor;
+        const char* before; // input after the menu's wait; nullptr: the wait has not come
+        const char* line;
+        bool asked;    // an undo or a redo waits for the menu's wait
+        bool refused;  // the legend notes it refused
+        int delivered; // bytes it put in the keyboard buffer
+    } cases[] = {
+        {"Ctrl+Z at the menu", true, "", "key CTRL+Z", true, false, 0},
+        {"Ctrl+Y at the menu", true, "", "key CTRL+Y", true, false, 0},
+        {"an undo line at the menu", true, "", "undo", true, false, 0},
+        {"a move leaves the menu's wait", true, "move 5 5", "key CTRL+Z", true, false, 0},
+        {"a release leaves it too", true, "release left", "redo", true, false, 0},
+        {"Ctrl+Z before the menu", true, nullptr, "key CTRL+Z", false, true, 0},
+        {"Ctrl+Z at the hair's tip", true, "move 9 9; press left", "key CTRL+Z", false, true, 0},
+        {"Ctrl+Y in a dialog", true, "key F2", "key CTRL+Y", false, true, 0},
+        {"a redo line in a dialog", true, "key F5", "redo", false, true, 0},
+        {"Ctrl+X is the program's", true, "", "key CTRL+X", false, false, 1},
+        {"with a script, Ctrl+Z is the program's", false, "", "key CTRL+Z", false, false, 1},
+    };
+    for (const auto& c : cases) {
+        host::Options options;
+        options.programArgs = {"vilo"};
+        if (!c.editor) options.programArgs.push_back("A.HAI");
+        ProbeHost host(options);
+        switchOn(host);
+        showEditorMenu();
+        host.userLine("key F2"); // past the first run's tip
+        pc98::keyboard::flush();
+        host.inputIdle(); // the program has read the keys: none is pending
+        if (c.before) {
+            host.pressOrKeyAwaited();
+            host.userLine(c.before);
+        }
+        const int pending = pc98::keyboard::pending();
+        host.userLine(c.line);
+        host.followLegend();
+        EXPECT_EQ(host.undoHistory().asking(), c.asked) << c.what;
+        EXPECT_EQ(notesOf(host.legend()).find(refusedNote) != std::string::npos, c.refused)
+            << c.what << ": " << notesOf(host.legend());
+        EXPECT_EQ(pc98::keyboard::pending() - pending, c.delivered) << c.what;
+    }
+}
+
+// The undo history keeps the picture a scene names with each step: an undo past F7 names the
+// picture named before it again.
+TEST(RealtimeHost, AnUndoTakesBackThePictureAStepNamed) {
+    host::Options options;
+    options.programArgs = {"vilo"};
+    ProbeHost host(options);
+    switchOn(host);
+    showEditorMenu();
+    host.pressOrKeyAwaited(); // the session's start
+    showRow("ベタファイル読込：HEAD");
+    host.followLegend();
+    host.userLine("key RETURN"); // F7's name accepted: the picture a scene names
+    showEditorMenu();
+    host.inputIdle(); // the key is read
+    showRow("設定保存：SCENE");
+    host.followLegend();
+    EXPECT_NE(notesOf(host.legend()).find("The scene names the picture HEAD"), std::string::npos)
+        << notesOf(host.legend());
+    showEditorMenu();
+    host.followLegend();
+    host.pressOrKeyAwaited(); // the step's end
+    host.userLine("undo");
+    host.pressOrKeyAwaited(); // undone
+    EXPECT_EQ(host.undoHistory().redoable(), 1u);
+    showRow("設定保存：SCENE");
+    host.followLegend();
+    EXPECT_EQ(notesOf(host.legend()).find("names the picture"), std::string::npos)
+        << notesOf(host.legend());
+}

@@ -58,9 +58,39 @@ void RealtimeHost::accepted(pc98::Key key) {
     acceptedName_ = name_;
 }
 
-void RealtimeHost::userCtrl(char letter) {
+void RealtimeHost::userCtrl(char letter, bool shift) {
     typed();
+    if (keepsUndoHistory() && (letter == 'Z' || letter == 'Y')) {
+        userUndo(letter == 'Y' || shift);
+        return;
+    }
     deliverCtrl(letter);
+}
+
+void RealtimeHost::userUndo(bool redo) {
+    if (!waitsAtMenu()) {
+        refusedUntil_ = pc98::retraceCount() + noteRetraces;
+        return;
+    }
+    refusedUntil_ = 0;
+    if (redo)
+        requestRedo();
+    else
+        requestUndo();
+    endInputBatch();
+}
+
+// The picture's name, whether it was missing, and the name the last failed load looked for.
+std::string RealtimeHost::hostState() const {
+    return pictureName_ + '\0' + (pictureMissing_ ? '1' : '0') + missingName_;
+}
+
+void RealtimeHost::restoreHostState(const std::string& state) {
+    const size_t cut = state.find('\0');
+    if (cut == std::string::npos || cut + 1 >= state.size()) return;
+    pictureName_ = state.substr(0, cut);
+    pictureMissing_ = state[cut + 1] == '1';
+    missingName_ = state.substr(cut + 2);
 }
 
 bool RealtimeHost::userText(const std::vector<std::string>& characters) {
@@ -157,6 +187,8 @@ RealtimeHost::Took RealtimeHost::userLine(const std::string& line) {
             case TapeEvent::Kind::Shot: shotAsked(took != Took::Nothing); continue;
             case TapeEvent::Kind::Key: userKey(e.key); break;
             case TapeEvent::Kind::Ctrl: userCtrl(e.letter); break;
+            case TapeEvent::Kind::Undo:
+            case TapeEvent::Kind::Redo: userUndo(e.kind == TapeEvent::Kind::Redo); continue;
             case TapeEvent::Kind::Text: userText(e.chars); break;
             case TapeEvent::Kind::Byte: userByte(e.byte); break;
             case TapeEvent::Kind::Press:
@@ -250,6 +282,7 @@ void RealtimeHost::rowChanged(Row now) {
 
 std::vector<std::string> RealtimeHost::notes() const {
     std::vector<std::string> out;
+    if (pc98::retraceCount() < refusedUntil_) out.push_back(legendLine("undo-refused"));
     const bool offered = !name_.empty() && !typedInDialog_;
     switch (row_) {
     case Row::Menu:

@@ -25,7 +25,10 @@ namespace host {
 
 class RealtimeHost : public RunHost {
   public:
-    explicit RealtimeHost(const Options& options) : RunHost(options) {}
+    // An editor session (no script named) keeps its undo history.
+    explicit RealtimeHost(const Options& options) : RunHost(options) {
+        if (options.programArgs.size() <= 1) keepUndoHistory();
+    }
 
     // The program waits for input: hairs no longer grow.
     bool inputIdle() override;
@@ -44,7 +47,12 @@ class RealtimeHost : public RunHost {
 
     // The user's input. Any key or text but the break key ends the first-run tip.
     void userKey(pc98::Key key);
-    void userCtrl(char letter);
+    // In an editor session CTRL+Z undoes, and CTRL+Y and CTRL+SHIFT+Z redo: the host takes them
+    // and they never reach the program. Elsewhere they are the program's control codes.
+    void userCtrl(char letter, bool shift = false);
+    // An undo or a redo, taken at the menu's wait. Anywhere else in the editor (the hair's tip,
+    // a dialog, a prompt, growth) it is refused, and the legend says so for a while.
+    void userUndo(bool redo);
     // False when there is no character to type.
     bool userText(const std::vector<std::string>& characters);
     void userByte(uint8_t byte);
@@ -113,6 +121,9 @@ class RealtimeHost : public RunHost {
     // What row 25 shows, as far as the notes go.
     enum class Row { Other, Menu, Ready, LoadDialog, SaveDialog, Caption };
     Row rowOf(const Translation& t) const;
+    // The host's state the undo history keeps with each step: the picture a scene names.
+    std::string hostState() const override;
+    void restoreHostState(const std::string& state) override;
     // The notes under the row's legend now.
     std::vector<std::string> notes() const;
     // Row 25 went from one kind to another.
@@ -151,6 +162,7 @@ class RealtimeHost : public RunHost {
     std::string notSaved_;           // F8: why the scene was not written
     std::vector<std::string> saved_; // F8: the scene written, and the hint on its name
     uint64_t savedUntil_ = 0;        // the retrace until which saved_ shows on the menu bar
+    uint64_t refusedUntil_ = 0;      // the retrace until which an undo refused is noted
     std::string playing_;
     bool playingChanged_ = false;
     std::unique_ptr<GifRecorder> clip_; // the clip being recorded

@@ -44,6 +44,7 @@ void MachineLink::pressOrKeyAwaited() {
     if (feed_.undoes()) keepsUndo_ = true;
     if (!keepsUndo_ || keysPending_) return;
     menuSeen_ = true;
+    atMenu_ = true;
     std::string state = hostState();
     if (undo_.atMenu(state)) restoreHostState(state);
 }
@@ -267,6 +268,7 @@ void MachineLink::deliverKey(pc98::Key key) {
     pc98::pressKey(key);
     undo_.noteInput(1);
     keysPending_ = true;
+    atMenu_ = false;
     TapeEvent e;
     e.kind = TapeEvent::Kind::Key;
     e.key = key;
@@ -277,6 +279,7 @@ void MachineLink::deliverCtrl(char letter) {
     pc98::pressCtrl(letter);
     undo_.noteInput(1);
     keysPending_ = true;
+    atMenu_ = false;
     TapeEvent e;
     e.kind = TapeEvent::Kind::Ctrl;
     e.letter = letter;
@@ -289,6 +292,7 @@ void MachineLink::deliverText(const std::vector<std::string>& characters) {
     if (characters.empty()) return;
     undo_.noteInput(static_cast<int>(characters.size()));
     keysPending_ = true;
+    atMenu_ = false;
     bool control = false;
     for (const std::string& c : characters) {
         pc98::typeBytes(reinterpret_cast<const uint8_t*>(c.data()), static_cast<int>(c.size()));
@@ -315,6 +319,7 @@ void MachineLink::deliverByte(uint8_t byte) {
     pc98::typeBytes(&byte, 1);
     undo_.noteInput(1);
     keysPending_ = true;
+    atMenu_ = false;
     TapeEvent e;
     e.kind = TapeEvent::Kind::Byte;
     e.byte = byte;
@@ -334,6 +339,7 @@ void MachineLink::deliverMove(int x, int y) {
 
 void MachineLink::deliverButton(pc98::MouseButton button, bool down) {
     pc98::mouseButton(button, down);
+    if (down) atMenu_ = false;
     buttonsDown_[button == pc98::MouseButton::Left ? 0 : 1] = down;
     TapeEvent e;
     e.kind = down ? TapeEvent::Kind::Press : TapeEvent::Kind::Release;

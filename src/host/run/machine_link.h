@@ -39,7 +39,8 @@ class MachineLink : public pc98::HostLink {
 
     bool inputIdle() override;
     // A window past the end of its tape may sleep through frames that show nothing new.
-    bool idleMayLast() override { return feed_.done() && !options_.headless; }
+    // Not while an undo or a redo waits for the menu's next poll.
+    bool idleMayLast() override { return feed_.done() && !options_.headless && !undo_.asking(); }
     uint64_t quietUntil() override { return feed_.quietUntil(); }
     void displaySwitchedOff() override { outputs_.displaySwitchedOff(); }
     // Each file DOS could not open is reported once on standard error.
@@ -81,6 +82,9 @@ class MachineLink : public pc98::HostLink {
     void keepUndoHistory() { keepsUndo_ = true; }
     bool keepsUndoHistory() const { return keepsUndo_; }
     UndoHistory& undoHistory() { return undo_; }
+    // Whether the program waits at the editor's menu: its wait has come, and no key, text or
+    // press has been delivered since. A move or a release leaves it there.
+    bool waitsAtMenu() const { return keepsUndo_ && atMenu_; }
     // With an undo history kept, input waits for the menu's wait: one idle poll after the last
     // input, so that a step ending at the menu is seen there before the next input begins another;
     // and while an undo or a redo is asked for. True while input is held.
@@ -121,6 +125,7 @@ class MachineLink : public pc98::HostLink {
     bool keepsUndo_ = false;
     bool menuSeen_ = false; // the menu's wait has come since input was last delivered
     bool held_ = false;     // input was held for one idle poll
+    bool atMenu_ = false;   // see waitsAtMenu
     // Keys were delivered since the machine last found its buffer empty. A menu's wait then
     // ends no step: the program has yet to read them.
     bool keysPending_ = false;

@@ -74,6 +74,7 @@ KeyAction mapKey(SDL_Keycode key, Uint16 modifiers) {
         KeyAction a;
         a.kind = KeyAction::Kind::Ctrl;
         a.letter = static_cast<char>('A' + (key - SDLK_a));
+        a.shift = shift;
         return a;
     }
     for (const KeyEntry& e : keyTable)

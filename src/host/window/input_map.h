@@ -17,6 +17,7 @@ struct KeyAction {
     Kind kind = Kind::None;
     pc98::Key key = pc98::Key::Esc; // Key
     char letter = 0;                // Ctrl: 'A'..'Z'
+    bool shift = false;             // Ctrl: with Shift held (Ctrl+Shift+Z redoes)
 };
 
 // What a key press means. Keys that type text (letters, digits, space...) give None when no

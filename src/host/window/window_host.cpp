@@ -578,7 +578,7 @@ Delivered WindowHost::handleKey(const SDL_KeyboardEvent& key) {
     switch (action.kind) {
     case KeyAction::Kind::None: return Delivered::Nothing;
     case KeyAction::Kind::Key: userKey(action.key); return Delivered::Input;
-    case KeyAction::Kind::Ctrl: userCtrl(action.letter); return Delivered::Input;
+    case KeyAction::Kind::Ctrl: userCtrl(action.letter, action.shift); return Delivered::Input;
     case KeyAction::Kind::Break: userKey(pc98::Key::Stop); return Delivered::Input;
     case KeyAction::Kind::Screenshot:
         if (!key.repeat) takeScreenshot();
