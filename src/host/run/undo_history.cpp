@@ -29,9 +29,14 @@ std::vector<uint8_t> displayPlanes() {
 void UndoHistory::keepScreen() {
     planes_ = displayPlanes();
     text_ = pc98::textScreenLines();
+    generation_ = pc98::screenGeneration();
 }
 
 void UndoHistory::noteStep(const std::string& hostState) {
+    // The menu polls many times a second. Nothing typed and nothing drawn: no step, and no
+    // screen to read.
+    if (!entries_.empty() && keysSince_ == 0 && pc98::screenGeneration() == generation_) return;
+    generation_ = pc98::screenGeneration();
     std::vector<uint8_t> planes = displayPlanes();
     std::vector<pc98::TextLine> text = pc98::textScreenLines();
     const bool screenChanged = planes != planes_ || !sameText(text, text_);

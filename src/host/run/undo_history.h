@@ -61,7 +61,8 @@ class UndoHistory {
     std::vector<Ask> asked_;
     int keysSince_ = 0;
     int bellsSince_ = 0;
-    // The screen as the last entry left it.
+    // The screen as the last entry left it, and the screen's change count when it was last read.
+    uint64_t generation_ = 0;
     std::vector<uint8_t> planes_;
     std::vector<pc98::TextLine> text_;
 };
