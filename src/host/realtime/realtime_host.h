@@ -25,9 +25,11 @@ namespace host {
 
 class RealtimeHost : public RunHost {
   public:
-    // An editor session (no script named) keeps its undo history.
+    // An editor session (no script named) keeps its undo history. Its input is not held for the
+    // menu's wait: a tape played into it comes as it comes in a run without the history (the
+    // page's recording equals the native one), unless it undoes.
     explicit RealtimeHost(const Options& options) : RunHost(options) {
-        if (options.programArgs.size() <= 1) keepUndoHistory();
+        if (options.programArgs.size() <= 1) keepUndoHistory(false);
     }
 
     // The program waits for input: hairs no longer grow.

@@ -31,6 +31,7 @@ bool MachineLink::holdsInputForMenu() {
     // The machine asks for input only when none is pending.
     keysPending_ = false;
     if (undo_.asking()) return true;
+    if (!exactSteps_ && !feed_.undoes()) return false;
     if (!menuSeen_ && !held_) {
         held_ = true;
         return true;

@@ -79,7 +79,13 @@ class MachineLink : public pc98::HostLink {
     void requestUndo();
     void requestRedo();
     // Keeps the session's undo history from now on (an editor session, a tape that undoes).
-    void keepUndoHistory() { keepsUndo_ = true; }
+    // With `exactSteps` input is held for the menu's wait (below), so that no step runs into the
+    // next. Without it only a tape that undoes is held: a run's input then comes as it would
+    // without the history.
+    void keepUndoHistory(bool exactSteps = true) {
+        keepsUndo_ = true;
+        exactSteps_ = exactSteps_ || exactSteps;
+    }
     bool keepsUndoHistory() const { return keepsUndo_; }
     UndoHistory& undoHistory() { return undo_; }
     // Whether the program waits at the editor's menu: its wait has come, and no key, text or
@@ -123,6 +129,7 @@ class MachineLink : public pc98::HostLink {
     bool buttonsDown_[2] = {false, false}; // left, right
     UndoHistory undo_;
     bool keepsUndo_ = false;
+    bool exactSteps_ = false;
     bool menuSeen_ = false; // the menu's wait has come since input was last delivered
     bool held_ = false;     // input was held for one idle poll
     bool atMenu_ = false;   // see waitsAtMenu
