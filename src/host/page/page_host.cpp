@@ -45,7 +45,10 @@ class PageHost : public RealtimeHost {
     }
     void waitUntil(uint64_t deadline) override;
     void presentFrame() override;
-    void bell() override { vilo_page_bell(); }
+    void bell() override {
+        undoHistory().noteBell();
+        vilo_page_bell();
+    }
     // Waiting is reported only when neither the page nor the input tape has input pending. A
     // tape's `wait` holds its next lines back, and the tape has not ended: the run is running.
     bool inputIdle() override {

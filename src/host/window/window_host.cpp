@@ -141,7 +141,10 @@ class WindowHost : public RealtimeHost {
     uint64_t now() override;
     void waitUntil(uint64_t deadline) override;
     void presentFrame() override;
-    void bell() override { beeper_.beep(SDL_GetTicks64()); }
+    void bell() override {
+        undoHistory().noteBell();
+        beeper_.beep(SDL_GetTicks64());
+    }
     // The program waits for input. The sleep that follows may close a silent sound device.
     bool inputIdle() override {
         waitingForInput_ = true;
