@@ -1,6 +1,9 @@
 // Pieces of editor sessions as tape lines, for the tests of undo: hairs, a hair dropped, the
-// colour the sessions begin with, and the sample picture copied beside them.
+// colour the sessions begin with, the sample picture copied beside them, and the options of a
+// headless editor session with a fixed seed and the instant machine.
 #pragma once
+
+#include "host/run/options.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +11,17 @@
 #include <string>
 
 namespace test {
+
+// A headless editor session: the instant machine, seed 4321, no script.
+inline host::Options editorSessionOptions() {
+    host::Options options;
+    options.headless = true;
+    options.machine.pace = pc98::Pace::Off;
+    options.machine.fixedSeed = true;
+    options.machine.seed = 4321;
+    options.programArgs.push_back("vilo");
+    return options;
+}
 
 // A hair from its root to its tip. A tip given with the right button drops the hair.
 inline std::string hair(int x, int y, int tipX, int tipY, const char* tipButton = "left") {

@@ -4,6 +4,7 @@
 // the screen and the scene F8 saves exactly as a session that never made the step leaves them.
 // Also: a byte changed copies only its chunk, and no checkpoint is taken while a file is open.
 #include "dos_calls.h"
+#include "editor_sessions.h"
 #include "fake_host.h"
 #include "host/run/options.h"
 #include "host/run/run_host.h"
@@ -170,12 +171,7 @@ class CheckpointHost : public host::RunHost {
 };
 
 [[noreturn]] void play(const std::string& session) {
-    host::Options options;
-    options.headless = true;
-    options.machine.pace = pc98::Pace::Off;
-    options.machine.fixedSeed = true;
-    options.machine.seed = 4321;
-    options.programArgs.push_back("vilo");
+    host::Options options = test::editorSessionOptions();
     CheckpointHost runner(options, parseSession(session));
     test::runProgramIn(runner, options);
 }

@@ -28,15 +28,10 @@ const std::string& picture = test::pictureLoaded;
 const std::string& yellow = test::yellowHairs;
 
 [[noreturn]] void playTape(const std::string& tapePath, const std::string& savePath) {
-    host::Options options;
-    options.headless = true;
-    options.machine.pace = pc98::Pace::Off;
-    options.machine.fixedSeed = true;
-    options.machine.seed = 4321;
+    host::Options options = test::editorSessionOptions();
     options.inputTape = tapePath;
     options.saveInputPath = savePath;
     options.screenshotPath = "last.png";
-    options.programArgs.push_back("vilo");
     std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
     test::runProgramIn(*runner, options);
 }

@@ -132,12 +132,7 @@ class UndoHost : public host::RunHost {
 };
 
 [[noreturn]] void play(const std::string& session) {
-    host::Options options;
-    options.headless = true;
-    options.machine.pace = pc98::Pace::Off;
-    options.machine.fixedSeed = true;
-    options.machine.seed = 4321;
-    options.programArgs.push_back("vilo");
+    host::Options options = test::editorSessionOptions();
     UndoHost runner(options, itemsOf(session));
     test::runProgramIn(runner, options);
 }
