@@ -1,5 +1,5 @@
-// What the page's tables of checks share (page_checks.mjs, page_faults.mjs): their command line,
-// the failures they gather, and the run of their checks.
+// What the page's tables of checks share (page_checks.mjs, page_faults.mjs, page_thumbs.mjs): their
+// command line, the failures they gather, an editor's page, and the run of their checks.
 //   TOOL URL [--only NAME] [--build worker|single]
 import process from 'node:process';
 
@@ -14,6 +14,23 @@ export function checkOptions(argv) {
         else if (rest[i] === '--build') build = rest[++i];
     }
     return { base, only, build };
+}
+
+// A page of the editor (`base?editor&seed=1`) in a browser context of its own (or `context`),
+// once its run waits for input. Its page errors and a build other than `build` fail `check`.
+export async function editorPage({ browser, base, build, check, context = null, viewport = null,
+    timeout = 30000 }) {
+    const own = context ?? await browser.createBrowserContext();
+    const page = await own.newPage();
+    await page.setBypassServiceWorker(true);
+    if (viewport !== null) await page.setViewport(viewport);
+    page.on('pageerror', (e) => fail(check, `page error: ${e}`));
+    await page.goto(`${base}?editor&seed=1`);
+    await page.waitForFunction(() => document.documentElement.dataset.viloState === 'waiting',
+        { timeout, polling: 20 });
+    const running = await page.evaluate(() => window.vilo.build);
+    if (build !== null && running !== build) fail(check, `the page runs the ${running} build, not ${build}`);
+    return page;
 }
 
 const failures = [];

@@ -8,7 +8,7 @@
 // Prints each failure (what was wanted, what came) and exits 1 if there was any.
 //   page_faults.mjs URL [--only NAME] [--build worker|single]
 import process from 'node:process';
-import { checkOptions, fail, runChecks } from './checks.mjs';
+import { checkOptions, editorPage as openEditor, fail, runChecks } from './checks.mjs';
 import { launchChromium } from './chromium.mjs';
 
 const { base, only, build } = checkOptions(process.argv.slice(2));
@@ -16,21 +16,9 @@ const timeout = 30000;
 
 const browser = await launchChromium();
 
-// A page of the editor in a browser context of its own, waiting for input.
-async function editorPage(check, context = null) {
-    const own = context ?? await browser.createBrowserContext();
-    const page = await own.newPage();
-    await page.setBypassServiceWorker(true);
-    await page.setViewport({ width: 1280, height: 900 });
-    page.on('pageerror', (e) => fail(check, `page error: ${e}`));
-    await page.goto(`${base}?editor&seed=1`);
-    await waiting(page);
-    const running = await page.evaluate(() => window.vilo.build);
-    if (build !== null && running !== build) fail(check, `the page runs the ${running} build, not ${build}`);
-    return page;
-}
-const waiting = (page) => page.waitForFunction(
-    () => document.documentElement.dataset.viloState === 'waiting', { timeout, polling: 20 });
+// A page of the editor in a browser context of its own (or `context`), waiting for input.
+const editorPage = (check, context = null) => openEditor({ browser, base, build, check, context,
+    viewport: { width: 1280, height: 900 }, timeout });
 
 // Input lines, each once the program waits again after the one before.
 async function play(page, lines) {

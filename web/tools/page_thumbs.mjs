@@ -9,7 +9,7 @@
 import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import process from 'node:process';
-import { checkOptions, fail, runChecks } from './checks.mjs';
+import { checkOptions, editorPage as openEditor, fail, runChecks } from './checks.mjs';
 import { launchChromium } from './chromium.mjs';
 
 const [base, source, outDir, ...rest] = process.argv.slice(2);
@@ -26,17 +26,7 @@ const sceneOver = (picture) => text(scene.toString('latin1').replace(/\r/g, '')
 const browser = await launchChromium();
 
 // A page of the editor in a browser context of its own, once its run waits for input.
-async function editorPage(check) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.setBypassServiceWorker(true);
-    page.on('pageerror', (e) => fail(check, `page error: ${e}`));
-    await page.goto(`${base}?editor&seed=1`);
-    await waiting(page);
-    const running = await page.evaluate(() => window.vilo.build);
-    if (build !== null && running !== build) fail(check, `the page runs the ${running} build, not ${build}`);
-    return page;
-}
+const editorPage = (check) => openEditor({ browser, base, build, check, timeout });
 // `act(page)` on a page of its own, closed after it.
 async function onePage(check, act) {
     const page = await editorPage(check);
