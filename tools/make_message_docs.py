@@ -30,6 +30,8 @@ WHERE = {
     "saved": "F8 wrote",
     "hai-hint": "F8 wrote a name without .HAI",
     "undo-refused": "Ctrl+Z, Ctrl+Y or Ctrl+Shift+Z away from the menu",
+    "undo": "menu bar: steps to undo",
+    "redo": "menu bar: steps to redo",
     "prompt": "message box",
     "dialog": "dialog",
     "caption": "playback",

@@ -121,7 +121,9 @@ const std::set<std::string> legendKinds = {"tip",
                                            "not-saved",
                                            "saved",
                                            "hai-hint",
-                                           "undo-refused"};
+                                           "undo-refused",
+                                           "undo",
+                                           "redo"};
 
 TEST(MessageTable, EachEntryHasItsFieldsAndABadLineIsNamed) {
     std::set<std::string> ownKinds;
@@ -279,6 +281,7 @@ TEST(Legend, ComesFromTheRowAsItReads) {
         bool nothingTyped;
         std::string legend;
         std::vector<std::string> notes = {};
+        std::string hostKeys = "";
     } cases[] = {
         {"the menu bar as the program lays it out, first run",
          "  成長   毛密度 ちぢれ  速度  毛の色   全消去 絵読込 毛保存 ﾊﾟﾚｯﾄ   終了    毛:000", true,
@@ -323,9 +326,41 @@ TEST(Legend, ComesFromTheRowAsItReads) {
         {"a separator just past the line's end", std::string(80, 'x') + " · y", false,
          std::string(80, 'x') + " | y"},
         {"separators at the row's ends are left out", "· a · b ·", false, "a · b"},
+        {"the host's keys before the row's: the window's last keys do not fit",
+         " 成長  毛密度 ちぢれ  速度  毛の色   全消去 絵読込 毛保存 ﾊﾟﾚｯﾄ   終了   毛:001",
+         false,
+         menuKeys +
+             " | Hairs: 001 · Ctrl+Z Undo (1) · Ctrl+Y Redo (2) · F11 legend · F12 screenshot",
+         {},
+         "Ctrl+Z Undo (1) · Ctrl+Y Redo (2)"},
+        {"the host's keys give way to a note",
+         " 成長  毛密度 ちぢれ  速度  毛の色   全消去 絵読込 毛保存 ﾊﾟﾚｯﾄ   終了   毛:001",
+         false,
+         menuKeys + " | Hairs are growing [tip from line 2]",
+         {"Hairs are growing"},
+         "Ctrl+Z Undo (1)"},
+        {"the host's keys after a row without keys",
+         "GROWTH1.HAI を再生中！！",
+         false,
+         "Playing GROWTH1.HAI… · Ctrl+Y Redo (1)",
+         {},
+         "Ctrl+Y Redo (1)"},
+        {"the host's keys after a row's own keys",
+         "準備はいいですか？: 何かキーを押してください.",
+         false,
+         "Ready? Ctrl+Z Undo (9) · Any key starts growing.",
+         {},
+         "Ctrl+Z Undo (9)"},
+        {"no host's keys for a text the table lacks",
+         "知らない  文",
+         false,
+         "知らない 文",
+         {},
+         "Ctrl+Z Undo (1)"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(joined(host::legendFor(c.row, c.nothingTyped, c.notes)), c.legend) << c.what;
+        EXPECT_EQ(joined(host::legendFor(c.row, c.nothingTyped, c.notes, c.hostKeys)), c.legend)
+            << c.what;
 }
 
 // Each entry's legend fits, and ends on no separator: the menu bar with and without the tip, and

@@ -50,7 +50,17 @@ class ProbeHost : public host::RealtimeHost {
     using RealtimeHost::takeNewFrame;
     using RealtimeHost::takePlayingChange;
     using RealtimeHost::Took;
+    using RealtimeHost::userCtrl;
     using RealtimeHost::userLine;
+
+    // A line of the tape's language, or the window's Ctrl+Shift+Z, which the tape cannot say.
+    void play(const std::string& line) {
+        if (line == windowCtrlShiftZ)
+            userCtrl('Z', true);
+        else
+            userLine(line);
+    }
+    static constexpr const char* windowCtrlShiftZ = "(the window's Ctrl+Shift+Z)";
 
     uint64_t now() override { return time; }
     void waitUntil(uint64_t deadline) override {
@@ -497,20 +507,28 @@ TEST(RealtimeHost, AFrameIsHandedOverOnceAndOnlyWhenItDiffers) {
 
 } // namespace
 
+const char* const erasePrompt =
+    "植えた毛を全て無効にしますか？: リターン or 他のキーを押してください.";
+const char* const densityDialog = "毛の密度を↑↓で入力：［12］";
+
 // In an editor session Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z are the host's: at the menu's wait they
-// ask for an undo or a redo; elsewhere (the hair's tip, a dialog, before the menu) they are refused
-// with a note. They never reach the program. With a script named they are the program's codes.
+// ask for an undo or a redo; elsewhere (the hair's tip, a dialog, a prompt, growth, before the
+// menu) they are refused with a note. They never reach the program. With a script named they
+// are the program's codes.
 TEST(RealtimeHost, UndoKeysAreTheHostsAtTheMenuAndRefusedElsewhere) {
     const std::string refusedNote =
         "Undo and redo wait for the menu: finish the hair, the dialog or the growth first";
+    const std::string ctrlShiftZ = ProbeHost::windowCtrlShiftZ;
     const struct {
         const char* what;
         bool editor;
         const char* before; // input after the menu's wait; nullptr: the wait has not come
-        const char* line;
+        std::string line;
         bool asked;    // an undo or a redo waits for the menu's wait
         bool refused;  // the legend notes it refused
         int delivered; // bytes it put in the keyboard buffer
+        // The rows 25 the program then shows, in turn, before the line comes.
+        std::vector<const char*> rows = {};
     } cases[] = {
         {"Ctrl+Z at the menu", true, "", "key CTRL+Z", true, false, 0},
         {"Ctrl+Y at the menu", true, "", "key CTRL+Y", true, false, 0},
@@ -523,6 +541,45 @@ TEST(RealtimeHost, UndoKeysAreTheHostsAtTheMenuAndRefusedElsewhere) {
         {"a redo line in a dialog", true, "key F5", "redo", false, true, 0},
         {"Ctrl+X is the program's", true, "", "key CTRL+X", false, false, 1},
         {"with a script, Ctrl+Z is the program's", false, "", "key CTRL+Z", false, false, 1},
+        {"Ctrl+Shift+Z at the menu", true, "", ctrlShiftZ, true, false, 0},
+        {"Ctrl+Shift+Z at the hair's tip", true, "move 9 9; press left", ctrlShiftZ, false, true,
+         0},
+        {"with a script, Ctrl+Shift+Z is the program's Ctrl+Z", false, "", ctrlShiftZ, false, false,
+         1},
+        {"Ctrl+Z while hairs grow",
+         true,
+         "key F1; key RETURN",
+         "key CTRL+Z",
+         false,
+         true,
+         0,
+         {readyRow, menuRow}},
+        {"Ctrl+Shift+Z while hairs grow",
+         true,
+         "key F1; key RETURN",
+         ctrlShiftZ,
+         false,
+         true,
+         0,
+         {readyRow, menuRow}},
+        {"an undo line while hairs grow",
+         true,
+         "key F1; key RETURN",
+         "undo",
+         false,
+         true,
+         0,
+         {readyRow, menuRow}},
+        {"Ctrl+Z at the Ready prompt", true, "key F1", "key CTRL+Z", false, true, 0, {readyRow}},
+        {"Ctrl+Y at the erase prompt", true, "key F6", "key CTRL+Y", false, true, 0, {erasePrompt}},
+        {"an undo line in the density dialog",
+         true,
+         "key F2",
+         "undo",
+         false,
+         true,
+         0,
+         {densityDialog}},
     };
     for (const auto& c : cases) {
         host::Options options;
@@ -538,8 +595,12 @@ TEST(RealtimeHost, UndoKeysAreTheHostsAtTheMenuAndRefusedElsewhere) {
             host.pressOrKeyAwaited();
             host.userLine(c.before);
         }
+        for (const char* row : c.rows) {
+            showRow(row);
+            host.followLegend();
+        }
         const int pending = pc98::keyboard::pending();
-        host.userLine(c.line);
+        host.play(c.line);
         host.followLegend();
         EXPECT_EQ(host.undoHistory().asking(), c.asked) << c.what;
         EXPECT_EQ(notesOf(host.legend()).find(refusedNote) != std::string::npos, c.refused)
@@ -576,4 +637,60 @@ TEST(RealtimeHost, AnUndoTakesBackThePictureAStepNamed) {
     host.followLegend();
     EXPECT_EQ(notesOf(host.legend()).find("names the picture"), std::string::npos)
         << notesOf(host.legend());
+}
+
+// The menu's legend gives the undo keys with the steps that can be undone and redone, each only
+// while there is one; a dialog's has none. Each step draws a row 25 or plays a line, and the
+// program then waits at the menu again; the legend's last line follows the history.
+TEST(RealtimeHost, TheMenusLegendCountsTheStepsToUndoAndRedo) {
+    const std::string windowKeys = " · F11 legend · F12 screenshot · Shift+F12 clip";
+    const struct {
+        const char* what;
+        std::string step; // a row 25 drawn (the menu's count, or a dialog), or a line played
+        std::string lastLine;
+    } steps[] = {
+        {"the session's start", "",
+         "Hairs: 000 · F11 legend · F12 screenshot · Shift+F12 clip "
+         "· Alt+Enter fullscreen"},
+        {"a hair", "menu 001", "Hairs: 001 · Ctrl+Z Undo (1)" + windowKeys},
+        {"another", "menu 002", "Hairs: 002 · Ctrl+Z Undo (2)" + windowKeys},
+        {"a dialog has no undo keys", "row", "Density: ↑ ↓ change, ESC or RETURN done"},
+        {"back at the menu: no step", "menu 002", "Hairs: 002 · Ctrl+Z Undo (2)" + windowKeys},
+        {"Ctrl+Z", "key CTRL+Z",
+         "Hairs: 001 · Ctrl+Z Undo (1) · Ctrl+Y Redo (1) · F11 legend · F12 screenshot"},
+        {"an undo line", "undo", "Hairs: 000 · Ctrl+Y Redo (2)" + windowKeys},
+        {"an undo with none left does nothing", "undo",
+         "Hairs: 000 · Ctrl+Y Redo (2)" + windowKeys},
+        {"Ctrl+Shift+Z redoes", ProbeHost::windowCtrlShiftZ,
+         "Hairs: 001 · Ctrl+Z Undo (1) · Ctrl+Y Redo (1) · F11 legend · F12 screenshot"},
+        {"Ctrl+Y", "key CTRL+Y", "Hairs: 002 · Ctrl+Z Undo (2)" + windowKeys},
+        {"a redo with none left does nothing", "redo", "Hairs: 002 · Ctrl+Z Undo (2)" + windowKeys},
+        {"an undo, then", "undo",
+         "Hairs: 001 · Ctrl+Z Undo (1) · Ctrl+Y Redo (1) · F11 legend · F12 screenshot"},
+        {"a new step drops what could be redone", "menu 003",
+         "Hairs: 003 · Ctrl+Z Undo (2)" + windowKeys},
+    };
+    host::Options options;
+    options.programArgs = {"vilo"};
+    ProbeHost host(options);
+    switchOn(host);
+    showEditorMenu();
+    host.userLine("key F2"); // past the first run's tip
+    pc98::keyboard::flush();
+    host.inputIdle(); // the program has read the key
+    for (const auto& s : steps) {
+        if (s.step.rfind("menu ", 0) == 0)
+            showRow(std::string(menuRow).substr(0, std::string(menuRow).size() - 3) +
+                    s.step.substr(5));
+        else if (s.step == "row")
+            showRow(densityDialog);
+        else if (!s.step.empty())
+            host.play(s.step);
+        host.followLegend();
+        // The menu's wait, which ends a step and where undos are done. A dialog waits elsewhere.
+        if (s.step != "row") host.pressOrKeyAwaited();
+        host.followLegend();
+        ASSERT_FALSE(host.legend().lines.empty()) << s.what;
+        EXPECT_EQ(host.legend().lines.back(), s.lastLine) << s.what;
+    }
 }

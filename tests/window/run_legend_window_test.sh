@@ -4,7 +4,8 @@
 # first run (the menu bar and the tip), read back from the window's pixels against a golden
 # image and from the host's trace of each legend shown; the tip gone once a key is typed (HELP,
 # which changes nothing on the screen); the
-# legend of each dialog and prompt as the keys open them; F11 hides the legend and the window
+# legend of each dialog and prompt as the keys open them, and the menu's with the steps to undo;
+# Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y at the menu and the steps then; F11 hides the legend and the window
 # shrinks to the picture, F11 shows it again; `--screenshot` is the PC-9801's screen alone, the
 # same as a headless run's with the same keys. Then the same first-run legend through a renderer,
 # and a window made larger: the picture and the legend by whole steps, or filling it with --fill.
@@ -49,19 +50,28 @@ legend_shown() {
 
 menu_keys="F1 Grow · F2 Density · F3 Curl · F4 Speed · F5 Colour · F6 Erase all · F7 Load | F8 Save · F9 Palette · F10 Quit · ESC Quit at once: hairs not saved are lost"
 menu="$menu_keys | Hairs: 000 · F11 legend · F12 screenshot · Shift+F12 clip · Alt+Enter fullscreen"
+# The menu's legend with N steps to undo (and M to redo): each dialog left is one. The undo keys
+# come before the window's own, and the last of those no longer fit.
+undo() {
+    if [ $# -eq 1 ]; then
+        echo "$menu_keys | Hairs: 000 · Ctrl+Z Undo ($1) · F11 legend · F12 screenshot · Shift+F12 clip"
+    else
+        echo "$menu_keys | Hairs: 000 · Ctrl+Z Undo ($1) · Ctrl+Y Redo ($2) · F11 legend · F12 screenshot"
+    fi
+}
 first_run="$menu_keys | Tip: F5 then ← picks a visible hair colour; F7 and A:HEAD load the sample face"
 keys=(End F2 Escape F3 Escape F4 Escape F5 Escape F6 Escape F7 Escape F8 Escape F9 Escape F1 Escape)
 legends=(
-    "$menu" # HELP only rings the bell, yet the tip goes
-    "Density: ↑ ↓ change, ESC or RETURN done" "$menu"
-    "Curl: ↑ ↓ change, ESC or RETURN done" "$menu"
-    "Speed (retraces between steps, higher is slower): ↑ ↓ change, ESC or RETURN done" "$menu"
-    "Colour: ← → pick a hair colour, ESC or RETURN done" "$menu"
-    "Erase all planted hairs? RETURN erases them, any other key keeps them." "$menu"
-    "Load picture: type a name (A:HEAD is the sample face) · RETURN loads, ESC leaves" "$menu"
-    "Save scene: type a name · RETURN saves, ESC leaves" "$menu"
-    "Palette: ← → entry, red, green or blue, ↑ ↓ change, ESC or RETURN done" "$menu"
-    "No hair planted yet (^_^): click a root, then a tip. Any key goes back." "$menu"
+    "$menu" # HELP only rings the bell, yet the tip goes; it is no step
+    "Density: ↑ ↓ change, ESC or RETURN done" "$(undo 1)"
+    "Curl: ↑ ↓ change, ESC or RETURN done" "$(undo 2)"
+    "Speed (retraces between steps, higher is slower): ↑ ↓ change, ESC or RETURN done" "$(undo 3)"
+    "Colour: ← → pick a hair colour, ESC or RETURN done" "$(undo 4)"
+    "Erase all planted hairs? RETURN erases them, any other key keeps them." "$(undo 5)"
+    "Load picture: type a name (A:HEAD is the sample face) · RETURN loads, ESC leaves" "$(undo 6)"
+    "Save scene: type a name · RETURN saves, ESC leaves" "$(undo 7)"
+    "Palette: ← → entry, red, green or blue, ↑ ↓ change, ESC or RETURN done" "$(undo 8)"
+    "No hair planted yet (^_^): click a root, then a tip. Any key goes back." "$(undo 9)"
 )
 
 env -u LC_ALL -u LC_MESSAGES -u LANG VILO_LEGEND_TRACE="$out/legend.txt" "$vilo" --seed 1 \
@@ -74,6 +84,11 @@ poll 40 0.25 legend_shown || fail "the legend's pixels differ from $golden: $(ta
 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
 
 for i in "${!keys[@]}"; do key "${keys[$i]}" "${legends[$i]}"; done
+# The window's undo keys at the menu: Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo.
+key ctrl+z "$(undo 8 1)"
+key ctrl+z "$(undo 7 2)"
+key ctrl+shift+z "$(undo 8 1)"
+key ctrl+y "$(undo 9)"
 
 xdotool key F11
 poll 40 0.25 geometry_is 1280x800 || fail "with the legend hidden the window is $geometry, not 1280x800"

@@ -423,18 +423,19 @@ const checks = {
         };
         const keys = [['F1 Grow · F2 Density · F3 Curl · F4 Speed · F5 Colour · F6 Erase all · F7 Load', ''],
             ['F8 Save · F9 Palette · F10 Quit · ESC Quit at once: hairs not saved are lost', '']];
-        const menu = [...keys, ['Hairs: 000 · F11 legend · F12 screenshot · Shift+F12 clip · Alt+Enter fullscreen', '']];
+        // Each dialog left is a step to undo: the menu's legend counts them.
+        const menu = (steps) => [...keys, [`Hairs: 000 · Ctrl+Z Undo (${steps}) · F11 legend · F12 screenshot · Shift+F12 clip`, '']];
         await until([...keys, ['Tip: F5 then ← picks a visible hair colour; F7 and A:HEAD load the sample face', 'tip']],
             'the menu bar on a first run');
         await page.keyboard.press('F3');
         await until([['Curl: ↑ ↓ change, ESC or RETURN done', '']], 'the curl dialog');
         await page.keyboard.press('Escape');
-        await until(menu, 'the menu bar once a key was typed');
+        await until(menu(1), 'the menu bar once a key was typed');
         await page.keyboard.press('F7');
         await until([['Load picture: type a name (A:HEAD is the sample face) · RETURN loads, ESC leaves', '']],
             'the load dialog');
         await page.keyboard.press('Escape');
-        await until(menu, 'the menu bar after the load dialog');
+        await until(menu(2), 'the menu bar after the load dialog');
         await page.close();
         const off = await editorPage('&legend=off');
         if (!await off.$eval('#legend', (l) => l.hidden)) fail('legend', '?legend=off shows the legend');

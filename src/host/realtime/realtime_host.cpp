@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace host {
@@ -313,6 +314,19 @@ std::vector<std::string> RealtimeHost::notes() const {
     return out;
 }
 
+std::string RealtimeHost::undoKeys() {
+    if (!keepsUndoHistory() || row_ != Row::Menu || growing_) return "";
+    std::string keys;
+    const size_t undoable = undoHistory().undoable();
+    const size_t redoable = undoHistory().redoable();
+    if (undoable > 0) keys = legendLine("undo", {{"{count}", std::to_string(undoable)}});
+    if (redoable > 0) {
+        if (!keys.empty()) keys += " · ";
+        keys += legendLine("redo", {{"{count}", std::to_string(redoable)}});
+    }
+    return keys;
+}
+
 bool RealtimeHost::followRow(const std::string& row, Translation& t) {
     const bool known = translate(row, t);
     if (collapseBlanks(row).empty()) return known;
@@ -331,7 +345,7 @@ bool RealtimeHost::followLegend() {
     if (collapseBlanks(row).empty() && !legend_.lines.empty()) return false;
     Translation t;
     const bool known = followRow(row, t);
-    Legend now = legendFor(row, nothingTyped_, notes());
+    Legend now = legendFor(row, nothingTyped_, notes(), undoKeys());
     if (now == legend_) return false;
     legend_ = std::move(now);
     takesName_ =

@@ -1,7 +1,7 @@
 // The real-time host: what the window and the page both do on top of the run.
 // - The user's input is delivered with the house's rules.
 // - The legend follows row 25, with the host's notes: that hairs grow, what F7 and F8 did, how
-//   to treat a name offered again.
+//   to treat a name offered again. At the editor's menu it gives the undo keys with their steps.
 // - The title follows the script being played.
 // - Each composed frame is handed over once.
 // - A clip of the screen as shown is recorded between two input lines, `record start` and
@@ -128,6 +128,10 @@ class RealtimeHost : public RunHost {
     void restoreHostState(const std::string& state) override;
     // The notes under the row's legend now.
     std::vector<std::string> notes() const;
+    // The undo keys the menu's legend shows in an editor session: Ctrl+Z with the steps that can
+    // be undone, Ctrl+Y with those that can be redone, each only when there is one. None away
+    // from the menu, nor while hairs grow: the keys are refused there.
+    std::string undoKeys();
     // Row 25 went from one kind to another.
     void rowChanged(Row now);
     // Follows row 25 as it reads now (not blank): its kind, the name in a name dialog, the script

@@ -1,5 +1,5 @@
 // The legend's lines and their picture:
-// - the row, translated through the message table;
+// - the row, translated through the message table, with the host's keys that apply to it;
 // - wrapped at blanks, before a " · " when the line has one, the separator left out;
 // - the host's notes (what happened, what goes on), or on a first run the tip, added;
 // - each character, drawn with the legend's font.
@@ -101,12 +101,16 @@ int legendCells(const std::string& utf8) {
     return cells;
 }
 
-Legend legendFor(const std::string& row25, bool nothingTyped,
-                 const std::vector<std::string>& notes) {
+Legend legendFor(const std::string& row25, bool nothingTyped, const std::vector<std::string>& notes,
+                 const std::string& hostKeys) {
     Translation t;
     const bool known = translate(row25, t);
     Legend legend;
     std::vector<std::string>& lines = legend.lines;
+    if (known && !hostKeys.empty()) {
+        const std::string& keys = t.entry->keys;
+        t.line = joinedKeys(t.english, keys.empty() ? hostKeys : hostKeys + " · " + keys);
+    }
     lines = wrapped(known ? t.line : collapseBlanks(row25));
     std::vector<std::string> added;
     for (const std::string& note : notes)

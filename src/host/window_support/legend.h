@@ -32,13 +32,16 @@ struct Legend {
 // nothing since the start.
 // - The legend is the translation of the row, wrapped to the legend's width (before a " · " where
 //   it can, the separator left out).
+// - `hostKeys` are the host's keys that apply to the row now (the undo keys at the menu). They
+//   come after the row's English, before its keys. The row's lines that do not fit the legend
+//   are left out: its keys go first.
 // - When the table lacks the row, it is the row itself.
 // - The notes follow, each wrapped, in the tip's colour. They take at most all lines but the
 //   first; the row's lines that do not fit above them are left out.
 // - Without notes, the menu bar of an editor that has no hair, with nothing typed, adds the tip on
 //   a line of its own.
 Legend legendFor(const std::string& row25, bool nothingTyped,
-                 const std::vector<std::string>& notes = {});
+                 const std::vector<std::string>& notes = {}, const std::string& hostKeys = "");
 
 // The width of a text in legend cells.
 int legendCells(const std::string& utf8);
