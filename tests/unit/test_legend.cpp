@@ -351,6 +351,13 @@ TEST(Legend, ComesFromTheRowAsItReads) {
          "Ready? Ctrl+Z Undo (9) · Any key starts growing.",
          {},
          "Ctrl+Z Undo (9)"},
+        {"the host's keys in place of the tip",
+         " 成長  毛密度 ちぢれ  速度  毛の色   全消去 絵読込 毛保存 ﾊﾟﾚｯﾄ   終了   毛:000",
+         true,
+         menuKeys +
+             " | Hairs: 000 · Ctrl+Y Redo (1) · F11 legend · F12 screenshot · Shift+F12 clip",
+         {},
+         "Ctrl+Y Redo (1)"},
         {"no host's keys for a text the table lacks",
          "知らない  文",
          false,

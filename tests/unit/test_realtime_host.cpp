@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -161,8 +162,9 @@ TEST(RealtimeHost, TheFirstRunTipEndsOnWhatWasTyped) {
         const char* line;
         bool tipStays;
     } cases[] = {
-        {"key STOP", true}, {"move 5 5", true},    {"press left", true}, {"wait 3", true},
-        {"key F2", false},  {"key CTRL+C", false}, {"text x", false},    {"key RETURN", false},
+        {"key STOP", true}, {"move 5 5", true},    {"press left", true},  {"wait 3", true},
+        {"key F2", false},  {"key CTRL+C", false}, {"text x", false},     {"key RETURN", false},
+        {"undo", false},    {"redo", false},       {"key CTRL+Z", false},
     };
     for (const auto& c : cases) {
         ProbeHost host{noOptions};
@@ -173,7 +175,12 @@ TEST(RealtimeHost, TheFirstRunTipEndsOnWhatWasTyped) {
         host.userLine(c.line);
         host.endInputBatch();
         EXPECT_EQ(host.followLegend(), !c.tipStays) << c.line;
-        EXPECT_EQ(host.legend().tipLine >= 0, c.tipStays) << c.line;
+        // An undo away from the menu's wait is refused with a note in the tip's place.
+        const std::vector<std::string>& lines = host.legend().lines;
+        EXPECT_EQ(std::any_of(lines.begin(), lines.end(),
+                              [](const std::string& l) { return l.rfind("Tip: ", 0) == 0; }),
+                  c.tipStays)
+            << c.line;
     }
 }
 

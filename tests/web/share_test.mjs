@@ -52,6 +52,7 @@ for (const [what, query, hash, args, files, problems] of cases) {
         assert.deepEqual(run.args, args);
         assert.deepEqual(run.pageFiles.map((f) => f.name), files);
         assert.equal(run.problems.length, problems, run.problems.join(' '));
+        assert.equal(run.editor, !args.includes('--'), 'the editor is the run that names no script');
     } catch (e) {
         failed += 1;
         process.stdout.write(`${what} (${query}${hash}):\n${e.message}\n`);

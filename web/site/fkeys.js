@@ -2,7 +2,7 @@
 // click or a tap presses as the keyboard would (the same input lines), SHIFT for the next
 // function key, and the page's own controls: the text field for typing (and the phone's
 // on-screen keyboard), the pixel shape, fill, the legend and fullscreen. A press acts on pointer
-// down and keeps the focus where it was.
+// down and keeps the focus where it was; a disabled button does nothing.
 const keys = [
     ['ESC', 'ESC'], ['F1', 'f·1'], ['F2', 'f·2'], ['F3', 'f·3'], ['F4', 'f·4'], ['F5', 'f·5'],
     ['F6', 'f·6'], ['F7', 'f·7'], ['F8', 'f·8'], ['F9', 'f·9'], ['F10', 'f·10'], ['HELP', 'HELP'],
@@ -11,7 +11,7 @@ const keys = [
 
 // `bar` is the element the buttons go in; `send(line)` the input; `onKey(name)` is told each key
 // pressed (the line editor's text field follows F7 and F8); `controls` are the page's own:
-// [{ id, label, title, toggle?, action(button) }].
+// [{ id, label, title, toggle?, hidden?, action(button) }].
 export function makeKeyBar(bar, { send, onKey, controls }) {
     let shift = null;
     const button = (label, title) => {
@@ -56,6 +56,7 @@ export function makeKeyBar(bar, { send, onKey, controls }) {
         b.dataset.control = control.id;
         b.classList.add('control');
         if (control.toggle !== undefined) b.setAttribute('aria-pressed', String(control.toggle));
-        pressed(b, () => control.action(b));
+        b.hidden = control.hidden ?? false;
+        pressed(b, () => { if (!b.disabled) control.action(b); });
     }
 }

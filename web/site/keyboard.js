@@ -4,13 +4,14 @@
 // Alt+Enter toggles fullscreen, F11 the legend, F12 saves a screenshot, Shift+F12 starts and ends
 // a clip. Keys the browser keeps
 // for itself whatever a page does (Ctrl+W, Ctrl+T, Ctrl+N) reach the page only in fullscreen
-// with the keyboard locked (fullscreen.js).
+// with the keyboard locked (fullscreen.js). In the editor the undo keys go as `undo` and `redo`.
 import { keyLine, keyText } from './keys.js';
 
 // `send(line)` hands the program an input line; `commands` the page's own: fullscreen(),
 // legend(), screenshot(), clip(); `textField` is the line editor's text field (text_input.js), whose
-// typed text and composition reach the program through its input events, not here.
-export function listenKeys({ send, commands, textField }) {
+// typed text and composition reach the program through its input events, not here;
+// `editor()` says whether the run is the editor's.
+export function listenKeys({ send, commands, textField, editor = () => false }) {
     document.addEventListener('keydown', (event) => {
         // The drive panel's address field takes its own keys (to select and copy it).
         if (event.target.closest?.('#files input')) return;
@@ -22,7 +23,7 @@ export function listenKeys({ send, commands, textField }) {
             if (!event.repeat) commands[own]();
             return;
         }
-        const line = keyLine(event);
+        const line = keyLine(event, { editor: editor() });
         const inField = event.target === textField;
         const text = line === null && !inField ? keyText(event) : null;
         if (line === null && text === null) return;

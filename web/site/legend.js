@@ -39,6 +39,15 @@ export class Legend {
         this.onChange?.();
     }
 
+    // The steps the menu's legend says can be undone and redone, from its entries
+    // `Ctrl+Z Undo (N)` and `Ctrl+Y Redo (N)`: 0 where it has none. The notes are left out.
+    steps() {
+        const entries = this.lines.slice(0, this.tipLine < 0 ? undefined : this.tipLine)
+            .flatMap((line) => line.split(' · '));
+        const count = (pattern) => Number(entries.map((e) => pattern.exec(e)).find(Boolean)?.[1] ?? 0);
+        return { undo: count(/^Ctrl\+Z Undo \((\d+)\)$/), redo: count(/^Ctrl\+Y Redo \((\d+)\)$/) };
+    }
+
     // The page's own line under the program's (a file not kept), or none (null).
     note(text) {
         this.noteText = text;

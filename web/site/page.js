@@ -69,6 +69,7 @@ async function prepareRun(shared) {
     }
     // ?record: the whole run is recorded, as --record records it, and offered at its end.
     const args = query().has('record') ? ['--record', '/vilo.gif', ...run.args] : run.args;
+    if (run.editor) ui.editor();
     return { args, drive: drive.forRun(run.pageFiles) };
 }
 

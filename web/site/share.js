@@ -80,7 +80,8 @@ export function runChosen(query, hash) {
     return runWords.some((w) => query.has(w)) || fields.has('scene') || fields.has('tape');
 }
 
-// The command line the address gives: {args, pageFiles, problems}. A page file with `onDrive`
+// The command line the address gives: {args, pageFiles, problems, editor}. `editor` says that it
+// names no script: the run is the editor's, whose host keeps an undo history. A page file with `onDrive`
 // is lent to drive A: for the run (its bytes, or those of the site's folder `from`); the others
 // are in /page. `demo` lists the demo's
 // scripts; `userNames` the names of the user's files on drive A:.
@@ -119,7 +120,7 @@ export function commandLine(query, hash, { demo, userNames }) {
     }
     // Options end before the scripts, so a name that begins with '-' is a script's.
     if (scripts.length > 0) args.push('--', ...scripts);
-    return { args, pageFiles, problems };
+    return { args, pageFiles, problems, editor: scripts.length === 0 };
 }
 
 // The pictures a hair script names (its F lines), as the program reads them: the name after

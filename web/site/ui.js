@@ -1,7 +1,8 @@
 // The page's controls around the screen: the keyboard (keyboard.js), the key bar (fkeys.js),
 // touch (touch.js), the beep (beep.js), the line editor's text field (text_input.js), the
 // screen's size (layout.js), fullscreen (fullscreen.js), the legend (legend.js), the beep's
-// mute ([data-action=mute]) and the status line's place, under the legend.
+// mute ([data-action=mute]), the editor's Undo and Redo ([data-action=undo], [data-action=redo])
+// and the status line's place, under the legend.
 //
 // The query takes the window's options: ?aspect=4:3 (or square), ?fill, ?legend=on|off (on
 // unless the browser's language is Japanese).
@@ -69,6 +70,23 @@ export function startUi({ canvas, send, sendSettled, screenshot, point, query, m
         clip: () => bar.querySelector('[data-action=record]')?.click(),
     };
     const pressedState = (b, on) => b.setAttribute('aria-pressed', String(on));
+    // The editor's Undo and Redo: shown once the run is known to be the editor's, and pressable
+    // while the menu's legend has steps for them (the host refuses them elsewhere).
+    let editor = false;
+    const undoControls = [
+        { id: 'undo', label: 'undo', title: 'undo the last step (Ctrl+Z)', hidden: true,
+            action: () => send('undo') },
+        { id: 'redo', label: 'redo', title: 'redo the step undone (Ctrl+Y)', hidden: true,
+            action: () => send('redo') },
+    ];
+    const showSteps = () => {
+        const steps = legend.steps();
+        for (const { id, title } of undoControls) {
+            const b = bar.querySelector(`[data-control="${id}"]`);
+            b.disabled = steps[id] === 0;
+            b.title = steps[id] === 0 ? title : `${title}: ${steps[id]}`;
+        }
+    };
     makeKeyBar(bar, {
         send,
         // F7 and F8 open the line editor: the text field takes the focus in the tap itself,
@@ -80,6 +98,7 @@ export function startUi({ canvas, send, sendSettled, screenshot, point, query, m
             setTimeout(() => { if (!takesName) text.editing(false); }, 1000);
         },
         controls: [
+            ...undoControls,
             { id: 'type', label: '⌨', title: 'type text (the on-screen keyboard)',
                 action: () => text.editing(true) },
             { id: 'aspect', label: '4:3', title: 'pixel shape 4:3 (or square)',
@@ -104,9 +123,10 @@ export function startUi({ canvas, send, sendSettled, screenshot, point, query, m
             ...more,
         ],
     });
-    for (const { id } of [{ id: 'mute' }, ...more])
+    for (const { id } of [...undoControls, { id: 'mute' }, ...more])
         bar.querySelector(`[data-control="${id}"]`).dataset.action = id;
-    listenKeys({ send, commands, textField: field });
+    showSteps();
+    listenKeys({ send, commands, textField: field, editor: () => editor });
     listenTouch(canvas, { point, send, sendSettled });
     watchFullscreen(() => layout.fit());
     layout.fit();
@@ -117,8 +137,15 @@ export function startUi({ canvas, send, sendSettled, screenshot, point, query, m
         layout,
         legend: (lines, tipLine, name) => {
             legend.show(lines, tipLine);
+            showSteps();
             takesName = name;
             text.editing(name);
+        },
+        // The run is the editor's: its undo keys and the bar's Undo and Redo are the host's.
+        editor: () => {
+            editor = true;
+            for (const { id } of undoControls) bar.querySelector(`[data-control="${id}"]`).hidden = false;
+            layout.fit();
         },
         note: (line) => legend.note(line),
         fit: () => layout.fit(),

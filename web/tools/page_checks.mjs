@@ -4,7 +4,7 @@
 // the keyboard's lines and the browser's defaults held back; the key bar's lines; the right
 // button without the context menu; the system pointer hidden over the screen while the program
 // uses the mouse; the beep after a gesture; the legend; the line editor's text field with an
-// input method.
+// input method; the editor's Undo and Redo.
 // Prints each failure (what was wanted, what came) and exits 1 if there was any.
 //   page_checks.mjs URL [--only NAME] [--build worker|single]
 import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
@@ -36,6 +36,18 @@ async function editorPage(query = '', viewport = { width: 1400, height: 900 }) {
         window.sent = [];
         const send = window.vilo.send;
         window.vilo.send = (line) => { window.sent.push(line); return send(line); };
+        // The pixels (RGBA) of a screenshot's data URL.
+        window.screenPixels = async (url) => {
+            const image = new Image();
+            image.src = url;
+            await image.decode();
+            const canvas = document.createElement('canvas');
+            canvas.width = 640;
+            canvas.height = 400;
+            const context = canvas.getContext('2d');
+            context.drawImage(image, 0, 0);
+            return context.getImageData(0, 0, 640, 400).data;
+        };
         window.prevented = [];
         window.addEventListener('keydown', (e) => window.prevented.push(e.defaultPrevented));
         window.addEventListener('contextmenu', (e) => window.prevented.push(e.defaultPrevented));
@@ -52,6 +64,18 @@ async function settle(page) {
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 const inside = (box, w, h) => box.x >= -0.5 && box.y >= -0.5 && box.x + box.width <= w + 0.5 &&
     box.y + box.height <= h + 0.5;
+
+// A hair planted with the mouse: a click at its root, then one at its tip, each pressed and
+// released at once.
+async function plantHair(page) {
+    const at = async (x, y) => {
+        const b = await (await page.$('#screen')).boundingBox();
+        return [b.x + (x + 0.5) * b.width / 640, b.y + (y + 0.5) * b.height / 400];
+    };
+    await page.mouse.click(...await at(200, 200));
+    await page.mouse.move(...await at(260, 150));
+    await page.mouse.click(...await at(300, 120));
+}
 
 // What a phone's page must have: the key bar's targets 44 CSS px or more, no sideways scrolling,
 // the legend's entries each on one line, the drive panel off the page's edges.
@@ -290,6 +314,11 @@ const checks = {
             [['Control', 'KeyW'], 'key CTRL+W'], [['Control', 'KeyN'], 'key CTRL+N'],
             [['Control', 'KeyT'], 'key CTRL+T'], [['Control', 'KeyR'], 'key CTRL+R'],
             [['KeyA'], 'text a'], [['F11'], null], [['F11'], null], [['F12'], null],
+            // The editor's undo keys are the host's, as in the window; Cmd as Ctrl.
+            [['Control', 'KeyZ'], 'undo'], [['Control', 'Shift', 'KeyZ'], 'redo'],
+            [['Control', 'KeyY'], 'redo'], [['Control', 'Shift', 'KeyY'], 'redo'],
+            [['Meta', 'KeyZ'], 'undo'], [['Meta', 'Shift', 'KeyZ'], 'redo'],
+            [['Control', 'KeyX'], 'key CTRL+X'],
             [['F10'], 'key F10'], [['Escape'], 'key ESC'],
         ];
         for (const [keys, line] of cases) {
@@ -384,13 +413,7 @@ const checks = {
         // ones do: the legend counts it.
         {
             const quick = await editorPage();
-            const at = async (x, y) => {
-                const b = await (await quick.$('#screen')).boundingBox();
-                return [b.x + (x + 0.5) * b.width / 640, b.y + (y + 0.5) * b.height / 400];
-            };
-            await quick.mouse.click(...await at(200, 200));
-            await quick.mouse.move(...await at(260, 150));
-            await quick.mouse.click(...await at(300, 120));
+            await plantHair(quick);
             await quick.waitForFunction(() => document.getElementById('legend').textContent.includes('Hairs: 001'),
                 { timeout: 3000, polling: 20 }).catch(async () => fail('mouse',
                 `two quick clicks planted no hair: the legend reads "${await quick.$eval('#legend', (l) => l.textContent)}"`));
@@ -442,6 +465,102 @@ const checks = {
         await off.close();
     },
 
+    // The editor's Undo and Redo on the key bar, and its undo keys: pressable only while the
+    // legend has a step for them; a hair planted, Undo gives the screen from before it pixel for
+    // pixel and Redo the screen with it. Outside the editor the bar has neither, and Ctrl+Z and
+    // Ctrl+Shift+Z are the program's Ctrl+Z.
+    async undo() {
+        const page = await editorPage();
+        // The bar's Undo and Redo: each none, hidden, disabled or enabled.
+        await page.evaluate(() => {
+            window.undoButtons = () => ['undo', 'redo'].map((action) => {
+                const b = document.querySelector(`#keybar [data-action=${action}]`);
+                return b === null ? 'none' : b.hidden ? 'hidden' : b.disabled ? 'disabled' : 'enabled';
+            }).join(' ');
+        });
+        const until = async (want, what) => {
+            await page.waitForFunction((w) => window.undoButtons() === w &&
+                document.documentElement.dataset.viloState === 'waiting', { timeout: 5000, polling: 20 },
+            want).catch(async () => fail('undo', `${what}: the bar's Undo and Redo are ${await page.evaluate(() => window.undoButtons())}, not ${want}; the legend reads "${await page.$eval('#legend', (l) => l.textContent)}"`));
+        };
+        // The screen as vilo.screenshot() gives it, kept under a name, the pointer out of the way.
+        const keep = async (name) => {
+            await page.evaluate(() => window.vilo.send('move 600 300'));
+            await settle(page);
+            await page.evaluate(async (n) => {
+                (window.shots ??= {})[n] = await window.screenPixels(await window.vilo.screenshot());
+            }, name);
+        };
+        const differing = (a, b) => page.evaluate((x, y) => {
+            const [p, q] = [window.shots[x], window.shots[y]];
+            let n = 0;
+            for (let i = 0; i < p.length; i += 4) {
+                if (p[i] !== q[i] || p[i + 1] !== q[i + 1] || p[i + 2] !== q[i + 2]) n += 1;
+            }
+            return n;
+        }, a, b);
+        const press = (action) => page.click(`#keybar [data-action=${action}]`);
+        const keys = async (...names) => {
+            for (const k of names) await page.keyboard.down(k);
+            for (const k of [...names].reverse()) await page.keyboard.up(k);
+        };
+        const sentNow = async () => (await takeSent(page)).filter((l) => !l.startsWith('move'));
+        await until('disabled disabled', 'the session\'s start');
+        await keep('before');
+        await press('undo');
+        await settle(page);
+        if (!same(await sentNow(), [])) fail('undo', 'Undo pressed while disabled sent a line');
+        await plantHair(page);
+        await until('enabled disabled', 'a hair planted');
+        await keep('hair');
+        if (await differing('before', 'hair') === 0) fail('undo', 'the hair planted left the screen as it was');
+        await takeSent(page);
+        // Each press or key, the line it sent, the buttons then, and the screen it gives.
+        const cases = [
+            [() => press('undo'), 'the bar\'s Undo', ['undo'], 'disabled enabled', 'before'],
+            [() => press('redo'), 'the bar\'s Redo', ['redo'], 'enabled disabled', 'hair'],
+            [() => keys('Control', 'KeyZ'), 'Ctrl+Z', ['undo'], 'disabled enabled', 'before'],
+            [() => keys('Control', 'Shift', 'KeyZ'), 'Ctrl+Shift+Z', ['redo'], 'enabled disabled', 'hair'],
+            [() => keys('Meta', 'KeyZ'), 'Cmd+Z', ['undo'], 'disabled enabled', 'before'],
+            [() => keys('Control', 'KeyY'), 'Ctrl+Y', ['redo'], 'enabled disabled', 'hair'],
+        ];
+        for (const [act, what, lines, state, screen] of cases) {
+            await act();
+            await until(state, what);
+            const sent = await sentNow();
+            if (!same(sent, lines)) fail('undo', `${what}: sent ${JSON.stringify(sent)}, not ${JSON.stringify(lines)}`);
+            await keep('now');
+            const off = await differing('now', screen);
+            if (off !== 0) fail('undo', `${what}: ${off} pixels differ from the screen ${screen === 'hair' ? 'with' : 'before'} the hair`);
+        }
+        await page.close();
+
+        // The demo: no Undo or Redo on the bar, and the undo keys are the program's.
+        const demo = await browser.newPage();
+        await demo.setBypassServiceWorker(true);
+        demo.on('pageerror', (e) => fail('undo', `the demo: ${e}`));
+        await demo.goto(`${base}?demo&seed=1`);
+        await demo.waitForFunction(() => ['running', 'waiting'].includes(document.documentElement.dataset.viloState),
+            { timeout: 30000, polling: 20 });
+        const shown = await demo.$$eval('#keybar [data-action=undo], #keybar [data-action=redo]',
+            (bs) => bs.map((b) => (b.hidden ? 'hidden' : 'shown')).join(' '));
+        if (shown !== 'hidden hidden') fail('undo', `the demo's bar has Undo and Redo ${shown}`);
+        await demo.evaluate(() => {
+            window.sent = [];
+            const send = window.vilo.send;
+            window.vilo.send = (line) => { window.sent.push(line); return send(line); };
+        });
+        await demo.focus('#screen');
+        for (const [names, want] of [[['Control', 'KeyZ'], ['key CTRL+Z']],
+            [['Control', 'Shift', 'KeyZ'], ['key CTRL+Z']], [['Meta', 'KeyZ'], []]]) {
+            for (const k of names) await demo.keyboard.down(k);
+            for (const k of [...names].reverse()) await demo.keyboard.up(k);
+            const sent = await demo.evaluate(() => window.sent.splice(0));
+            if (!same(sent, want)) fail('undo', `the demo: ${names.join('+')} sent ${JSON.stringify(sent)}, not ${JSON.stringify(want)}`);
+        }
+        await demo.close();
+    },
+
     // A screenshot asked for right after input shows what the input did, as a tape's shot does:
     // RETURN at F7's A:HEAD and the screenshot asked for at once give the loaded face.
     async shot() {
@@ -452,16 +571,9 @@ const checks = {
         }
         const pixel = await page.evaluate(async () => {
             window.vilo.send('key RETURN');
-            const url = await window.vilo.screenshot();
-            const image = new Image();
-            image.src = url;
-            await image.decode();
-            const canvas = document.createElement('canvas');
-            canvas.width = 640;
-            canvas.height = 400;
-            const context = canvas.getContext('2d');
-            context.drawImage(image, 0, 0);
-            return [...context.getImageData(320, 150, 1, 1).data.slice(0, 3)];
+            const pixels = await window.screenPixels(await window.vilo.screenshot());
+            const at = (150 * 640 + 320) * 4;
+            return [...pixels.slice(at, at + 3)];
         });
         if (same(pixel, [0, 0, 0])) fail('shot', 'the screenshot after RETURN shows no face: it was taken before the program took the key');
         await page.close();

@@ -69,6 +69,7 @@ void RealtimeHost::userCtrl(char letter, bool shift) {
 }
 
 void RealtimeHost::userUndo(bool redo) {
+    typed(); // a line `undo` as much as the key
     if (!waitsAtMenu()) {
         refusedUntil_ = pc98::retraceCount() + noteRetraces;
         return;

@@ -115,8 +115,8 @@ Legend legendFor(const std::string& row25, bool nothingTyped, const std::vector<
     std::vector<std::string> added;
     for (const std::string& note : notes)
         for (const std::string& line : wrapped(note)) added.push_back(line);
-    const bool firstRun = added.empty() && known && t.entry->kind == "menu" && nothingTyped &&
-                          t.count.find_first_not_of('0') == std::string::npos;
+    const bool firstRun = added.empty() && hostKeys.empty() && known && t.entry->kind == "menu" &&
+                          nothingTyped && t.count.find_first_not_of('0') == std::string::npos;
     if (firstRun) added = wrapped(legendLine("tip"));
     if (static_cast<int>(added.size()) > legendLineCount - 1) added.resize(legendLineCount - 1);
     const int room = legendLineCount - static_cast<int>(added.size());

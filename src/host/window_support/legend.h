@@ -38,8 +38,8 @@ struct Legend {
 // - When the table lacks the row, it is the row itself.
 // - The notes follow, each wrapped, in the tip's colour. They take at most all lines but the
 //   first; the row's lines that do not fit above them are left out.
-// - Without notes, the menu bar of an editor that has no hair, with nothing typed, adds the tip on
-//   a line of its own.
+// - Without notes and the host's keys, the menu bar of an editor that has no hair, with nothing
+//   typed, adds the tip on a line of its own.
 Legend legendFor(const std::string& row25, bool nothingTyped,
                  const std::vector<std::string>& notes = {}, const std::string& hostKeys = "");
 
