@@ -106,8 +106,9 @@ const char* const inputLines[] = {
     "wait 5", // a wait is no input
     "shot a.png",    "move 10 20",  "key F1", "text あい",
     "record start",  "record stop", // the host's own: no input, and never on the saved tape
+    "undo", // input, as its key is; refused away from the menu's wait, and so not on the tape
 };
-const char expectedTook[] = "BNBBBNNIIINN";
+const char expectedTook[] = "BNBBBNNIIINNI";
 const char expectedTape[] = "press left\n"
                             "release left\n"
                             "move 10 20\n"

@@ -189,8 +189,9 @@ RealtimeHost::Took RealtimeHost::userLine(const std::string& line) {
             case TapeEvent::Kind::Shot: shotAsked(took != Took::Nothing); continue;
             case TapeEvent::Kind::Key: userKey(e.key); break;
             case TapeEvent::Kind::Ctrl: userCtrl(e.letter); break;
+            // An undo wakes the machine as a key does: it is done, or refused, at once.
             case TapeEvent::Kind::Undo:
-            case TapeEvent::Kind::Redo: userUndo(e.kind == TapeEvent::Kind::Redo); continue;
+            case TapeEvent::Kind::Redo: userUndo(e.kind == TapeEvent::Kind::Redo); break;
             case TapeEvent::Kind::Text: userText(e.chars); break;
             case TapeEvent::Kind::Byte: userByte(e.byte); break;
             case TapeEvent::Kind::Press:

@@ -78,6 +78,7 @@ class RealtimeHost : public RunHost {
     // - A line the language does not read is left out.
     // - A `wait` is ignored.
     // - A `shot` goes to shotAsked.
+    // - An `undo` or a `redo` is input, as its key is: a machine asleep wakes for it.
     Took userLine(const std::string& line);
     // Where a clip asked for by `record start` is written, asked once as it starts. "" (the
     // default): no clips.
