@@ -3,13 +3,14 @@
 // ends (dataset.viloState 'ended') or waits for input ('waiting'), or until the start page shows
 // ('start': OUT.png is then the page as shown, there being no screen); with --actions, then plays
 // the lines of FILE (the input tape's `move X Y`, `press left|right`, `release left|right`,
-// `key NAME`, `text TEXT`; a line's events joined by ';' as on the tape) as a user would, with
+// `key NAME`, `text TEXT`, `undo`, `redo`; a line's events joined by ';' as on the tape) as a user would, with
 // the mouse on the canvas and the keyboard, each line when the program waits again; saves vilo.screenshot() to a PNG and prints what the page measured as JSON.
 // --play touch plays the mouse's actions with a finger instead (puppeteer's touchscreen): a move
 // with a left click is a tap there, with a right click a press held there, a move alone a drag
 // from the last place to it; --play bar presses the keys the on-screen key bar has on it;
 // --play ime types text through the line editor's text field as an input method composes it
-// (and presses keys on the bar, as on a phone).
+// (and presses keys on the bar, as on a phone). `undo` and `redo` are Ctrl+Z and Ctrl+Y, or with
+// --play bar or ime the bar's undo and redo.
 // --viewport WxH[@R] sizes the page as a phone's or tablet's screen (with touch; R device pixels
 // a CSS pixel). --throttle N slows
 // the page's processor N times (as a slow phone's), from the page's start.
@@ -154,6 +155,14 @@ async function playLine(page, line) {
             await page.keyboard.up('Shift');
         } else {
             await page.keyboard.press(fn ? fn[2] : browserKeys[name] ?? name);
+        }
+    } else if (verb === 'undo' || verb === 'redo') {
+        if (playing === 'bar' || playing === 'ime') {
+            await page.click(`#keybar [data-action=${verb}]`);
+        } else {
+            await page.keyboard.down('Control');
+            await page.keyboard.press(verb === 'undo' ? 'KeyZ' : 'KeyY');
+            await page.keyboard.up('Control');
         }
     } else if (verb === 'text') {
         const text = line.trim().slice(5);
