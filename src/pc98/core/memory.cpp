@@ -30,16 +30,6 @@ PC98_STATE int bindingCount = 0;
 
 PC98_STATE uint16_t nextStatic = staticAreaStart;
 
-// The routine each vector led to when last called, with the vector's four bytes then; bindings
-// made since then (counted by bindingChanges) make every entry stale.
-struct VectorLookup {
-    uint32_t vectorBytes;
-    Routine routine;
-    uint64_t bindingChanges;
-};
-PC98_STATE VectorLookup lookups[256];
-PC98_STATE uint64_t bindingChanges = 1;
-
 // The plane a linear address falls in, or -1.
 int planeAt(uint32_t address, uint32_t& offset) {
     static constexpr uint32_t bases[video::planes] = {0xA8000, 0xB0000, 0xB8000, 0xE0000};
@@ -54,15 +44,19 @@ int planeAt(uint32_t address, uint32_t& offset) {
 
 } // namespace
 
+namespace detail {
+uint8_t* const rawBytes = ram;
+PC98_STATE VectorLookup lookups[256];
+PC98_STATE uint64_t bindingChanges = 1;
+} // namespace detail
+
+using detail::bindingChanges;
+
 void reset() {
     std::memset(ram, 0, sizeof ram);
     bindingCount = 0;
     nextStatic = staticAreaStart;
     ++bindingChanges;
-}
-
-uint8_t* raw() {
-    return ram;
 }
 
 void bindRoutine(FarAddress at, Routine routine, const char* name) {
@@ -111,13 +105,10 @@ FarAddress getVector(uint8_t vector) {
             static_cast<uint16_t>(ram[a] | ram[a + 1] << 8)};
 }
 
-Routine vectorRoutine(uint8_t vector) {
-    uint32_t bytes;
-    std::memcpy(&bytes, ram + vector * 4u, sizeof bytes);
-    VectorLookup& l = lookups[vector];
-    if (l.bindingChanges != bindingChanges || l.vectorBytes != bytes)
-        l = {bytes, routineAt(linear(getVector(vector))), bindingChanges};
-    return l.routine;
+Routine detail::lookUpVector(uint8_t vector, uint32_t vectorBytes) {
+    Routine routine = routineAt(linear(getVector(vector)));
+    lookups[vector] = {vectorBytes, routine, bindingChanges};
+    return routine;
 }
 
 void setVector(uint8_t vector, FarAddress address) {
