@@ -126,8 +126,8 @@ namespace pc98 {
 using memory::linear;
 
 uint8_t* farPointer(uint16_t segment, uint16_t offset, uint32_t length) {
+    if (uint8_t* bytes = memory::plainBytes(segment, offset, length)) return bytes;
     uint32_t address = linear(segment, offset);
-    if (address + length <= 0xA8000) return memory::ram + address; // below VRAM: plain memory
     uint32_t planeOffset = 0;
     int p = memory::planeAt(address, planeOffset);
     if (p >= 0) {
@@ -140,7 +140,7 @@ uint8_t* farPointer(uint16_t segment, uint16_t offset, uint32_t length) {
     if (address + length > sizeof memory::ram) return nullptr;
     // Memory that crosses into a plane segment is not one block.
     uint32_t end = address + length;
-    if (address < 0xA8000 && end > 0xA8000) return nullptr;
+    if (address < memory::vramStart && end > memory::vramStart) return nullptr;
     return memory::ram + address;
 }
 
@@ -185,13 +185,13 @@ uint8_t* planeWord(uint32_t address, uint32_t& planeOffset) {
 
 uint8_t peekByte(uint16_t segment, uint16_t offset) {
     uint32_t address = linear(segment, offset);
-    if (address < 0xA8000) return memory::ram[address]; // below VRAM: plain memory
+    if (address < memory::vramStart) return memory::ram[address];
     return peekHigh(address);
 }
 
 void pokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
     uint32_t address = linear(segment, offset);
-    if (address < 0xA8000) { // below VRAM: plain memory
+    if (address < memory::vramStart) {
         memory::ram[address] = value;
         return;
     }
@@ -201,7 +201,7 @@ void pokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
 // A word is two byte accesses; the second wraps within the segment.
 uint16_t peekWord(uint16_t segment, uint16_t offset) {
     uint32_t address = linear(segment, offset);
-    if (address + 1 < 0xA8000 && offset != 0xFFFF)
+    if (address + 1 < memory::vramStart && offset != 0xFFFF)
         return static_cast<uint16_t>(memory::ram[address] | memory::ram[address + 1] << 8);
     uint32_t planeOffset = 0;
     if (uint8_t* bytes = offset != 0xFFFF ? planeWord(address, planeOffset) : nullptr) {
@@ -214,7 +214,7 @@ uint16_t peekWord(uint16_t segment, uint16_t offset) {
 
 void pokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
     uint32_t address = linear(segment, offset);
-    if (address + 1 < 0xA8000 && offset != 0xFFFF) {
+    if (address + 1 < memory::vramStart && offset != 0xFFFF) {
         memory::ram[address] = static_cast<uint8_t>(value);
         memory::ram[address + 1] = static_cast<uint8_t>(value >> 8);
         return;

@@ -59,6 +59,15 @@ inline uint8_t* raw() {
     return detail::rawBytes;
 }
 
+// Memory below this address is plain; the plane segments begin here.
+constexpr uint32_t vramStart = 0xA8000;
+// The `length` bytes at segment:offset when they all lie in plain memory below VRAM, else nullptr.
+// The LIO reads its parameter blocks through it, without a call.
+inline uint8_t* plainBytes(uint16_t segment, uint16_t offset, uint32_t length) {
+    const uint32_t address = linear(segment, offset);
+    return address + length <= vramStart ? raw() + address : nullptr;
+}
+
 // Routines at this many far addresses at most.
 constexpr int maxBindings = 256;
 // Binds `routine` to the far address `at` and puts an IRET byte there, as a ROM or driver would
