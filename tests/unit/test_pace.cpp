@@ -5,11 +5,13 @@
 
 #include "dos_calls.h"
 #include "fake_host.h"
+#include "pc98/memory.h"
 #include "pc98/pace.h"
 #include "pc98/pc98.h"
 #include "pc98/timing.h"
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -134,6 +136,60 @@ TEST(Pace, ChargedWorkMovesTheRetraceFlagAndPresentsTheFramesItSpans) {
     EXPECT_GE(presentedAt.size(), 5u);
     for (size_t i = 1; i < presentedAt.size(); ++i)
         EXPECT_EQ(i + 1, pc98::timing::retracesBegun(presentedAt[i])) << "frame " << i;
+}
+
+// INT calls, each from its start to its end in the machine's time.
+struct Call {
+    uint64_t began, ended;
+};
+std::vector<Call> calls;
+
+void callTimed(uint8_t vector) {
+    const uint64_t began = pc98::timing::now();
+    pc98::Regs r;
+    pc98::callInterrupt(vector, r);
+    calls.push_back({began, pc98::timing::now()});
+}
+
+// Work as a LIO call drawing many lines would do: a fifth of a frame.
+void drawing(pc98::Regs&) {
+    pc98::pace::charge(pc98::timing::frameNs / 5);
+}
+
+// A routine that calls another in the middle of its work, as DOS calls the break routine.
+void nesting(pc98::Regs&) {
+    pc98::pace::charge(pc98::timing::frameNs / 5);
+    callTimed(0x61);
+    pc98::pace::charge(pc98::timing::frameNs / 5);
+}
+
+// A retrace is presented as the first call that began after it ends, once, whether the calls
+// follow one another or one is made inside another. The calls that begin with every retrace
+// presented present nothing.
+TEST(Pace, AnInterruptCallPresentsTheRetracesThatBeganBeforeItAsItEnds) {
+    const struct {
+        uint8_t vector;
+        const char* what;
+    } cases[] = {{0x61, "calls one after another"}, {0x62, "calls one inside another"}};
+    for (const auto& c : cases) {
+        test::FakeHost host;
+        test::powerOn(host);
+        std::vector<uint64_t> presentedAt;
+        host.onFrame = [&] { presentedAt.push_back(pc98::timing::now()); };
+        pc98::memory::setVector(0x61, pc98::interruptRoutine(drawing));
+        pc98::memory::setVector(0x62, pc98::interruptRoutine(nesting));
+        calls.clear();
+        // The sixth retrace begins during the last call: no call begins after it.
+        while (pc98::timing::now() < pc98::timing::retraceStart(6)) callTimed(c.vector);
+        ASSERT_EQ(5u, presentedAt.size()) << c.what;
+        for (size_t f = 0; f < presentedAt.size(); ++f) {
+            uint64_t firstEnd = ~uint64_t{0};
+            for (const Call& call : calls)
+                if (call.began >= pc98::timing::retraceStart(f + 1))
+                    firstEnd = std::min(firstEnd, call.ended);
+            EXPECT_EQ(firstEnd, presentedAt[f]) << c.what << ", frame " << f + 1;
+        }
+    }
 }
 
 // A real-time host: its clock moves on while it presents a frame, as a window's does while it

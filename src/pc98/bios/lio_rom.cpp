@@ -41,7 +41,8 @@ void resetState() {
 
 // The parameter block at DS:BX, read in place: GLINE's is the longest, 18 bytes. A block that
 // does not lie in one piece of memory (it wraps its segment or reaches VRAM) is first copied byte
-// by byte as the ROM would read it.
+// by byte as the ROM would read it. The program's blocks lie in plain memory: they are found
+// without a call.
 constexpr int blockSize = 18;
 struct Block {
     const uint8_t* bytes;
@@ -55,8 +56,11 @@ struct Block {
 };
 
 void readBlock(const Regs& r, Block& b) {
-    b.bytes = r.bx <= 0x10000 - blockSize ? farPointer(r.ds, r.bx, blockSize) : nullptr;
-    if (b.bytes) return;
+    if (r.bx <= 0x10000 - blockSize) {
+        b.bytes = memory::plainBytes(r.ds, r.bx, blockSize);
+        if (!b.bytes) b.bytes = farPointer(r.ds, r.bx, blockSize);
+        if (b.bytes) return;
+    }
     for (int i = 0; i < blockSize; ++i) b.copy[i] = peekByte(r.ds, static_cast<uint16_t>(r.bx + i));
     b.bytes = b.copy;
 }

@@ -30,16 +30,6 @@ PC98_STATE int bindingCount = 0;
 
 PC98_STATE uint16_t nextStatic = staticAreaStart;
 
-// The routine each vector led to when last called, with the vector's four bytes then; bindings
-// made since then (counted by bindingChanges) make every entry stale.
-struct VectorLookup {
-    uint32_t vectorBytes;
-    Routine routine;
-    uint64_t bindingChanges;
-};
-PC98_STATE VectorLookup lookups[256];
-PC98_STATE uint64_t bindingChanges = 1;
-
 // The plane a linear address falls in, or -1.
 int planeAt(uint32_t address, uint32_t& offset) {
     static constexpr uint32_t bases[video::planes] = {0xA8000, 0xB0000, 0xB8000, 0xE0000};
@@ -54,15 +44,19 @@ int planeAt(uint32_t address, uint32_t& offset) {
 
 } // namespace
 
+namespace detail {
+uint8_t* const rawBytes = ram;
+PC98_STATE VectorLookup lookups[256];
+PC98_STATE uint64_t bindingChanges = 1;
+} // namespace detail
+
+using detail::bindingChanges;
+
 void reset() {
     std::memset(ram, 0, sizeof ram);
     bindingCount = 0;
     nextStatic = staticAreaStart;
     ++bindingChanges;
-}
-
-uint8_t* raw() {
-    return ram;
 }
 
 void bindRoutine(FarAddress at, Routine routine, const char* name) {
@@ -111,13 +105,10 @@ FarAddress getVector(uint8_t vector) {
             static_cast<uint16_t>(ram[a] | ram[a + 1] << 8)};
 }
 
-Routine vectorRoutine(uint8_t vector) {
-    uint32_t bytes;
-    std::memcpy(&bytes, ram + vector * 4u, sizeof bytes);
-    VectorLookup& l = lookups[vector];
-    if (l.bindingChanges != bindingChanges || l.vectorBytes != bytes)
-        l = {bytes, routineAt(linear(getVector(vector))), bindingChanges};
-    return l.routine;
+Routine detail::lookUpVector(uint8_t vector, uint32_t vectorBytes) {
+    Routine routine = routineAt(linear(getVector(vector)));
+    lookups[vector] = {vectorBytes, routine, bindingChanges};
+    return routine;
 }
 
 void setVector(uint8_t vector, FarAddress address) {
@@ -135,8 +126,8 @@ namespace pc98 {
 using memory::linear;
 
 uint8_t* farPointer(uint16_t segment, uint16_t offset, uint32_t length) {
+    if (uint8_t* bytes = memory::plainBytes(segment, offset, length)) return bytes;
     uint32_t address = linear(segment, offset);
-    if (address + length <= 0xA8000) return memory::ram + address; // below VRAM: plain memory
     uint32_t planeOffset = 0;
     int p = memory::planeAt(address, planeOffset);
     if (p >= 0) {
@@ -149,7 +140,7 @@ uint8_t* farPointer(uint16_t segment, uint16_t offset, uint32_t length) {
     if (address + length > sizeof memory::ram) return nullptr;
     // Memory that crosses into a plane segment is not one block.
     uint32_t end = address + length;
-    if (address < 0xA8000 && end > 0xA8000) return nullptr;
+    if (address < memory::vramStart && end > memory::vramStart) return nullptr;
     return memory::ram + address;
 }
 
@@ -194,13 +185,13 @@ uint8_t* planeWord(uint32_t address, uint32_t& planeOffset) {
 
 uint8_t peekByte(uint16_t segment, uint16_t offset) {
     uint32_t address = linear(segment, offset);
-    if (address < 0xA8000) return memory::ram[address]; // below VRAM: plain memory
+    if (address < memory::vramStart) return memory::ram[address];
     return peekHigh(address);
 }
 
 void pokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
     uint32_t address = linear(segment, offset);
-    if (address < 0xA8000) { // below VRAM: plain memory
+    if (address < memory::vramStart) {
         memory::ram[address] = value;
         return;
     }
@@ -210,7 +201,7 @@ void pokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
 // A word is two byte accesses; the second wraps within the segment.
 uint16_t peekWord(uint16_t segment, uint16_t offset) {
     uint32_t address = linear(segment, offset);
-    if (address + 1 < 0xA8000 && offset != 0xFFFF)
+    if (address + 1 < memory::vramStart && offset != 0xFFFF)
         return static_cast<uint16_t>(memory::ram[address] | memory::ram[address + 1] << 8);
     uint32_t planeOffset = 0;
     if (uint8_t* bytes = offset != 0xFFFF ? planeWord(address, planeOffset) : nullptr) {
@@ -223,7 +214,7 @@ uint16_t peekWord(uint16_t segment, uint16_t offset) {
 
 void pokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
     uint32_t address = linear(segment, offset);
-    if (address + 1 < 0xA8000 && offset != 0xFFFF) {
+    if (address + 1 < memory::vramStart && offset != 0xFFFF) {
         memory::ram[address] = static_cast<uint8_t>(value);
         memory::ram[address + 1] = static_cast<uint8_t>(value >> 8);
         return;

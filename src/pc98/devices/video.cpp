@@ -10,7 +10,6 @@ namespace {
 
 // Not in the section vilo_state: a checkpoint copies them as blocks of their own.
 Page pages[2];
-PC98_STATE int access = 0;
 uint64_t changes = 0;
 uint64_t touches = 0;
 WrittenStretches writtenStretches;
@@ -26,6 +25,13 @@ inline void noteByte(const Page& p, int row, int column) {
 }
 
 } // namespace
+
+namespace detail {
+Page* const pageArray = pages;
+PC98_STATE int access = 0;
+} // namespace detail
+
+using detail::access;
 
 void touch() {
     ++changes;
@@ -74,9 +80,6 @@ void reset() {
 
 Page& page(int index) {
     return pages[index & 1];
-}
-Page& accessPage() {
-    return pages[access];
 }
 int accessPageIndex() {
     return access;

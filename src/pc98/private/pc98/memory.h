@@ -6,6 +6,7 @@
 #include "pc98/pc98.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace pc98::memory {
 
@@ -33,10 +34,40 @@ void reset();
 // The raw memory below 1 MiB (not the VRAM planes, which the access page maps), and 64 KiB
 // beyond it for segment:offset addresses past 1 MiB: rawSize bytes.
 constexpr uint32_t rawSize = size + 0x10000;
-uint8_t* raw();
 
 // A native routine that a vector may point at.
 using Routine = void (*)(Regs& regs);
+
+// What the inline functions below read. Every INT looks up its vector, and growth makes hundreds
+// of thousands of them a second.
+namespace detail {
+extern uint8_t* const rawBytes; // raw()
+// The routine a vector led to when last looked up, with the vector's four bytes then. Bindings
+// made since then (counted by bindingChanges) make every entry stale.
+struct VectorLookup {
+    uint32_t vectorBytes;
+    Routine routine;
+    uint64_t bindingChanges;
+};
+extern VectorLookup lookups[256];
+extern uint64_t bindingChanges;
+// Looks the vector's routine up in the bindings and keeps it in its entry.
+Routine lookUpVector(uint8_t vector, uint32_t vectorBytes);
+} // namespace detail
+
+inline uint8_t* raw() {
+    return detail::rawBytes;
+}
+
+// Memory below this address is plain; the plane segments begin here.
+constexpr uint32_t vramStart = 0xA8000;
+// The `length` bytes at segment:offset when they all lie in plain memory below VRAM, else nullptr.
+// The LIO reads its parameter blocks through it, without a call.
+inline uint8_t* plainBytes(uint16_t segment, uint16_t offset, uint32_t length) {
+    const uint32_t address = linear(segment, offset);
+    return address + length <= vramStart ? raw() + address : nullptr;
+}
+
 // Routines at this many far addresses at most.
 constexpr int maxBindings = 256;
 // Binds `routine` to the far address `at` and puts an IRET byte there, as a ROM or driver would
@@ -53,6 +84,12 @@ Routine routineAt(uint32_t address, const char** name = nullptr);
 FarAddress getVector(uint8_t vector);
 void setVector(uint8_t vector, FarAddress address);
 // The routine bound where the vector points, or nullptr.
-Routine vectorRoutine(uint8_t vector);
+inline Routine vectorRoutine(uint8_t vector) {
+    uint32_t bytes;
+    std::memcpy(&bytes, raw() + vector * 4u, sizeof bytes);
+    const detail::VectorLookup& l = detail::lookups[vector];
+    if (l.bindingChanges == detail::bindingChanges && l.vectorBytes == bytes) return l.routine;
+    return detail::lookUpVector(vector, bytes);
+}
 
 } // namespace pc98::memory

@@ -102,6 +102,16 @@ class CallScope {
     uint64_t entryRetraces_;
 };
 
+// Whether a call into the machine that begins now has nothing to do on its way in or out: no
+// break or switch-off waits, and every retrace begun has been presented. Frames are presented in
+// order, so what was presented when the call began stays presented at its end. Such a call needs
+// no CallScope.
+inline bool nothingDue() {
+    if (detail::breakPending || detail::offRequested || detail::inHostWait) return false;
+    const uint64_t t = detail::clock;
+    return t >= detail::spanStart && t < detail::spanEnd && detail::spanCount <= detail::presented;
+}
+
 // The program waits for input and the poll found nothing new: feed the tape, or present a due
 // frame and sleep until the next input or the next retrace. Runs the way out when the machine was
 // switched off.

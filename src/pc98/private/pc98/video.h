@@ -19,9 +19,17 @@ struct PaletteLevels {
     uint8_t green = 0, red = 0, blue = 0; // 0..15
 };
 
+// What accessPage reads. The LIO draws every line on the access page.
+namespace detail {
+extern Page* const pageArray; // the two pages
+extern int access;            // the index of the access page
+} // namespace detail
+
 void reset();
 Page& page(int index);
-Page& accessPage();
+inline Page& accessPage() {
+    return detail::pageArray[detail::access];
+}
 int accessPageIndex();
 void selectAccessPage(int index);
 bool displayOn();
