@@ -238,6 +238,20 @@ void RealtimeHost::tapeEnded() {
     if (catchingUp_) goLive();
 }
 
+bool RealtimeHost::deliverPlayed(const TapeEvent& event) {
+    if (!catchingUp_) return deliverEvent(event);
+    switch (event.kind) {
+    case TapeEvent::Kind::Key: userKey(event.key); return true;
+    case TapeEvent::Kind::Text: return userText(event.chars);
+    case TapeEvent::Kind::Byte: userByte(event.byte); return true;
+    case TapeEvent::Kind::Ctrl:
+        typed();
+        deliverCtrl(event.letter);
+        return true;
+    default: return deliverEvent(event);
+    }
+}
+
 void RealtimeHost::goLive() {
     catchingUp_ = false;
     playTapeInVirtualTime(false);

@@ -143,6 +143,9 @@ class RealtimeHost : public RunHost {
     bool takePlayingChange() { return std::exchange(playingChanged_, false); }
 
   private:
+    // While catching up, the tape's keys and text are the user's: they end the first-run tip, and
+    // the names F7 accepts are followed, as they were in the session.
+    bool deliverPlayed(const TapeEvent& event) override;
     // The end of the catch-up: the clock goes on from where the virtual one got, and the screen
     // shows.
     void goLive();
