@@ -60,12 +60,14 @@ class ProbeHost : public host::RealtimeHost {
     }
     void showFrame() override { ++framesShown; }
     void ring() override { ++rings; }
+    void frameCaughtUp() override { ++framesCaughtUp; }
     void shotAsked(bool afterInput) override { shots.push_back(afterInput); }
 
     uint64_t time = 0;
     std::vector<bool> shots;      // each `shot` asked, and whether input came before it in its line
     std::vector<uint64_t> sleeps; // each sleep's deadline on the front end's clock
     int framesShown = 0;
+    int framesCaughtUp = 0;
     int rings = 0;
 };
 
@@ -201,6 +203,7 @@ TEST(RealtimeHost, ACatchUpRunsOnAVirtualClockThenGoesLive) {
     EXPECT_EQ(host.time, 1000u);
     EXPECT_TRUE(host.sleeps.empty());
     EXPECT_EQ(host.framesShown, 0);
+    EXPECT_EQ(host.framesCaughtUp, 1);
     EXPECT_EQ(host.rings, 0);
     EXPECT_FALSE(host.showsFrames());
 
@@ -218,6 +221,7 @@ TEST(RealtimeHost, ACatchUpRunsOnAVirtualClockThenGoesLive) {
     host.presentFrame();
     host.bell();
     EXPECT_EQ(host.framesShown, 2);
+    EXPECT_EQ(host.framesCaughtUp, 1);
     EXPECT_EQ(host.rings, 1);
     EXPECT_TRUE(host.followLegend());
     EXPECT_LT(host.legend().tipLine, 0) << "the tape's key ended the first run's tip";

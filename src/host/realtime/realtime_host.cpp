@@ -218,7 +218,10 @@ void RealtimeHost::waitUntil(uint64_t deadline) {
 }
 
 void RealtimeHost::presentFrame() {
-    if (!catchingUp_) showFrame();
+    if (catchingUp_)
+        frameCaughtUp();
+    else
+        showFrame();
 }
 
 void RealtimeHost::bell() {

@@ -69,6 +69,8 @@ class RealtimeHost : public RunHost {
     virtual void sleepUntil(uint64_t realDeadline) = 0;
     virtual void showFrame() = 0;
     virtual void ring() = 0;
+    // A frame passed unshown while catching up: a front end that shares its thread may yield.
+    virtual void frameCaughtUp() {}
 
     // The user's input. Any key or text but the break key ends the first-run tip.
     void userKey(pc98::Key key);
