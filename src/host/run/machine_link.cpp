@@ -299,7 +299,9 @@ void MachineLink::terminate(int status) {
     std::exit(outputs_.anyFailed() ? 2 : status);
 }
 
+// The session's file begins at the first input delivered, if that comes before the first wait.
 void MachineLink::save(const TapeEvent& event) {
+    if (!sessionFolder_.empty()) beginSession();
     for (TapeWriter* writer : writers()) writer->record(event, pc98::retraceCount());
 }
 
@@ -337,6 +339,7 @@ void MachineLink::deliverText(const std::vector<std::string>& characters) {
         pc98::typeBytes(reinterpret_cast<const uint8_t*>(c.data()), static_cast<int>(c.size()));
         if (c.size() == 1 && (static_cast<uint8_t>(c[0]) < 0x20 || c[0] == 0x7F)) control = true;
     }
+    if (!sessionFolder_.empty()) beginSession();
     if (writers().empty()) return;
     if (!control) {
         TapeEvent e;

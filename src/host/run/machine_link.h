@@ -79,8 +79,9 @@ class MachineLink : public pc98::HostLink {
     bool buttonDown(pc98::MouseButton button) const;
 
     // Keeps the session's input in `folder` (sessions.h) from the program's first wait for input
-    // on, as an editor session of a real-time host does. A session that cannot be kept goes on,
-    // with one line on standard error. Its end says whether the program exited or was closed.
+    // or the first input delivered on, as an editor session of a real-time host does. A session
+    // that cannot be kept goes on, with one line on standard error. Its end says whether the
+    // program exited or was closed.
     void keepSession(const std::string& folder) { sessionFolder_ = folder; }
     // The tape is played as fast as the machine goes, in virtual time: nothing comes from it
     // before its wait ends, as headless (quietUntil).
@@ -139,7 +140,7 @@ class MachineLink : public pc98::HostLink {
     void save(const TapeEvent& event);
     // The tapes the input is written to: --save-input's and the kept session's.
     std::vector<TapeWriter*> writers() const;
-    // The kept session's file begins at the first wait for input.
+    // The kept session's file begins.
     void beginSession();
     // The kept session's file says how the session ended, and is closed.
     void endSession();
