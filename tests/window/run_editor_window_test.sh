@@ -4,7 +4,7 @@
 # is chosen), a third with instant clicks (press and release in one X batch, as a touchpad's tap
 # or a scripted click comes: neither may be lost), then grown. The window's picture must equal the screenshot of a headless run of the
 # same steps with the same seed, and the session's input saved with --save-input must replay
-# headless to the same picture.
+# headless to the same picture. The session kept for --resume holds the same steps.
 #
 # Usage: run_editor_window_test.sh VILO PNG_DIFF TAPE OUT_DIR
 set -u
@@ -22,6 +22,9 @@ out=$4
 . "$(dirname "$0")/in_xvfb.sh"
 in_xvfb "$0" "$@" -- xdotool import convert compare
 
+# The editor session is kept here, beside --save-input's tape.
+export XDG_STATE_HOME=$out/state
+rm -rf "$XDG_STATE_HOME"
 mkdir -p "$out"
 rm -f "$out"/* "$out"/.session.tape.*
 # The default drawing: without a graphics card, the window surface path.
@@ -133,5 +136,11 @@ echo "shot $out/replayed.png" >>"$out/session_without_esc.tape"
 "$vilo" --headless --seed 7 --input "$out/session_without_esc.tape" >/dev/null 2>&1
 "$png_diff" "$out/expected.png" "$out/replayed.png" ||
     fail "the saved session does not replay to the same picture (see $out)"
+# The session kept beside it holds the same steps, and says it ended by the program's exit.
+kept=$(ls "$XDG_STATE_HOME"/vilo/sessions/*.tape 2>/dev/null)
+[ "$(echo "$kept" | grep -c .)" = 1 ] || fail "the session was not kept beside --save-input"
+diff <(grep -v '^#' "$out/session.tape") <(grep -v '^#' "$kept") >"$out/kept.diff" ||
+    fail "the kept session's steps differ from --save-input's (see $out/kept.diff)"
+[ "$(tail -n 1 "$kept")" = "# session ended: exit" ] || fail "the kept session does not tell its exit"
 echo "run_editor_window_test: the window and the replayed session match the headless run"
 exit 0
