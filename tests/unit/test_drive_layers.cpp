@@ -16,6 +16,7 @@
 #include "host/run/options.h"
 #include "pc98/dos_file.h"
 #include "pc98/machine.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 namespace {
@@ -128,32 +129,6 @@ TEST(DriveLayers, EveryWriteGoesToTheDrive) {
     }
 }
 
-// Sets an environment variable for a test's life, or unsets it (nullptr); puts it back after.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 struct LayoutCase {
     const char* what;
     std::vector<std::string> args;
@@ -237,8 +212,8 @@ TEST(DriveLayers, DriveAIsTheCurrentOrTheUsersFolderWithTheSamplesBeneath) {
         std::ofstream(dir.path() + "/file") << "not a folder";
         const std::string xdg = c.xdgDataHome ? atDir(c.xdgDataHome, dir) : "";
         const std::string home = c.home ? atDir(c.home, dir) : "";
-        ScopedEnv xdgEnv("XDG_DATA_HOME", c.xdgDataHome ? xdg.c_str() : nullptr);
-        ScopedEnv homeEnv("HOME", c.home ? home.c_str() : nullptr);
+        test::ScopedEnv xdgEnv("XDG_DATA_HOME", c.xdgDataHome ? xdg.c_str() : nullptr);
+        test::ScopedEnv homeEnv("HOME", c.home ? home.c_str() : nullptr);
         std::vector<std::string> words = {"vilo"};
         for (const std::string& a : c.args) words.push_back(atDir(a, dir));
         std::vector<char*> argv;

@@ -52,12 +52,12 @@ class ProbeHost : public host::RealtimeHost {
     using RealtimeHost::Took;
     using RealtimeHost::userLine;
 
-    uint64_t now() override { return time; }
-    void waitUntil(uint64_t deadline) override {
+    uint64_t realNow() override { return time; }
+    void sleepUntil(uint64_t deadline) override {
         if (deadline > time) time = deadline;
     }
-    void presentFrame() override {}
-    void bell() override {}
+    void showFrame() override {}
+    void ring() override {}
     void shotAsked(bool afterInput) override { shots.push_back(afterInput); }
 
     uint64_t time = 0;

@@ -1,12 +1,14 @@
 // vilo's entry, step by step:
 // 1. It makes sure of the standard descriptors and reads the command line.
-// 2. It lays out drive A:, with the installed samples beneath it.
+// 2. It lays out drive A:, with the installed samples beneath it. With --resume it takes the last
+//    kept session's drives and machine instead.
 // 3. It opens the window or the headless runner, and the run's files. The window comes from the
-//    window module, loaded only then.
+//    window module, loaded only then. An editor session in it is kept as it goes.
 // 4. It switches the machine on and hands over to the program.
 #include "host/entry/front_end.h"
 #include "host/run/headless_host.h"
 #include "host/run/options.h"
+#include "host/run/sessions.h"
 #include "host/run/tape.h"
 #include "pc98/machine.h"
 #include "pc98/pc98.h"
@@ -21,6 +23,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,7 +113,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (!host::layDriveA(options, samplesFolder(), error)) return fail(error);
+    host::KeptSession resumed;
+    if (options.resume) {
+        if (!host::prepareResume(host::sessionFolder(), options, resumed, error))
+            return fail(error);
+    } else if (!host::layDriveA(options, samplesFolder(), error)) {
+        return fail(error);
+    }
 
     std::unique_ptr<host::RunHost> runner;
     if (options.headless) {
@@ -119,9 +128,16 @@ int main(int argc, char** argv) {
 #if VILO_WINDOW
         runner = host::openFrontEnd(options, error);
         if (!runner) return fail(error);
+        // An editor session is kept; a headless run keeps nothing, nor does playback.
+        if (options.programArgs.size() <= 1) runner->keepSession(host::sessionFolder());
 #else
         return fail("this vilo is built without a window; run with --headless");
 #endif
+    }
+    // The session taken up is replayed first, in virtual time, then the run goes on from there.
+    if (options.resume) {
+        runner->setTape(std::move(resumed.tape));
+        runner->catchUpWithTape();
     }
     // The input tape, and every output started. One that cannot be read or created ends the run
     // before anything runs.

@@ -39,19 +39,18 @@ class PageHost : public RealtimeHost {
         keepLastScreen(); // shown, and given as the screenshot, once the run has ended
     }
 
-    uint64_t now() override {
+    uint64_t realNow() override {
         const double ms = vilo_page_now() - start_;
         return ms <= 0 ? 0 : static_cast<uint64_t>(ms * nsPerMs);
     }
-    void waitUntil(uint64_t deadline) override;
-    void presentFrame() override;
-    void bell() override {
-        undoHistory().noteBell();
-        vilo_page_bell();
-    }
+    void sleepUntil(uint64_t deadline) override;
+    void showFrame() override;
+    void ring() override { vilo_page_bell(); }
     // Waiting is reported only when neither the page nor the input tape has input pending. A
     // tape's `wait` holds its next lines back, and the tape has not ended: the run is running.
+    // While a resumed session catches up, the page's input waits for it to go live.
     bool inputIdle() override {
+        if (catchingUp()) return RealtimeHost::inputIdle();
         if (takeInput()) return true;
         const bool delivered = RealtimeHost::inputIdle();
         if (!delivered) {
@@ -129,16 +128,16 @@ class PageHost : public RealtimeHost {
     std::unique_ptr<pc98::ScreenImage> shot_ = std::make_unique<pc98::ScreenImage>();
 };
 
-void PageHost::waitUntil(uint64_t deadline) {
+void PageHost::sleepUntil(uint64_t deadline) {
     for (;;) {
         if (takeInput() || pc98::switchedOff()) return;
-        const bool passed = now() >= deadline;
+        const bool passed = realNow() >= deadline;
         vilo_page_wait(start_ + static_cast<double>(deadline) / nsPerMs);
         if (passed) return;
     }
 }
 
-void PageHost::presentFrame() {
+void PageHost::showFrame() {
     if (takeNewFrame()) vilo_page_present(shownFrame().pixels);
     const int hidden = pc98::mouseDriverInUse() ? 1 : 0;
     if (hidden != pointerHidden_) {

@@ -204,6 +204,48 @@ RealtimeHost::Took RealtimeHost::userLine(const std::string& line) {
     return took;
 }
 
+uint64_t RealtimeHost::now() {
+    if (catchingUp_) return virtualNow_;
+    return liveFrom_ + (realNow() - liveAt_);
+}
+
+void RealtimeHost::waitUntil(uint64_t deadline) {
+    if (catchingUp_) {
+        if (deadline > virtualNow_) virtualNow_ = deadline;
+        return;
+    }
+    sleepUntil(deadline < liveFrom_ ? liveAt_ : deadline - liveFrom_ + liveAt_);
+}
+
+void RealtimeHost::presentFrame() {
+    if (!catchingUp_) showFrame();
+}
+
+void RealtimeHost::bell() {
+    undoHistory().noteBell();
+    if (!catchingUp_) ring();
+}
+
+// The virtual clock starts where the front end's clock is, so the machine's time goes on from
+// power-on as it would.
+void RealtimeHost::catchUpWithTape() {
+    catchingUp_ = true;
+    virtualNow_ = realNow();
+    playTapeInVirtualTime(true);
+}
+
+void RealtimeHost::tapeEnded() {
+    if (catchingUp_) goLive();
+}
+
+void RealtimeHost::goLive() {
+    catchingUp_ = false;
+    playTapeInVirtualTime(false);
+    liveFrom_ = virtualNow_;
+    liveAt_ = realNow();
+    showFrame();
+}
+
 bool RealtimeHost::takeNewFrame() {
     if (!pc98::composeNewFrame(*composed_, pc98::framePhases(pc98::retraceCount()))) return false;
     recordFrame(*composed_);

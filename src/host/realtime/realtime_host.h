@@ -6,7 +6,10 @@
 // - Each composed frame is handed over once.
 // - A clip of the screen as shown is recorded between two input lines, `record start` and
 //   `record stop`, when the front end names where it goes.
-// A front end adds only its platform: SDL's window and events, or the page's messages.
+// - A resumed session catches up with its tape in virtual time, nothing shown or sounded, then
+//   goes live on the front end's clock, offset to where the virtual one got.
+// A front end adds only its platform: SDL's window and events, or the page's messages, and its
+// real clock.
 #pragma once
 
 #include "host/run/gif_recorder.h"
@@ -43,9 +46,29 @@ class RealtimeHost : public RunHost {
     // How long a note on what was done shows on the menu bar: 6 seconds of retraces.
     static constexpr uint64_t noteRetraces = 339;
 
+    // The machine's clock, its sleeps, its frames and its bell: the front end's, except while the
+    // host catches up with a tape (catchUpWithTape). Then the clock is virtual and jumps to each
+    // deadline, and nothing is shown or sounded. The undo history still hears the bell.
+    uint64_t now() final;
+    void waitUntil(uint64_t deadline) final;
+    void presentFrame() final;
+    void bell() final;
+    bool showsFrames() override { return !catchingUp_; }
+    void catchUpWithTape() override;
+    // Whether the host still catches up with its tape.
+    bool catchingUp() const { return catchingUp_; }
+
   protected:
-    // The tape ran out: a real-time host goes on with the user's input.
-    void tapeEnded() override {}
+    // The tape ran out: a real-time host goes on with the user's input. One it caught up with
+    // goes live.
+    void tapeEnded() override;
+
+    // The front end's platform. Its clock in nanoseconds, monotonic; a sleep until a time of that
+    // clock or until input comes; the frame of the current retrace shown; the beep.
+    virtual uint64_t realNow() = 0;
+    virtual void sleepUntil(uint64_t realDeadline) = 0;
+    virtual void showFrame() = 0;
+    virtual void ring() = 0;
 
     // The user's input. Any key or text but the break key ends the first-run tip.
     void userKey(pc98::Key key);
@@ -120,6 +143,10 @@ class RealtimeHost : public RunHost {
     bool takePlayingChange() { return std::exchange(playingChanged_, false); }
 
   private:
+    // The end of the catch-up: the clock goes on from where the virtual one got, and the screen
+    // shows.
+    void goLive();
+
     // What row 25 shows, as far as the notes go.
     enum class Row { Other, Menu, Ready, LoadDialog, SaveDialog, Caption };
     Row rowOf(const Translation& t) const;
@@ -167,6 +194,11 @@ class RealtimeHost : public RunHost {
     uint64_t refusedUntil_ = 0;      // the retrace until which an undo refused is noted
     std::string playing_;
     bool playingChanged_ = false;
+    bool catchingUp_ = false;
+    uint64_t virtualNow_ = 0; // the clock while catching up
+    // Live after a catch-up: the clock is liveFrom_ plus the front end's time since liveAt_.
+    uint64_t liveFrom_ = 0;
+    uint64_t liveAt_ = 0;
     std::unique_ptr<GifRecorder> clip_; // the clip being recorded
     std::string clipPath_;              // where it goes, asked of clipPath() at its start
     // The frame being composed, and the one shown.

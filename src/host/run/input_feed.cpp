@@ -58,7 +58,7 @@ void InputFeed::setTapeText(const std::string& text, const std::string& name) {
 }
 
 uint64_t InputFeed::quietUntil() const {
-    return options_.headless && !done_ ? waitUntilRetrace_ : 0;
+    return (options_.headless || virtualTime_) && !done_ ? waitUntilRetrace_ : 0;
 }
 
 // Scripts named: playback, whose prompts come only after an error.

@@ -45,6 +45,8 @@ class InputFeed {
     // Headless, nothing comes from the tape before its wait ends. So the machine may sleep until
     // then. 0 when that is not known.
     uint64_t quietUntil() const;
+    // A real-time host plays its tape in virtual time, as headless does, before it goes live.
+    void playInVirtualTime(bool on) { virtualTime_ = on; }
 
     // The machine has begun a read of a key: a window's playback notes the prompt it answers.
     void keyAwaited();
@@ -63,6 +65,7 @@ class InputFeed {
     TapeReader tape_;
     bool given_ = false; // --input, setTape or setTapeText
     bool done_ = false;
+    bool virtualTime_ = false; // playInVirtualTime
     uint64_t waitUntilRetrace_ = 0;
     // The report of the wait answered last (headless) or of the key read last (a window),
     // unreported.

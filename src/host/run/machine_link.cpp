@@ -6,6 +6,7 @@
 #include "host/run/machine_link.h"
 
 #include "common/sjis.h"
+#include "host/run/sessions.h"
 #include "host/run/tape_writer.h"
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <sys/stat.h>
 #if __has_include(<sys/statvfs.h>)
@@ -21,9 +23,43 @@
 #define VILO_HAS_STATVFS 1
 #endif
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace host {
+
+MachineLink::MachineLink(const Options& options, InputFeed& feed, RunOutputs& outputs)
+    : options_(options), feed_(feed), outputs_(outputs) {}
+
+MachineLink::~MachineLink() = default;
+
+std::vector<TapeWriter*> MachineLink::writers() const {
+    std::vector<TapeWriter*> out;
+    if (TapeWriter* writer = outputs_.tapeWriter()) out.push_back(writer);
+    if (session_) out.push_back(session_.get());
+    return out;
+}
+
+void MachineLink::beginSession() {
+    const std::string folder = std::exchange(sessionFolder_, {});
+    auto writer = std::make_unique<TapeWriter>();
+    std::string error;
+    if (!startSession(folder, options_, std::time(nullptr), *writer, error)) {
+        std::fprintf(stderr, "vilo: %s\n", error.c_str());
+        return;
+    }
+    session_ = std::move(writer);
+}
+
+// A switch-off (the close button, the end of the page's input, a signal) is a close. Anything else
+// is the program's own end.
+void MachineLink::endSession() {
+    if (!session_) return;
+    session_->comment(sessionEnding(pc98::switchedOff()));
+    std::string error;
+    if (!session_->finish(error)) std::fprintf(stderr, "vilo: %s\n", error.c_str());
+    session_.reset();
+}
 
 bool MachineLink::holdsInputForMenu() {
     if (feed_.undoes()) keepsUndo_ = true;
@@ -51,7 +87,8 @@ void MachineLink::pressOrKeyAwaited() {
 }
 
 bool MachineLink::inputIdle() {
-    if (TapeWriter* writer = outputs_.tapeWriter()) writer->idle(pc98::retraceCount());
+    if (!sessionFolder_.empty()) beginSession();
+    for (TapeWriter* writer : writers()) writer->idle(pc98::retraceCount());
     if (holdsInputForMenu()) return false;
     TapeStep step;
     std::string failure;
@@ -73,10 +110,10 @@ bool MachineLink::inputIdle() {
 // A step that waits and holds no input lets the machine sleep. Input beside a wait is seen at
 // once, as any other step's.
 bool MachineLink::play(const TapeStep& step) {
-    TapeWriter* writer = outputs_.tapeWriter();
+    const std::vector<TapeWriter*> tapes = writers();
     bool waits = false;
     bool input = false;
-    if (writer) writer->beginTapeStep(pc98::retraceCount());
+    for (TapeWriter* writer : tapes) writer->beginTapeStep(pc98::retraceCount());
     for (const TapeEvent& e : step.events) {
         if (deliverEvent(e)) {
             input = true;
@@ -86,7 +123,7 @@ bool MachineLink::play(const TapeStep& step) {
         case TapeEvent::Kind::Wait:
             feed_.waitUntil(pc98::retraceCount() + static_cast<uint64_t>(e.retraces));
             waits = true;
-            if (writer) writer->playedWait(e.retraces, pc98::retraceCount());
+            for (TapeWriter* writer : tapes) writer->playedWait(e.retraces, pc98::retraceCount());
             break;
         case TapeEvent::Kind::Shot: {
             std::string error;
@@ -254,6 +291,7 @@ void MachineLink::terminate(int status) {
     // A window closed at a prompt ends the run unanswered. It is not reported, as an answer that
     // ends the run is not.
     if (pc98::switchedOff() && options_.headless) feed_.reportAnsweredPrompt();
+    endSession();
     outputs_.finish();
     shutdown();
     outputs_.printTextScreen();
@@ -262,7 +300,7 @@ void MachineLink::terminate(int status) {
 }
 
 void MachineLink::save(const TapeEvent& event) {
-    if (TapeWriter* writer = outputs_.tapeWriter()) writer->record(event, pc98::retraceCount());
+    for (TapeWriter* writer : writers()) writer->record(event, pc98::retraceCount());
 }
 
 void MachineLink::deliverKey(pc98::Key key) {
@@ -299,7 +337,7 @@ void MachineLink::deliverText(const std::vector<std::string>& characters) {
         pc98::typeBytes(reinterpret_cast<const uint8_t*>(c.data()), static_cast<int>(c.size()));
         if (c.size() == 1 && (static_cast<uint8_t>(c[0]) < 0x20 || c[0] == 0x7F)) control = true;
     }
-    if (!outputs_.tapeWriter()) return;
+    if (writers().empty()) return;
     if (!control) {
         TapeEvent e;
         e.kind = TapeEvent::Kind::Text;
@@ -373,7 +411,7 @@ void MachineLink::requestRedo() {
 }
 
 void MachineLink::endInputBatch() {
-    if (TapeWriter* writer = outputs_.tapeWriter()) writer->endStep();
+    for (TapeWriter* writer : writers()) writer->endStep();
 }
 
 bool MachineLink::buttonDown(pc98::MouseButton button) const {

@@ -13,6 +13,7 @@
 #include "pc98/machine.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,11 +32,13 @@ struct WriteOutcome {
 WriteOutcome writeOutcome(const std::string& dosName, const std::string& hostPath, int dosError,
                           const pc98::Config& machine);
 
+class TapeWriter;
+
 class MachineLink : public pc98::HostLink {
   public:
     // The feed and the outputs are the run's. They outlive the link.
-    MachineLink(const Options& options, InputFeed& feed, RunOutputs& outputs)
-        : options_(options), feed_(feed), outputs_(outputs) {}
+    MachineLink(const Options& options, InputFeed& feed, RunOutputs& outputs);
+    ~MachineLink() override;
 
     bool inputIdle() override;
     // A window past the end of its tape may sleep through frames that show nothing new.
@@ -74,6 +77,14 @@ class MachineLink : public pc98::HostLink {
     void endInputBatch();
     // Whether the machine has this button down, as delivered.
     bool buttonDown(pc98::MouseButton button) const;
+
+    // Keeps the session's input in `folder` (sessions.h) from the program's first wait for input
+    // on, as an editor session of a real-time host does. A session that cannot be kept goes on,
+    // with one line on standard error. Its end says whether the program exited or was closed.
+    void keepSession(const std::string& folder) { sessionFolder_ = folder; }
+    // The tape is played as fast as the machine goes, in virtual time: nothing comes from it
+    // before its wait ends, as headless (quietUntil).
+    void playTapeInVirtualTime(bool on) { feed_.playInVirtualTime(on); }
 
     // An undo or a redo asked for: done at the next menu wait, and written to the saved tape.
     void requestUndo();
@@ -122,12 +133,20 @@ class MachineLink : public pc98::HostLink {
     // Plays a step of the tape. True when it held input (or no wait).
     bool play(const TapeStep& step);
     void save(const TapeEvent& event);
+    // The tapes the input is written to: --save-input's and the kept session's.
+    std::vector<TapeWriter*> writers() const;
+    // The kept session's file begins at the first wait for input.
+    void beginSession();
+    // The kept session's file says how the session ended, and is closed.
+    void endSession();
 
     InputFeed& feed_;
     RunOutputs& outputs_;
     std::set<std::string> notOpened_;      // DOS names already reported
     bool buttonsDown_[2] = {false, false}; // left, right
     UndoHistory undo_;
+    std::string sessionFolder_;           // keepSession's, until the session's file begins
+    std::unique_ptr<TapeWriter> session_; // the kept session's input
     bool keepsUndo_ = false;
     bool exactSteps_ = false;
     bool menuSeen_ = false; // the menu's wait has come since input was last delivered

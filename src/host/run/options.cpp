@@ -89,6 +89,9 @@ constexpr OptionSpec optionSpecs[] = {
      .value = OptionValue::Output,
      .help = "write the session's input to FILE as an input tape",
      .store = [](Options& o, const OptionArg& a) { o.saveInputPath = a.text; }},
+    {.name = "--resume",
+     .help = "take the last editor session up again where it ended",
+     .store = [](Options& o, const OptionArg&) { o.resume = true; }},
     {.name = "--seed",
      .argument = "N",
      .value = OptionValue::Number,
@@ -258,15 +261,6 @@ std::string choiceList(std::string_view words) {
     return list + " or " + std::string(words);
 }
 
-// X=VALUE with a drive letter: the letter, upper case, and VALUE. False without them.
-bool driveLetterAndValue(const std::string& value, char& drive, std::string& rest) {
-    if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0])))
-        return false;
-    drive = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
-    rest = value.substr(2);
-    return true;
-}
-
 // Reads `value` as `option` takes it into `arg`. False with the message in `error`.
 bool readValue(const OptionSpec& option, const std::string& value, OptionArg& arg,
                std::string& error) {
@@ -327,9 +321,17 @@ bool readValue(const OptionSpec& option, const std::string& value, OptionArg& ar
     return false;
 }
 
-// Makes `folder` and the folders above it that are missing, private to the user as the XDG
-// base directories are. True when it is a folder at the end.
-bool makeFolders(const std::string& folder) {
+} // namespace
+
+bool driveLetterAndValue(const std::string& value, char& drive, std::string& rest) {
+    if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0])))
+        return false;
+    drive = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+    rest = value.substr(2);
+    return true;
+}
+
+bool makePrivateFolders(const std::string& folder) {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string prefix = folder.substr(0, slash);
         if (!isDirectory(prefix) && ::mkdir(prefix.c_str(), 0700) != 0) {
@@ -339,8 +341,6 @@ bool makeFolders(const std::string& folder) {
         if (slash == std::string::npos) return true;
     }
 }
-
-} // namespace
 
 std::string userDriveFolder() {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -366,7 +366,7 @@ bool layDriveA(Options& options, const std::string& samples, std::string& error)
             error = "--user-drive: neither XDG_DATA_HOME nor HOME is set";
             return false;
         }
-        if (!makeFolders(folder)) {
+        if (!makePrivateFolders(folder)) {
             error = "--user-drive: cannot make the folder " + folder + ": " + std::strerror(errno);
             return false;
         }

@@ -20,6 +20,7 @@ struct Options {
     bool headless = false;
     std::string inputTape;      // --input
     std::string saveInputPath;  // --save-input: the session's input as an input tape
+    bool resume = false;        // --resume: the last kept editor session taken up again
     std::string screenshotPath; // --screenshot
     std::string savePlanesBase; // --save-planes: the shown page as BASE.B1 .. BASE.ALG
     std::string recordPath;     // --record: an animated GIF of the run
@@ -92,6 +93,13 @@ bool layDriveA(Options& options, const std::string& samples, std::string& error)
 // The user's folder of --user-drive: `vilo` in $XDG_DATA_HOME, or in ~/.local/share when that is
 // unset or not absolute. Empty when neither it nor $HOME is set.
 std::string userDriveFolder();
+
+// X=VALUE with a drive letter: the letter, upper case, and VALUE. False without them.
+bool driveLetterAndValue(const std::string& value, char& drive, std::string& rest);
+
+// Makes `folder` and the folders above it that are missing, private to the user as the XDG base
+// directories are. True when it is a folder at the end; false with errno set otherwise.
+bool makePrivateFolders(const std::string& folder);
 
 // The window's title: `vilo — NAME` with the file name of the script being played (`playing`, a
 // DOS or host path), else of the first script, or `vilo` without one.

@@ -42,6 +42,9 @@ class RunHost : private RunParts, public MachineLink {
     void setTapeText(const std::string& text, const std::string& name) {
         feed.setTapeText(text, name);
     }
+    // The tape set before the run (--resume's) is played first in virtual time, with nothing shown
+    // or sounded, and the host then goes live. A headless host plays every tape so.
+    virtual void catchUpWithTape() {}
     // Saves the screen as it is now to a PNG, blinking text lit. False on failure.
     static bool saveScreenshot(const std::string& path, std::string& error) {
         return RunOutputs::saveScreenshot(path, error);

@@ -3,14 +3,19 @@
 // - waits counted in retraces from where a replay would take them;
 // - a header line with the seed;
 // - every step flushed. So a session that crashes still leaves its tape, in the temporary file
-//   beside the name. A normal end puts it in place.
+//   beside the name. A normal end puts it in place. A kept session's file is in place from the
+//   start, and each step is synced to the disk.
 #include "host/run/tape_writer.h"
 
 #include "pc98/machine.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
 
 namespace host {
 namespace {
@@ -46,8 +51,40 @@ bool TapeWriter::open(const std::string& path, std::string& error) {
     return true;
 }
 
+bool TapeWriter::openInPlace(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+    if (!file) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    file_ = file;
+    path_ = path;
+    inPlace_ = true;
+    return true;
+}
+
+void TapeWriter::comment(const std::string& text) {
+    if (!file_) return;
+    endStep();
+    write("#" + text);
+    flush();
+}
+
+void TapeWriter::flush() {
+    std::fflush(file_);
+    if (inPlace_) ::fdatasync(::fileno(file_));
+}
+
+// A file in place gets its header at the first idle, where the program has seeded its generator.
+// So a session cut off before its first input still says how to replay it.
 void TapeWriter::idle(uint64_t retrace) {
     endStep();
+    if (inPlace_ && file_ && !headerWritten_) {
+        writeHeader();
+        flush();
+    }
     if (idled_) return;
     idled_ = true;
     idleRetrace_ = retrace;
@@ -101,19 +138,23 @@ void TapeWriter::endStep() {
     }
     write(formatStep(step_));
     step_.clear();
-    std::fflush(file_);
+    flush();
 }
 
 // The header goes before the first step, by when the program has seeded its generator.
 void TapeWriter::write(const std::string& line) {
-    if (!headerWritten_) {
-        headerWritten_ = true;
-        unsigned seed = 0;
-        const bool seeded = pc98::lastRandomSeed(seed);
-        write(tapeHeader(path_, seeded, seed, pace_));
-    }
+    writeHeader();
     std::fputs(line.c_str(), file_);
     std::fputc('\n', file_);
+}
+
+void TapeWriter::writeHeader() {
+    if (headerWritten_) return;
+    headerWritten_ = true;
+    unsigned seed = 0;
+    const bool seeded = pc98::lastRandomSeed(seed);
+    write(tapeHeader(path_, seeded, seed, pace_));
+    for (const std::string& c : comments_) write("#" + c);
 }
 
 bool TapeWriter::finish(std::string& error) {
@@ -123,8 +164,13 @@ bool TapeWriter::finish(std::string& error) {
     }
     endStep();
     if (!headerWritten_) write("# no input was delivered");
-    file_ = nullptr;
-    return out_.commit(error);
+    std::FILE* file = std::exchange(file_, nullptr);
+    if (!inPlace_) return out_.commit(error);
+    const bool written = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    const int why = errno;
+    if (std::fclose(file) == 0 && written) return true;
+    error = "cannot write " + path_ + ": " + std::strerror(why);
+    return false;
 }
 
 } // namespace host

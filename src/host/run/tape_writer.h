@@ -3,6 +3,7 @@
 // - A step played from an input tape is written as it was played, its waits as the tape gave
 //   them. So the saved tape replays to the same end.
 // The tape grows in a temporary file beside its name. It takes the name when the run ends.
+// A kept session's tape is written in place instead, each step synced to the disk as it ends.
 #pragma once
 
 #include "common/output_file.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -25,6 +27,15 @@ class TapeWriter {
     // Starts the file. It is an OutputFile: finish puts the tape in place.
     // False with "cannot write PATH: reason".
     bool open(const std::string& path, std::string& error);
+    // Starts a new file at `path` itself, made private to the user; one already there is refused.
+    // Its header and comment lines go in at the first idle. Each step is written, flushed and
+    // synced to the disk as it ends. So a process killed or a power cut keeps every step before.
+    // False with "cannot write PATH: reason".
+    bool openInPlace(const std::string& path, std::string& error);
+    // Comment lines (without their '#') written right after the header.
+    void setHeaderComments(std::vector<std::string> lines) { comments_ = std::move(lines); }
+    // A comment line (without its '#') written now, after the step being gathered.
+    void comment(const std::string& text);
     // The machine's pace in the session, which a replay must take too.
     // The default one is not named in the replay's command.
     void setPace(pc98::Pace pace) { pace_ = pace; }
@@ -48,11 +59,17 @@ class TapeWriter {
 
   private:
     void write(const std::string& line);
+    // The header and its comments, unless written already.
+    void writeHeader();
+    // What was written reaches the file, and with a file in place the disk.
+    void flush();
 
     OutputFile out_;
     std::FILE* file_ = nullptr; // out_'s stream while open
     std::string path_;
     bool headerWritten_ = false;
+    bool inPlace_ = false; // openInPlace: file_ is the file itself
+    std::vector<std::string> comments_;
     pc98::Pace pace_ = pc98::Pace::PC98;
     std::vector<TapeEvent> step_;
     uint64_t stepRetrace_ = 0;

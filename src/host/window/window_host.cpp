@@ -138,13 +138,10 @@ class WindowHost : public RealtimeHost {
 
     bool open(std::string& error);
 
-    uint64_t now() override;
-    void waitUntil(uint64_t deadline) override;
-    void presentFrame() override;
-    void bell() override {
-        undoHistory().noteBell();
-        beeper_.beep(SDL_GetTicks64());
-    }
+    uint64_t realNow() override;
+    void sleepUntil(uint64_t deadline) override;
+    void showFrame() override;
+    void ring() override { beeper_.beep(SDL_GetTicks64()); }
     // The program waits for input. The sleep that follows may close a silent sound device.
     bool inputIdle() override {
         waitingForInput_ = true;
@@ -446,20 +443,20 @@ void WindowHost::shutdown() {
     started_ = false;
 }
 
-uint64_t WindowHost::now() {
+uint64_t WindowHost::realNow() {
     const auto elapsed = std::chrono::steady_clock::now() - start_;
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
 }
 
-void WindowHost::waitUntil(uint64_t deadline) {
+void WindowHost::sleepUntil(uint64_t deadline) {
     struct EndsTheInputWait {
         bool& waiting;
         ~EndsTheInputWait() { waiting = false; }
     } endsTheInputWait{waitingForInput_};
     for (;;) {
         if (drainEvents() || pc98::switchedOff()) return;
-        const uint64_t t = now();
+        const uint64_t t = realNow();
         if (t >= deadline) return;
         const uint64_t rest = deadline - t;
         if (rest < nsPerMs) {
@@ -487,7 +484,7 @@ void WindowHost::waitUntil(uint64_t deadline) {
 
 // Only a frame that differs from the one shown is uploaded. A program may wait, or draw and remove
 // the same line at every poll. It then costs a look at the bytes it wrote.
-void WindowHost::presentFrame() {
+void WindowHost::showFrame() {
     const bool newFrame = takeNewFrame();
     updateLegend();
     if (newFrame) {
