@@ -10,8 +10,6 @@ const databaseName = 'vilo';
 const storeName = 'drive-a';
 const sessionsDatabase = 'vilo-sessions';
 const sessionsStore = 'sessions';
-// The sessions kept: the newest, by name (the names sort by time).
-export const sessionsKept = 5;
 
 const request = (r) => new Promise((resolve, reject) => {
     r.onsuccess = () => resolve(r.result);
@@ -110,9 +108,10 @@ class PageOnlyDrive extends UserDrive {
     remove(name) { return this.queue(async () => { this.files.delete(name); }); }
 }
 
-// The editor sessions kept: {name, data (Uint8Array)} by name, the newest `sessionsKept`. A run
-// reports a session at each of its waits: the bytes given while a write is under way are
-// written after it, the latest only.
+// The editor sessions kept: {name, data (Uint8Array)} by name, as the runs' session folders hold
+// them. A run is lent them all; the program removes the oldest past the few it keeps when a
+// session begins, and the run reports that. A run reports a session at each of its waits: the
+// bytes given while a write is under way are written after it, the latest only.
 class SessionStore extends UserDrive {
     constructor(db) {
         super(db, sessionsStore);
@@ -125,7 +124,7 @@ class SessionStore extends UserDrive {
         return this.queue(async () => (await request(this.store('readonly').getAll())).sort(byName));
     }
 
-    // Keeps the session `name`'s bytes and removes the oldest past `sessionsKept`.
+    // Keeps the session `name`'s bytes.
     keep(name, data) {
         const first = this.pending.size === 0;
         this.pending.set(name, data);
@@ -133,10 +132,6 @@ class SessionStore extends UserDrive {
         this.writing = this.change((store) => {
             for (const [n, d] of this.pending) store.put({ name: n, data: d });
             this.pending.clear();
-            const names = store.getAllKeys();
-            names.onsuccess = () => {
-                for (const old of names.result.sort().slice(0, -sessionsKept)) store.delete(old);
-            };
         });
         return this.writing;
     }
@@ -146,10 +141,7 @@ class SessionStore extends UserDrive {
 class PageOnlySessions {
     constructor() { this.files = new Map(); }
     async list() { return [...this.files.values()].sort(byName); }
-    async keep(name, data) {
-        this.files.set(name, { name, data });
-        for (const old of [...this.files.keys()].sort().slice(0, -sessionsKept)) this.files.delete(old);
-    }
+    async keep(name, data) { this.files.set(name, { name, data }); }
     async remove(name) { this.files.delete(name); }
 }
 

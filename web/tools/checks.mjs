@@ -1,5 +1,6 @@
-// What the page's tables of checks share (page_checks.mjs, page_faults.mjs, page_thumbs.mjs): their
-// command line, the failures they gather, an editor's page, and the run of their checks.
+// What the page's tables of checks share (page_checks.mjs, page_faults.mjs, page_thumbs.mjs,
+// page_resume.mjs): their command line, the failures they gather, an editor's page, and the run
+// of their checks.
 //   TOOL URL [--only NAME] [--build worker|single]
 import process from 'node:process';
 
