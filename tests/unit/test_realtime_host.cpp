@@ -9,6 +9,7 @@
 #include "host/run/headless_host.h"
 #include "host/run/machine_link.h"
 #include "host/run/options.h"
+#include "host/run/tape.h"
 #include "pc98/dos_crt.h"
 #include "pc98/keyboard.h"
 #include "pc98/machine.h"
@@ -54,14 +55,20 @@ class ProbeHost : public host::RealtimeHost {
 
     uint64_t realNow() override { return time; }
     void sleepUntil(uint64_t deadline) override {
+        sleeps.push_back(deadline);
         if (deadline > time) time = deadline;
     }
-    void showFrame() override {}
-    void ring() override {}
+    void showFrame() override { ++framesShown; }
+    void ring() override { ++rings; }
+    void frameCaughtUp() override { ++framesCaughtUp; }
     void shotAsked(bool afterInput) override { shots.push_back(afterInput); }
 
     uint64_t time = 0;
-    std::vector<bool> shots; // each `shot` asked, and whether input came before it in its line
+    std::vector<bool> shots;      // each `shot` asked, and whether input came before it in its line
+    std::vector<uint64_t> sleeps; // each sleep's deadline on the front end's clock
+    int framesShown = 0;
+    int framesCaughtUp = 0;
+    int rings = 0;
 };
 
 // The host keeps the options it is given: they outlive it.
@@ -165,6 +172,59 @@ TEST(RealtimeHost, TheFirstRunTipEndsOnWhatWasTyped) {
         EXPECT_EQ(host.followLegend(), !c.tipStays) << c.line;
         EXPECT_EQ(host.legend().tipLine >= 0, c.tipStays) << c.line;
     }
+}
+
+// A resumed session catches up with its tape: the clock is virtual and jumps to each deadline,
+// nothing is shown or sounded, and the tape's keys are the user's. At the tape's end the host goes
+// live: the screen is shown at once, and the clock goes on from where the virtual one got, with
+// the front end's time since.
+TEST(RealtimeHost, ACatchUpRunsOnAVirtualClockThenGoesLive) {
+    constexpr uint64_t second = 1000000000;
+    ProbeHost host{noOptions};
+    host.time = 1000;
+    host::Tape tape;
+    std::string error;
+    ASSERT_TRUE(host::parseTape("key F2\n", tape, error)) << error;
+    host.setTape(tape);
+    host.catchUpWithTape();
+    switchOn(host);
+    showEditorMenu();
+    ASSERT_TRUE(host.followLegend());
+    ASSERT_GE(host.legend().tipLine, 0) << "no tip on the first run's menu";
+
+    ASSERT_TRUE(host.catchingUp());
+    EXPECT_EQ(host.now(), 1000u);
+    host.waitUntil(5 * second);
+    EXPECT_EQ(host.now(), 5 * second);
+    host.waitUntil(2 * second); // a deadline passed: no time goes back
+    EXPECT_EQ(host.now(), 5 * second);
+    host.presentFrame();
+    host.bell();
+    EXPECT_EQ(host.time, 1000u);
+    EXPECT_TRUE(host.sleeps.empty());
+    EXPECT_EQ(host.framesShown, 0);
+    EXPECT_EQ(host.framesCaughtUp, 1);
+    EXPECT_EQ(host.rings, 0);
+    EXPECT_FALSE(host.showsFrames());
+
+    EXPECT_TRUE(host.inputIdle()) << "the tape's key";
+    EXPECT_FALSE(host.inputIdle()) << "the tape's end";
+    EXPECT_FALSE(host.catchingUp());
+    EXPECT_EQ(host.framesShown, 1) << "the screen is shown as the host goes live";
+    EXPECT_TRUE(host.showsFrames());
+    EXPECT_EQ(host.now(), 5 * second);
+    host.time += 7;
+    EXPECT_EQ(host.now(), 5 * second + 7);
+    host.waitUntil(5 * second + 100);
+    EXPECT_EQ(host.sleeps, (std::vector<uint64_t>{1100}));
+    EXPECT_EQ(host.now(), 5 * second + 100);
+    host.presentFrame();
+    host.bell();
+    EXPECT_EQ(host.framesShown, 2);
+    EXPECT_EQ(host.framesCaughtUp, 1);
+    EXPECT_EQ(host.rings, 1);
+    EXPECT_TRUE(host.followLegend());
+    EXPECT_LT(host.legend().tipLine, 0) << "the tape's key ended the first run's tip";
 }
 
 TEST(RealtimeHost, TheLegendKeepsOverABlankRowAndKnowsADialogThatTakesAName) {

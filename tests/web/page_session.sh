@@ -3,7 +3,8 @@
 # as the page gives it) and takes it up again with --resume: vilo.wasm under node, with a page of
 # page_session.mjs's making. The session picks colour 15 and plants a hair; the page's input then
 # ends (a close). The resumed session saves a scene with F8: it must equal the scene a native
-# headless run of the same steps saves.
+# headless run of the same steps saves. A session that cannot be kept (/state is a file) says so
+# in one line and goes on: its F8 still saves.
 #
 # Usage: page_session.sh NODE VILO_WASM NATIVE_VILO OUT_DIR
 set -u
@@ -60,4 +61,13 @@ cmp "$out/expected/SCENE.HAI" "$out/page/A/SCENE.HAI" ||
 [ "$(ls "$sessions" | wc -l)" = 2 ] || fail "the resumed session was not kept"
 second=$(ls "$sessions"/*.tape | tail -n 1)
 [ "$(grep -c 'press left' "$second")" = 2 ] || fail "the resumed session's file lacks the steps replayed"
-echo "page_session: kept, resumed, and the scene saved equals the native run's"
+
+mkdir -p "$out/unkept/A"
+echo "not a folder" >"$out/unkept/state"
+printf '%s\n%s\n' "$steps" "$save" |
+    "$node" --no-warnings "$here/page_session.mjs" "$wasm" "$out/unkept" \
+        >"$out/unkept.stdout.txt" 2>"$out/unkept.stderr.txt"
+[ "$(grep -c '^vilo: cannot keep the session in /state/vilo/sessions: ' "$out/unkept.stderr.txt")" = 1 ] ||
+    fail "a session that cannot be kept is not one line on standard error (see $out/unkept.stderr.txt)"
+[ -f "$out/unkept/A/SCENE.HAI" ] || fail "a session that cannot be kept did not go on to save"
+echo "page_session: kept, resumed, and the scene saved equals the native run's; unkept goes on"

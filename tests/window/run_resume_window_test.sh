@@ -6,8 +6,9 @@
 #   kill   SIGKILL of the window's process: the session is cut off.
 # Each session picks colour 15 and plants one hair with real clicks. Its kept file must say how
 # it ended. The resumed window must show the session's last screen, pixel for pixel as a
-# headless run of the same steps shows it, and as headless --resume shows it. A scene F8 then
-# writes there must equal the one the session would have saved.
+# headless run of the same steps shows it, and as headless --resume shows it. Ctrl+Z there must
+# undo the hair replayed, and Ctrl+Y redo it. A scene F8 then writes must equal the one the
+# session would have saved.
 #
 # Usage: run_resume_window_test.sh VILO PNG_DIFF WINDOW_CLOSE OUT_DIR
 set -u
@@ -51,6 +52,16 @@ mkdir -p "$out/expected"
     >/dev/null 2>"$out/expected/stderr.txt"
 [ -f "$out/expected/SCENE.HAI" ] && [ -f "$out/expected/dialog.png" ] ||
     fail "the headless run saved no scene or no picture (see $out/expected)"
+
+# Without the hair: what an undo after the resume must show, the pointer where the session left it.
+{
+    head -n 3 "$out/steps.tape"
+    echo "move 200 150"
+    echo "shot $out/expected/undone.png"
+} >"$out/expected/undone.tape"
+"$vilo" --headless --seed 7 --drive "A=$out/expected" --input "$out/expected/undone.tape" \
+    >/dev/null 2>&1
+[ -f "$out/expected/undone.png" ] || fail "the headless run without the hair made no picture"
 
 # The kept session file of the case being run.
 session_file() { ls "$XDG_STATE_HOME"/vilo/sessions/*.tape 2>/dev/null | tail -n 1; }
@@ -115,6 +126,13 @@ run_case() {
     xdotool mousemove --window "$window" 200 150
     poll 80 0.25 shows "$out/expected/last.png" "$dir/resumed.png" ||
         fail "$name: the resumed window differs from the session's last screen in $differing pixels"
+    # The undo history reaches back into the steps replayed: the hair is undone, and redone.
+    xdotool key ctrl+z
+    poll 80 0.25 shows "$out/expected/undone.png" "$dir/undone.png" ||
+        fail "$name: an undo after the resume differs from the session without its hair"
+    xdotool key ctrl+y
+    poll 80 0.25 shows "$out/expected/last.png" "$dir/redone.png" ||
+        fail "$name: a redo after the resume differs from the session's last screen"
     xdotool key F8
     poll 80 0.25 shows "$out/expected/dialog.png" "$dir/dialog.png" ||
         fail "$name: the resumed window shows no F8 dialog ($differing pixels differ)"

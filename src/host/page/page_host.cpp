@@ -46,6 +46,11 @@ class PageHost : public RealtimeHost {
     void sleepUntil(uint64_t deadline) override;
     void showFrame() override;
     void ring() override { vilo_page_bell(); }
+    // A long catch-up still lets the browser draw and take input now and then: the single-thread
+    // page runs on the browser's own thread.
+    void frameCaughtUp() override {
+        if (++framesCaughtUp_ % catchUpYieldFrames == 0) vilo_page_wait(vilo_page_now());
+    }
     // Waiting is reported only when neither the page nor the input tape has input pending. A
     // tape's `wait` holds its next lines back, and the tape has not ended: the run is running.
     // While a resumed session catches up, the page's input waits for it to go live.
@@ -117,7 +122,11 @@ class PageHost : public RealtimeHost {
         vilo_page_state(state);
     }
 
+    // The frames caught up between two yields to the browser.
+    static constexpr uint64_t catchUpYieldFrames = 64;
+
     double start_;
+    uint64_t framesCaughtUp_ = 0;
     std::string recordPath_; // --record
     PageState state_ = Running;
     int pointerHidden_ = -1;

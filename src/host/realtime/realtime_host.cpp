@@ -218,7 +218,10 @@ void RealtimeHost::waitUntil(uint64_t deadline) {
 }
 
 void RealtimeHost::presentFrame() {
-    if (!catchingUp_) showFrame();
+    if (catchingUp_)
+        frameCaughtUp();
+    else
+        showFrame();
 }
 
 void RealtimeHost::bell() {
@@ -236,6 +239,20 @@ void RealtimeHost::catchUpWithTape() {
 
 void RealtimeHost::tapeEnded() {
     if (catchingUp_) goLive();
+}
+
+bool RealtimeHost::deliverPlayed(const TapeEvent& event) {
+    if (!catchingUp_) return deliverEvent(event);
+    switch (event.kind) {
+    case TapeEvent::Kind::Key: userKey(event.key); return true;
+    case TapeEvent::Kind::Text: return userText(event.chars);
+    case TapeEvent::Kind::Byte: userByte(event.byte); return true;
+    case TapeEvent::Kind::Ctrl:
+        typed();
+        deliverCtrl(event.letter);
+        return true;
+    default: return deliverEvent(event);
+    }
 }
 
 void RealtimeHost::goLive() {

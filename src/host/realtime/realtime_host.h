@@ -69,6 +69,8 @@ class RealtimeHost : public RunHost {
     virtual void sleepUntil(uint64_t realDeadline) = 0;
     virtual void showFrame() = 0;
     virtual void ring() = 0;
+    // A frame passed unshown while catching up: a front end that shares its thread may yield.
+    virtual void frameCaughtUp() {}
 
     // The user's input. Any key or text but the break key ends the first-run tip.
     void userKey(pc98::Key key);
@@ -143,6 +145,9 @@ class RealtimeHost : public RunHost {
     bool takePlayingChange() { return std::exchange(playingChanged_, false); }
 
   private:
+    // While catching up, the tape's keys and text are the user's: they end the first-run tip, and
+    // the names F7 accepts are followed, as they were in the session.
+    bool deliverPlayed(const TapeEvent& event) override;
     // The end of the catch-up: the clock goes on from where the virtual one got, and the screen
     // shows.
     void goLive();

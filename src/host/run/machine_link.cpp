@@ -115,7 +115,7 @@ bool MachineLink::play(const TapeStep& step) {
     bool input = false;
     for (TapeWriter* writer : tapes) writer->beginTapeStep(pc98::retraceCount());
     for (const TapeEvent& e : step.events) {
-        if (deliverEvent(e)) {
+        if (deliverPlayed(e)) {
             input = true;
             continue;
         }

@@ -117,6 +117,10 @@ class MachineLink : public pc98::HostLink {
         return RunOutputs::saveScreenshot(path, error);
     }
 
+    // An event of a step played from the tape, delivered as deliverEvent does. False for a wait or
+    // a shot, which are not input.
+    virtual bool deliverPlayed(const TapeEvent& event) { return deliverEvent(event); }
+
     // The host's own copy of program state, kept with each step of the undo history, and put
     // back when a step is undone or redone.
     virtual std::string hostState() const { return {}; }

@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace host {
@@ -207,14 +205,15 @@ bool startSession(const std::string& folder, const Options& options, std::time_t
 }
 
 bool readSession(const std::string& path, KeptSession& session, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    if (!in) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
         error = "cannot read the session " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::string text = bytes.str();
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    std::fclose(file);
     // A power cut may leave the last line unfinished.
     const size_t lastNewline = text.rfind('\n');
     text.erase(lastNewline == std::string::npos ? 0 : lastNewline + 1);
@@ -222,8 +221,8 @@ bool readSession(const std::string& path, KeptSession& session, std::string& err
     session.path = path;
     bool ended = false;
     bool closed = false;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = text.substr(at, end - at);
         if (line.rfind(headerStart, 0) == 0) readHeader(line, session.machine);
         if (line.rfind("#" + commentWord, 0) == 0)
             readComment(line.substr(1 + commentWord.size()), session, ended, closed);
