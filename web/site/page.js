@@ -3,8 +3,8 @@
 // (SharedArrayBuffer and Atomics.wait: worker.js), else on this thread (single.js).
 //
 // The address gives the command line (share.js: the query's options, ?demo, ?editor,
-// ?play=NAME, ?resume, #scene=, #tape=); ui.js takes the window's (?aspect, ?fill, ?legend); drive A:
-// holds the user's files over the samples (drive_panel.js). An address that chooses no run is
+// ?play=NAME, ?resume, #scene=, #tape=); ui.js takes the window's (?aspect, ?fill, ?legend);
+// drive A: holds the user's files over the samples (drive_panel.js). An address that chooses no run is
 // the start page (start.js): it runs no program.
 //
 // For automation: document.documentElement.dataset.viloState is 'start' (the start page: no run,
@@ -19,9 +19,9 @@
 // the page's start; vilo.waits counts the times the program began to wait, vilo.framesDrawn the
 // frames drawn on the canvas;
 // vilo.sessions.list() the editor sessions kept ({name, size}, once the run's reports are
-// written); vilo.beeps() the beeps sounded, vilo.silenced() those the mute kept quiet; vilo.recording()
-// the last clip's bytes (record.js: the Record control, and ?record's GIF of the whole run), a
-// Uint8Array, or null.
+// written); vilo.beeps() the beeps sounded, vilo.silenced() those the mute kept quiet;
+// vilo.recording() the last clip's bytes (record.js: the Record control, and ?record's GIF of
+// the whole run), a Uint8Array, or null.
 import { InputPacer } from './input_pacer.js';
 import { InputRing } from './input_ring.js';
 import { screenHeight, screenWidth, rgbaOf } from './screen.js';
