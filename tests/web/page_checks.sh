@@ -3,7 +3,7 @@
 # the key bar, the mouse, the beep, the legend, the text field, a screenshot after input), served
 # with the isolation headers (the worker build) or, plain, without (the single-thread build).
 # TOOL names another tool of web/tools that takes the same arguments (page_faults: the drive
-# under faults).
+# under faults; page_resume: the sessions kept).
 #   page_checks.sh SOURCE_DIR SITE_DIR OUT_DIR [CHECK [isolated|plain [TOOL]]]
 set -u
 source=$1 site=$2 out=$3

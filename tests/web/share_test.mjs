@@ -44,6 +44,9 @@ const cases = [
     ['?play= with no name: the editor', '?play=', '', [...A], [], 1],
     ['both alphabets at once', '', '#scene=ab+_', [...A], [], 1],
     ['padding inside', '', '#scene=ab=c', [...A], [], 1],
+    ['the last session resumed', '?resume', '', [...A, '--resume'], [], 0],
+    ['the last session resumed, the options before', '?resume&seed=2', '', [...A, '--seed', '2', '--resume'], [], 0],
+    ['the demo asked for with resume: resume', '?demo&resume', '', [...A, '--resume'], [], 0],
 ];
 let failed = 0;
 for (const [what, query, hash, args, files, problems] of cases) {
@@ -64,7 +67,7 @@ for (const [query, hash, chosen] of [
     ['', '', false], ['?seed=1&pace=off', '', false], ['', '#', false], ['?seed=1', '#other=1', false],
     ['?demo', '', true], ['?seed=1&demo', '', true], ['?editor', '', true], ['?play=X.HAI', '', true],
     ['?play=', '', true], ['', `#scene=${b64('M,1\n')}`, true], ['', '#tape=', true],
-    ['', '#scene=a+b/c', true], ['?demos', '', false],
+    ['', '#scene=a+b/c', true], ['?demos', '', false], ['?resume', '', true], ['?seed=1&resume', '', true],
 ]) {
     if (runChosen(new URLSearchParams(query), hash) !== chosen) {
         failed += 1;
@@ -82,6 +85,8 @@ for (const [search, hash, word, wanted] of [
     ['', '', 'editor', '/vilo/?editor'],
     ['?editor&play=X.HAI', `#scene=${b64('M,1\n')}`, null, '/vilo/'],
     ['?play=X.HAI&legend=off', '', 'demo', '/vilo/?legend=off&demo'],
+    ['?resume&seed=3', '', null, '/vilo/?seed=3'],
+    ['?seed=3', '', 'resume', '/vilo/?seed=3&resume'],
 ]) {
     const location = { search, hash, pathname: '/vilo/', origin: 'https://example.org' };
     const got = optionsAddress(location, word).toString();

@@ -2,8 +2,14 @@
 // kept in the browser (IndexedDB: database `vilo`, store `drive-a`, one record a file) across
 // visits, or for as long as the page lasts where the browser keeps nothing for the site. The
 // panel (drive_panel.js) shows them; drive_sync.js puts them on drive A: of a run.
+//
+// The editor sessions' input the run keeps (its /state/vilo/sessions) is kept beside them, in a
+// database of its own (`vilo-sessions`, store `sessions`): never among the user's files, and
+// opened without upgrading the drive's database, which the site's open pages hold.
 const databaseName = 'vilo';
 const storeName = 'drive-a';
+const sessionsDatabase = 'vilo-sessions';
+const sessionsStore = 'sessions';
 
 const request = (r) => new Promise((resolve, reject) => {
     r.onsuccess = () => resolve(r.result);
@@ -18,17 +24,21 @@ const byName = (a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0);
 // (its storage for the site is full) is held in the page's memory instead, marked `kept: false`:
 // the page lists it and its link downloads it until the page closes.
 class UserDrive {
-    constructor(db) {
+    constructor(db, name = storeName) {
         this.db = db;
+        this.name = name;
         this.last = Promise.resolve();
         this.unkept = new Map();
     }
 
-    static async open() {
-        const opening = indexedDB.open(databaseName, 1);
-        opening.onupgradeneeded = () => opening.result.createObjectStore(storeName, { keyPath: 'name' });
-        return new UserDrive(await request(opening));
+    // The database `database`, which holds the one store `name` of records by name.
+    static async database(database, name) {
+        const opening = indexedDB.open(database, 1);
+        opening.onupgradeneeded = () => opening.result.createObjectStore(name, { keyPath: 'name' });
+        return request(opening);
     }
+
+    static async open() { return new UserDrive(await UserDrive.database(databaseName, storeName)); }
 
     queue(work) {
         const next = this.last.then(work, work);
@@ -36,7 +46,7 @@ class UserDrive {
         return next;
     }
 
-    store(mode) { return this.db.transaction(storeName, mode).objectStore(storeName); }
+    store(mode) { return this.db.transaction(this.name, mode).objectStore(this.name); }
 
     list() {
         return this.queue(async () => {
@@ -53,8 +63,8 @@ class UserDrive {
     // A change is done when its transaction is: then every page of the site reads it.
     change(work) {
         return this.queue(() => new Promise((resolve, reject) => {
-            const transaction = this.db.transaction(storeName, 'readwrite');
-            work(transaction.objectStore(storeName));
+            const transaction = this.db.transaction(this.name, 'readwrite');
+            work(transaction.objectStore(this.name));
             transaction.oncomplete = () => resolve();
             transaction.onerror = () => reject(transaction.error);
             transaction.onabort = () => reject(transaction.error);
@@ -96,6 +106,52 @@ class PageOnlyDrive extends UserDrive {
         return this.queue(async () => { this.files.set(name, { name, data, saved: Date.now(), from }); return null; });
     }
     remove(name) { return this.queue(async () => { this.files.delete(name); }); }
+}
+
+// The editor sessions kept: {name, data (Uint8Array)} by name, as the runs' session folders hold
+// them. A run is lent them all; the program removes the oldest past the few it keeps when a
+// session begins, and the run reports that. A run reports a session at each of its waits: the
+// bytes given while a write is under way are written after it, the latest only.
+class SessionStore extends UserDrive {
+    constructor(db) {
+        super(db, sessionsStore);
+        this.pending = new Map();
+    }
+
+    static async open() { return new SessionStore(await UserDrive.database(sessionsDatabase, sessionsStore)); }
+
+    list() {
+        return this.queue(async () => (await request(this.store('readonly').getAll())).sort(byName));
+    }
+
+    // Keeps the session `name`'s bytes.
+    keep(name, data) {
+        const first = this.pending.size === 0;
+        this.pending.set(name, data);
+        if (!first) return this.writing;
+        this.writing = this.change((store) => {
+            for (const [n, d] of this.pending) store.put({ name: n, data: d });
+            this.pending.clear();
+        });
+        return this.writing;
+    }
+}
+
+// The sessions where the browser keeps nothing: they last as long as the page.
+class PageOnlySessions {
+    constructor() { this.files = new Map(); }
+    async list() { return [...this.files.values()].sort(byName); }
+    async keep(name, data) { this.files.set(name, { name, data }); }
+    async remove(name) { this.files.delete(name); }
+}
+
+// The sessions' store: the browser's, or one that lasts as long as the page.
+export async function openSessions() {
+    try {
+        return await SessionStore.open();
+    } catch {
+        return new PageOnlySessions();
+    }
 }
 
 // The store: the browser's, or one that lasts as long as the page where storage is blocked;

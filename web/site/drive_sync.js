@@ -8,7 +8,8 @@
 // run empties whenever it takes input; the page then wakes the run with an empty input line.
 // From the run to the page: each time the program begins to wait for input, and at its end, the
 // files of /A that differ from what the page last knew are reported ({type: 'file', name, data},
-// or {type: 'removed', name}) for the page to keep.
+// or {type: 'removed', name}) for the page to keep. The same watch (FolderWatch) reports the
+// run's sessions folder, with messages of their own types (machine.js).
 import { File } from './wasi_shim/index.js';
 
 const stateSlot = 0; // 0: empty, 1: records waiting for the run
@@ -131,29 +132,65 @@ export const sameBytes = (a, b) => {
 };
 
 // Names the program's own writes pass through (a file's new contents, before they take its
-// name) are not the user's files.
+// name) are not the page's files.
 const isHidden = (name) => name.startsWith('.');
 
-// The run's side: `folder` is drive A:'s Directory (the samples); `files` the user's files to put
-// over them ([{name, data}]); `mailbox` the buffer of the page's Mailbox; `report` the page.
-export class DriveSync {
-    constructor(folder, { files = [], mailbox = null } = {}, report) {
+// A folder of the run whose files the page keeps: what the page last knew of each file, and the
+// changes since, reported. `folder` is the Directory; `report` the page; `types` the messages'
+// types, {file, removed}: a file written ({type: file, name, data}) or removed ({type: removed,
+// name}).
+export class FolderWatch {
+    constructor(folder, report, types = { file: 'file', removed: 'removed' }) {
         this.folder = folder;
-        this.mailbox = mailbox === null ? null : new Mailbox(mailbox);
         this.report = report;
-        // The samples, which a user's file of the same name hides until it is removed.
-        this.bundled = new Map(folder.contents);
-        for (const { name, data } of files) folder.contents.set(name, new File(data));
+        this.types = types;
         this.known = new Map();
-        for (const [name, entry] of folder.contents)
+    }
+
+    // What the page knows the folder holds now.
+    knowAll() {
+        for (const [name, entry] of this.folder.contents)
             if (entry instanceof File) this.known.set(name, entry.data.slice());
     }
 
-    // A file the page lends the run (a shared scene): on the drive for this run, over a file of
-    // the same name, and never reported as one the program wrote unless it changes it.
+    // A file the page lends the run: in the folder for this run, over a file of the same name,
+    // and never reported as one the program wrote unless it changes it.
     lend(name, data) {
         this.folder.contents.set(name, new File(data));
         this.known.set(name, data.slice());
+    }
+
+    // The files the program has written or removed since the last look, reported.
+    look() {
+        const seen = new Set();
+        for (const [name, entry] of this.folder.contents) {
+            if (!(entry instanceof File) || isHidden(name)) continue;
+            seen.add(name);
+            const before = this.known.get(name);
+            if (before !== undefined && sameBytes(before, entry.data)) continue;
+            const data = entry.data.slice();
+            this.known.set(name, data);
+            const copy = data.slice().buffer;
+            this.report({ type: this.types.file, name, data: copy }, [copy]);
+        }
+        for (const name of [...this.known.keys()]) {
+            if (seen.has(name)) continue;
+            this.known.delete(name);
+            this.report({ type: this.types.removed, name });
+        }
+    }
+}
+
+// Drive A:, the run's side: `folder` is its Directory (the samples); `files` the user's files to
+// put over them ([{name, data}]); `mailbox` the buffer of the page's Mailbox; `report` the page.
+export class DriveSync extends FolderWatch {
+    constructor(folder, { files = [], mailbox = null } = {}, report) {
+        super(folder, report);
+        this.mailbox = mailbox === null ? null : new Mailbox(mailbox);
+        // The samples, which a user's file of the same name hides until it is removed.
+        this.bundled = new Map(folder.contents);
+        for (const { name, data } of files) folder.contents.set(name, new File(data));
+        this.knowAll();
     }
 
     // The files the page has posted since, onto the drive.
@@ -171,26 +208,6 @@ export class DriveSync {
                 this.folder.contents.set(name, new File(data));
                 this.known.set(name, data.slice());
             }
-        }
-    }
-
-    // The files the program has written or removed since the last look, reported.
-    look() {
-        const seen = new Set();
-        for (const [name, entry] of this.folder.contents) {
-            if (!(entry instanceof File) || isHidden(name)) continue;
-            seen.add(name);
-            const before = this.known.get(name);
-            if (before !== undefined && sameBytes(before, entry.data)) continue;
-            const data = entry.data.slice();
-            this.known.set(name, data);
-            const copy = data.slice().buffer;
-            this.report({ type: 'file', name, data: copy }, [copy]);
-        }
-        for (const name of [...this.known.keys()]) {
-            if (seen.has(name)) continue;
-            this.known.delete(name);
-            this.report({ type: 'removed', name });
         }
     }
 }

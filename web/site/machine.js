@@ -6,14 +6,21 @@
 // makes them ImageData's bytes), 'state', 'bell', 'pointer', 'stdout', 'stderr', 'exit',
 // {type: 'legend', lines, tipLine, takesName} (the legend under the screen, and whether the line
 // editor takes a name), {type: 'clip', bytes} (a GIF recorded, an ArrayBuffer), and drive A:'s changes ('file', 'removed': drive_sync.js). `drive` gives the user's files on A:, the
-// page's mailbox for the files opened later, and the files of a link (the scene or the tape a URL
-// holds) in /page.
-import { DriveSync } from './drive_sync.js';
+// page's mailbox for the files opened later, the files of a link (the scene or the tape a URL
+// holds) in /page, and the editor sessions the page keeps. The run's state folder
+// (XDG_STATE_HOME) is /state: the program keeps each editor session's input in
+// /state/vilo/sessions, and the run reports its changes there as it does drive A:'s
+// ('session', 'session-removed').
+import { DriveSync, FolderWatch } from './drive_sync.js';
 import { ConsoleStdout, Directory, File, OpenFile, PreopenDirectory, WASI, WASIProcExit }
     from './wasi_shim/index.js';
 import { screenHeight, screenWidth } from './screen.js';
 
 const allRights = (1n << 29n) - 1n;
+
+// The run's state folder, and in it the folder of its editor sessions.
+const stateHome = 'state';
+const sessionsPath = ['vilo', 'sessions'];
 
 // The program's module compiled, its download reported as it comes ({type: 'loading', loaded,
 // total}: total is 0 when the server does not say the size). A module the server does not give
@@ -95,8 +102,18 @@ export function makeImports({ args, folders, ring, report, sleep, resumable, dri
     const sync = new DriveSync(folders.get('A'), drive, report);
     for (const { name, data, from } of given.filter((f) => f.onDrive))
         sync.lend(name, data ?? folders.get(from).contents.get(name).data);
+    // The sessions kept, lent to the run: so that --resume finds the newest, and the program
+    // removes those past the few it keeps.
+    const sessions = new Directory([]);
+    folders.set(stateHome, sessionsPath.reduceRight((inner, name) => new Directory([[name, inner]]), sessions));
+    const sessionSync = new FolderWatch(sessions, report, { file: 'session', removed: 'session-removed' });
+    for (const { name, data } of drive?.sessions ?? []) sessionSync.lend(name, data);
+    const look = () => {
+        sync.look();
+        sessionSync.look();
+    };
     const root = new Drive('/', [...folders.entries()]);
-    const wasi = new WASI(['vilo', ...args], [], [
+    const wasi = new WASI(['vilo', ...args], [`XDG_STATE_HOME=/${stateHome}`], [
         new OpenFile(new File([])),
         new ConsoleStdout((bytes) => report({ type: 'stdout', text: out(bytes) })),
         new ConsoleStdout((bytes) => report({ type: 'stderr', text: err(bytes) })),
@@ -122,7 +139,7 @@ export function makeImports({ args, folders, ring, report, sleep, resumable, dri
         bell: () => report({ type: 'bell' }),
         state: (state) => {
             // What the program wrote is on the drive once it waits for input again.
-            if (state === 2) sync.look();
+            if (state === 2) look();
             report({ type: 'state', state: state === 2 ? 'waiting' : 'running' });
         },
         pointer: (hidden) => report({ type: 'pointer', hidden: hidden !== 0 }),
@@ -145,8 +162,8 @@ export function makeImports({ args, folders, ring, report, sleep, resumable, dri
             vilo_files: { mode: () => -1, chmod: () => -1 },
         },
         bind(instance) { memory = instance.exports.memory; },
-        // The run has ended: drive A:'s last changes reported.
-        finish() { sync.look(); },
+        // The run has ended: drive A:'s and the sessions' last changes reported.
+        finish: look,
     };
 }
 

@@ -3,8 +3,8 @@
 // (SharedArrayBuffer and Atomics.wait: worker.js), else on this thread (single.js).
 //
 // The address gives the command line (share.js: the query's options, ?demo, ?editor,
-// ?play=NAME, #scene=, #tape=); ui.js takes the window's (?aspect, ?fill, ?legend); drive A:
-// holds the user's files over the samples (drive_panel.js). An address that chooses no run is
+// ?play=NAME, ?resume, #scene=, #tape=); ui.js takes the window's (?aspect, ?fill, ?legend);
+// drive A: holds the user's files over the samples (drive_panel.js). An address that chooses no run is
 // the start page (start.js): it runs no program.
 //
 // For automation: document.documentElement.dataset.viloState is 'start' (the start page: no run,
@@ -18,9 +18,10 @@
 // a recording starts) and vilo.firstTimes (each state's first moment) are milliseconds since
 // the page's start; vilo.waits counts the times the program began to wait, vilo.framesDrawn the
 // frames drawn on the canvas;
-// vilo.beeps() the beeps sounded, vilo.silenced() those the mute kept quiet; vilo.recording()
-// the last clip's bytes (record.js: the Record control, and ?record's GIF of the whole run), a
-// Uint8Array, or null.
+// vilo.sessions.list() the editor sessions kept ({name, size}, once the run's reports are
+// written); vilo.beeps() the beeps sounded, vilo.silenced() those the mute kept quiet;
+// vilo.recording() the last clip's bytes (record.js: the Record control, and ?record's GIF of
+// the whole run), a Uint8Array, or null.
 import { InputPacer } from './input_pacer.js';
 import { InputRing } from './input_ring.js';
 import { screenHeight, screenWidth, rgbaOf } from './screen.js';
@@ -30,6 +31,7 @@ import { showShared, showStart } from './start.js';
 import { makeEnds } from './ends.js';
 import { pageText } from './page_text.js';
 import { openDrive, setImageImporter } from './drive_panel.js';
+import { openSessions } from './drive_store.js';
 import { importImage } from './image_files.js';
 import { registerOffline } from './offline.js';
 import { makeRecorder } from './record.js';
@@ -49,8 +51,10 @@ const setState = (state) => {
 
 const query = () => new URLSearchParams(window.location.search);
 
-// The user's drive (drive_panel.js) and the run's command line from the address.
+// The user's drive (drive_panel.js), the editor sessions kept (drive_store.js) and the run's
+// command line from the address.
 let drive = null;
+let sessions = null;
 async function prepareRun(shared) {
     const files = await (await fetch('files.json')).json();
     drive = await openDrive({
@@ -60,6 +64,11 @@ async function prepareRun(shared) {
         note: (line) => ui.note(line),
     });
     vilo.drive = drive.automation;
+    sessions = await openSessions();
+    vilo.sessions = {
+        list: async () => (await sessions.list()).map(({ name, data }) => ({ name, size: data.length })),
+    };
+    const kept = (await sessions.list()).map(({ name, data }) => ({ name, data }));
     const run = commandLine(query(), window.location.hash,
         { demo: files.demo ?? [], userNames: drive.names });
     if (run.problems.length > 0) statusLine.textContent = pageText(run.problems.join(' '));
@@ -70,7 +79,7 @@ async function prepareRun(shared) {
     // ?record: the whole run is recorded, as --record records it, and offered at its end.
     const args = query().has('record') ? ['--record', '/vilo.gif', ...run.args] : run.args;
     if (run.editor) ui.editor();
-    return { args, drive: drive.forRun(run.pageFiles) };
+    return { args, drive: { ...drive.forRun(run.pageFiles), sessions: kept } };
 }
 
 // The program's last frame not yet drawn.
@@ -146,6 +155,11 @@ function onReport(message) {
         errors += message.text ?? '';
         break;
     case 'file': case 'removed': drive.report(message); break;
+    // A session the browser will not store is lost to --resume, and only to it: the run goes on.
+    case 'session':
+        sessions.keep(message.name, new Uint8Array(message.data)).catch((e) => console.warn(`session not kept: ${e}`));
+        break;
+    case 'session-removed': sessions.remove(message.name).catch(() => {}); break;
     case 'clip': recorder.clip(message.bytes); break;
     case 'loading': showLoading(message); break;
     case 'failed': failed(message.reason); break;
@@ -266,8 +280,8 @@ function listen() {
 
 async function start() {
     if (!runChosen(query(), window.location.hash)) {
+        await showStart(document.getElementById('start'));
         setState('start');
-        showStart(document.getElementById('start'));
         return;
     }
     setState('starting');

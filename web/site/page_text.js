@@ -17,7 +17,10 @@ const controlPicture = (c) => String.fromCharCode(c === 0x7F ? 0x2421 : 0x2400 +
 export function pageText(text) {
     let plain = text.replace(/(^|[\s:"'(])\/page\/([^\s/…:"')]+)/g,
         (_, before, name) => `${before}${pageNames[name] ?? name}`)
-        .replace(/(^|[\s:"'(])\/(?:demo|A)\/(?=[^\s/])/g, '$1');
+        .replace(/(^|[\s:"'(])\/(?:demo|A)\/(?=[^\s/])/g, '$1')
+        // The sessions kept (machine.js): the folder is this browser's, a session its bare name.
+        .replace(/(^|[\s:"'(])\/state\/vilo\/sessions(?:\/([^\s/…:"')]+))?(?=$|[\s:"')])/g,
+            (_, before, name) => `${before}${name ?? 'this browser'}`);
     for (const [name, words] of errorNames) plain = plain.replaceAll(name, words);
     // eslint-disable-next-line no-control-regex
     return plain.replace(/[\x00-\x1F\x7F]/g, (c) => controlPicture(c.charCodeAt(0)));

@@ -4,6 +4,8 @@
 // ?pace=pc98|off, ?legend=on|off, ?near-heap=BYTES, ?drive-free=A=BYTES, ?no-mouse. What runs:
 //   ?demo              the demo's hair scripts
 //   ?editor            the editor (`vilo` with no scripts)
+//   ?resume            the last editor session the page keeps, replayed, and on from there
+//                      (`vilo --resume`)
 //   ?play=NAME         the hair script NAME of drive A: (the user's files, drive_store.js)
 //   #scene=BASE64      the hair script the fragment holds, played (its pictures from drive A:);
 //                      base64url or standard base64
@@ -18,7 +20,7 @@
 const valueOptions = ['seed', 'pace', 'legend', 'near-heap', 'drive-free'];
 const flagOptions = ['no-mouse'];
 // The query's words that choose what runs, not options.
-const runWords = ['demo', 'editor', 'play'];
+const runWords = ['demo', 'editor', 'play', 'resume'];
 export const sceneFile = 'SHARED.HAI';
 export const tapeFile = 'INPUT.TAPE';
 
@@ -93,6 +95,7 @@ export function commandLine(query, hash, { demo, userNames }) {
         if (value !== null) args.push(`--${option}`, value);
     }
     for (const option of flagOptions) if (query.has(option)) args.push(`--${option}`);
+    if (query.has('resume')) args.push('--resume');
     const { scene, tape, bad } = fragmentFiles(hash);
     for (const key of bad) problems.push(`The address's ${key} is not base64: it is left out.`);
     const pageFiles = [];
@@ -112,7 +115,8 @@ export function commandLine(query, hash, { demo, userNames }) {
         scripts.push(sceneFile);
     }
     // The demo, unless the address names what to play or asks for the editor.
-    if (query.has('demo') && scripts.length === 0 && !query.has('editor') && bad.length === 0) {
+    if (query.has('demo') && scripts.length === 0 && !query.has('editor') && !query.has('resume') &&
+        bad.length === 0) {
         for (const name of demo) {
             pageFiles.push({ name, onDrive: true, from: 'demo' });
             scripts.push(name);
@@ -146,7 +150,7 @@ export function picturesNotBundled(script, samples) {
 }
 
 // This page's address with the query's options kept (not what it ran: ?demo, ?editor, ?play,
-// the fragment), and `word` (demo, editor) added when given. With no word it is the start page.
+// ?resume, the fragment), and `word` (demo, editor, resume) added when given. With no word it is the start page.
 export function optionsAddress(location, word = null) {
     const query = new URLSearchParams(location.search);
     for (const w of runWords) query.delete(w);

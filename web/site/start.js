@@ -1,18 +1,23 @@
 // The start page: the page's address chose no run (share.js runChosen). It says what vilo is and
-// offers two runs: the demo (?demo) and the editor (?editor), each with the query's options kept,
-// and the tip that loads the sample face in the editor. It runs no program: no module is
-// downloaded and no canvas is shown (start.css hides the screen and its controls in the state
-// 'start').
-// For automation: [data-action=demo], [data-action=editor].
+// offers the runs: the demo (?demo) and the editor (?editor), and, when the page keeps an editor
+// session, that session resumed (?resume), each with the query's options kept; and the tip that
+// loads the sample face in the editor. It runs no program: no module is downloaded and no canvas
+// is shown (start.css hides the screen and its controls in the state 'start').
+// For automation: [data-action=demo], [data-action=editor], [data-action=resume].
 import { optionsAddress } from './share.js';
 import { choiceButton, editorButton, go } from './ends.js';
+import { openSessions } from './drive_store.js';
 
-// The start page shown in `section` (index.html has its heading and tip).
-export function showStart(section) {
+const runButton = (word, label) => choiceButton(word, label,
+    () => go(optionsAddress(window.location, word).toString()));
+
+// The start page shown in `section` (index.html has its heading and tip), once the choices are
+// known.
+export async function showStart(section) {
     const choices = section.querySelector('#start-choices');
-    choices.replaceChildren(
-        choiceButton('demo', 'Watch the demo', () => go(optionsAddress(window.location, 'demo').toString())),
-        editorButton('Make your own'));
+    const kept = await (await openSessions()).list().catch(() => []);
+    choices.replaceChildren(runButton('demo', 'Watch the demo'), editorButton('Make your own'),
+        ...kept.length > 0 ? [runButton('resume', 'Resume the last session')] : []);
     section.hidden = false;
 }
 

@@ -1,5 +1,6 @@
-// What the page's tables of checks share (page_checks.mjs, page_faults.mjs, page_thumbs.mjs): their
-// command line, the failures they gather, an editor's page, and the run of their checks.
+// What the page's tables of checks share (page_checks.mjs, page_faults.mjs, page_thumbs.mjs,
+// page_resume.mjs): their command line, the failures they gather, an editor's page, and the run
+// of their checks.
 //   TOOL URL [--only NAME] [--build worker|single]
 import process from 'node:process';
 
@@ -18,12 +19,14 @@ export function checkOptions(argv) {
 
 // A page of the editor (`base?editor&seed=1`) in a browser context of its own (or `context`),
 // once its run waits for input. Its page errors and a build other than `build` fail `check`.
+// `before(page)` runs before the page loads.
 export async function editorPage({ browser, base, build, check, context = null, viewport = null,
-    timeout = 30000 }) {
+    timeout = 30000, before = null }) {
     const own = context ?? await browser.createBrowserContext();
     const page = await own.newPage();
     await page.setBypassServiceWorker(true);
     if (viewport !== null) await page.setViewport(viewport);
+    await before?.(page);
     page.on('pageerror', (e) => fail(check, `page error: ${e}`));
     await page.goto(`${base}?editor&seed=1`);
     await page.waitForFunction(() => document.documentElement.dataset.viloState === 'waiting',

@@ -17,8 +17,16 @@ const timeout = 30000;
 const browser = await launchChromium();
 
 // A page of the editor in a browser context of its own (or `context`), waiting for input.
-const editorPage = (check, context = null) => openEditor({ browser, base, build, check, context,
-    viewport: { width: 1280, height: 900 }, timeout });
+const editorPage = (check, context = null, before = null) => openEditor({ browser, base, build, check,
+    context, viewport: { width: 1280, height: 900 }, timeout, before });
+
+// The site's storage full from the page's load on: its quota set to a byte (the DevTools
+// protocol), so that the browser stores nothing more. Set once the page has written, it would
+// not hold at once: the browser lets writes through for some seconds after it last found room.
+async function storageFull(page) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(base).origin, quotaSize: 1 });
+}
 
 // Input lines, each once the program waits again after the one before.
 async function play(page, lines) {
@@ -101,12 +109,8 @@ const checks = {
             }],
         ];
         for (const [what, names, act] of cases) {
-            const page = await editorPage('full');
+            const page = await editorPage('full', null, storageFull);
             try {
-                const cdp = await page.createCDPSession();
-                const { usage } = await page.evaluate(() => navigator.storage.estimate());
-                await cdp.send('Storage.overrideQuotaForOrigin',
-                    { origin: new URL(base).origin, quotaSize: usage });
                 await act(page);
                 await page.waitForFunction((n) => n.every((name) => [...document.querySelectorAll('#drive-files li')]
                     .some((li) => li.dataset.name === name)), { timeout: 5000, polling: 20 }, names)
