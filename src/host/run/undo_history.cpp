@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 
 namespace host {
@@ -58,6 +59,20 @@ void UndoHistory::noteStep(const std::string& hostState) {
     text_ = std::move(text);
     entries_.push_back(std::move(e));
     undone_.clear();
+}
+
+size_t UndoHistory::bytes() const {
+    size_t total = planes_.size();
+    for (const pc98::TextLine& line : text_) total += line.bytes.size() + line.attributes.size();
+    std::unordered_set<const void*> counted;
+    for (const std::vector<Entry>* list : {&entries_, &undone_})
+        for (const Entry& e : *list) {
+            total += sizeof e + e.hostState.size() +
+                     e.checkpoint.chunks.capacity() * sizeof e.checkpoint.chunks[0];
+            for (const auto& chunk : e.checkpoint.chunks)
+                if (counted.insert(chunk.get()).second) total += sizeof *chunk + chunk->size();
+        }
+    return total;
 }
 
 bool UndoHistory::atMenu(std::string& hostState) {

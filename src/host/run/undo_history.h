@@ -44,6 +44,9 @@ class UndoHistory {
     // The steps that can be undone and redone.
     size_t undoable() const { return entries_.empty() ? 0 : entries_.size() - 1; }
     size_t redoable() const { return undone_.size(); }
+    // The bytes the history holds: each chunk once however many checkpoints share it, each
+    // checkpoint's table of its chunks, the host's states, and the copy of the screen.
+    size_t bytes() const;
 
   private:
     enum class Ask { Undo, Redo };
