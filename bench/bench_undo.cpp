@@ -1,9 +1,9 @@
-// Undo's latency in an editor session of 512 steps: the hairs' colour, 500 hairs planted with the
-// mouse, the density set to 99, then ten growths with their confirming key. The program itself runs
-// the session, in a child process, through the real-time host that the window and the page share,
-// on a virtual clock. Then it takes undos and redos as the user's Ctrl+Z and Ctrl+Y, at the menu's
-// wait, and times each from the request to the frame composed after the restore. A window then
-// shows that frame at its next retrace.
+// Undo's latency in an editor session of 513 steps: the hairs' colour and speed, 500 hairs
+// planted with the mouse, the density set to 99, then ten growths with their confirming key. The
+// program itself runs the session, in a child process, through the real-time host that the window
+// and the page share, on a virtual clock. Then it takes the user's Ctrl+Z and Ctrl+Y in turn at
+// the menu's wait, and times each from the key to the frame composed after the restore. A window
+// then shows that frame at its next retrace.
 #include "host/realtime/realtime_host.h"
 #include "host/run/options.h"
 #include "host/run/tape.h"
@@ -28,6 +28,7 @@ namespace {
 constexpr int sessionHairs = 500;
 constexpr int sessionGrowths = 10;
 constexpr int densityUps = 98; // the density starts at 1
+constexpr int speedDowns = 5;  // and the speed at 5
 // The undos and redos timed, taken in turn: each restores the state before or after the last
 // growth.
 constexpr int timedRequests = 40;
@@ -38,10 +39,13 @@ double wallSeconds() {
 }
 
 // The session as the user's input: yellow hairs chosen with F5 (the first colour draws black on
-// the black page), each hair's root and tip clicked with the left button, F2 and the density
-// raised to 99, F1 and its confirming key ten times.
+// the black page) and speed 0 with F4, each hair's root and tip clicked with the left button, F2
+// and the density raised to 99, F1 and its confirming key ten times. bench/web_page.sh types the
+// same session into the page's worker build.
 std::string sessionTape() {
-    std::string tape = "key F5\nkey LEFT\nkey LEFT\nkey RETURN\n";
+    std::string tape = "key F5\nkey LEFT\nkey LEFT\nkey RETURN\nkey F4\n";
+    for (int i = 0; i < speedDowns; ++i) tape += "key DOWN\n";
+    tape += "key RETURN\n";
     unsigned seed = 7;
     for (int i = 0; i < sessionHairs; ++i) {
         seed = seed * 1103515245 + 12345;
@@ -66,6 +70,7 @@ struct Measured {
     double latency[2][timedRequests / 2] = {}; // undos, redos: request to frame composed
     double restore[timedRequests] = {};        // the menu's wait that restored
     double frame[timedRequests] = {};          // the frame composed after it
+    double virtualSeconds[timedRequests] = {}; // the request to the frame, on the machine's clock
     bool complete = false;
 };
 
@@ -103,15 +108,18 @@ class SessionHost : public host::RealtimeHost {
         }
         asked_ = true;
         askedAt_ = wallSeconds();
-        userLine(done_ % 2 ? "redo" : "undo");
+        askedAtNs_ = time_;
+        userLine(done_ % 2 ? "key CTRL+Y" : "key CTRL+Z");
         return false;
     }
 
+    // An undo adds a step to redo, a redo takes one. A new step would leave none.
     void pressOrKeyAwaited() override {
-        const size_t before = undoHistory().undoable();
+        const size_t before = undoHistory().redoable();
         const double t0 = wallSeconds();
         RealtimeHost::pressOrKeyAwaited();
-        if (!asked_ || undoHistory().undoable() == before) return;
+        const size_t after = undoHistory().redoable();
+        if (!asked_ || after != (done_ % 2 ? before - 1 : before + 1)) return;
         m_.restore[done_] = wallSeconds() - t0;
         restored_ = true;
     }
@@ -126,6 +134,7 @@ class SessionHost : public host::RealtimeHost {
         if (!restored_) return;
         const double t1 = wallSeconds();
         m_.frame[done_] = t1 - t0;
+        m_.virtualSeconds[done_] = static_cast<double>(time_ - askedAtNs_) * 1e-9;
         m_.latency[done_ % 2][done_ / 2] = t1 - askedAt_;
         asked_ = restored_ = false;
         ++done_;
@@ -150,6 +159,7 @@ class SessionHost : public host::RealtimeHost {
     bool asked_ = false;    // a request waits for its restore and frame
     bool restored_ = false; // it was restored; the next frame ends it
     double askedAt_ = 0;
+    uint64_t askedAtNs_ = 0;
     int done_ = 0;
     Measured m_;
 };
@@ -223,6 +233,8 @@ void UndoLatency(benchmark::State& state) {
     state.counters["redo_ms_max"] = 1e3 * *std::max_element(m.latency[1], m.latency[1] + half);
     state.counters["restore_ms_mean"] = 1e3 * mean(m.restore, timedRequests);
     state.counters["frame_ms_mean"] = 1e3 * mean(m.frame, timedRequests);
+    state.counters["virtual_ms_max"] =
+        1e3 * *std::max_element(m.virtualSeconds, m.virtualSeconds + timedRequests);
     state.counters["history_bytes"] = m.historyBytes;
     state.counters["history_bytes_per_step"] = m.historyBytes / m.steps;
     state.counters["tape_bytes_per_step"] = tapeBytes / m.steps;
