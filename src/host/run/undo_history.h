@@ -45,7 +45,7 @@ class UndoHistory {
     size_t undoable() const { return entries_.empty() ? 0 : entries_.size() - 1; }
     size_t redoable() const { return undone_.size(); }
     // The bytes the history holds: each chunk once however many checkpoints share it, each
-    // checkpoint's table of its chunks, the host's states, and the copy of the screen.
+    // checkpoint's table of its chunks, the host's states, and the copies of the screen.
     size_t bytes() const;
 
   private:
@@ -67,6 +67,7 @@ class UndoHistory {
     // The screen as the last entry left it, and the screen's change count when it was last read.
     uint64_t generation_ = 0;
     std::vector<uint8_t> planes_;
+    std::vector<uint8_t> seen_; // the planes as the last wait read them
     std::vector<pc98::TextLine> text_;
 };
 
