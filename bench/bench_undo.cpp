@@ -32,6 +32,8 @@ constexpr int speedDowns = 5;  // and the speed at 5
 // The undos and redos timed, taken in turn: each restores the state before or after the last
 // growth.
 constexpr int timedRequests = 40;
+// The program's waits for input a request may take before its frame: a few retraces' worth.
+constexpr int maxIdleWhileAsked = 1000;
 
 double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -91,7 +93,10 @@ class SessionHost : public host::RealtimeHost {
 
     bool inputIdle() override {
         if (RealtimeHost::inputIdle()) return true;
+        // A request refused or lost leaves the program waiting: the run ends without a result.
+        if (asked_ && ++idleWhileAsked_ > maxIdleWhileAsked) ::_exit(5);
         if (!ended_ || !waitsAtMenu() || asked_) return false;
+        idleWhileAsked_ = 0;
         if (!timing_) {
             m_.buildSeconds = wallSeconds() - start_;
             m_.steps = static_cast<double>(undoHistory().undoable());
@@ -159,6 +164,7 @@ class SessionHost : public host::RealtimeHost {
     bool asked_ = false;    // a request waits for its restore and frame
     bool restored_ = false; // it was restored; the next frame ends it
     double askedAt_ = 0;
+    int idleWhileAsked_ = 0; // the program's waits for input since the request
     uint64_t askedAtNs_ = 0;
     int done_ = 0;
     Measured m_;
@@ -167,7 +173,7 @@ class SessionHost : public host::RealtimeHost {
 // Runs the session in a child process, writing what it measured to `out`; --save-input goes to
 // `savedTape`. Ends the process.
 [[noreturn]] void runSession(int out, const std::string& savedTape) {
-    alarm(600); // a session that never comes back to the menu ends
+    alarm(120); // a session that never comes back to the menu ends
     // The closing screen the run prints is not the benchmark's.
     const int null = ::open("/dev/null", O_WRONLY);
     if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) ::_exit(4);
