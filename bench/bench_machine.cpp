@@ -1,7 +1,8 @@
 // Benchmarks: the CPU a waiting poll loop uses (headless per virtual second and through a tape's
 // million-retrace wait, windowed as a share of one core in real time), composing a frame,
-// presenting one in the window, recording a growth of hairs to a GIF, and the program's growth
-// engine against a bare loop drawing the same lines.
+// presenting one in the window, recording a growth of hairs to a GIF, the program's growth
+// engine against a bare loop drawing the same lines, and the undo history's checkpoints and its
+// look at the screen at the menu's wait.
 #include "app/program_load.h"
 #include "console/menu_bar.h"
 #include "console/message_line.h"
@@ -11,6 +12,7 @@
 #include "hair/hair_table.h"
 #include "host/run/gif_recorder.h"
 #include "host/run/headless_host.h"
+#include "host/run/undo_history.h"
 #include "host/window/window_host.h"
 #include "pc98/dos_crt.h"
 #include "pc98/machine.h"
@@ -511,6 +513,30 @@ void CheckpointSession(benchmark::State& state) {
     state.SetLabel("520 steps: 500 hairs, density 99, ten growths; a checkpoint a step");
 }
 BENCHMARK(CheckpointSession)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The undo history at the menu's wait while the pointer moves: each move changes the screen, so
+// each wait reads the screen and compares it with the one the last step left. The picture is the
+// same throughout, so no step is taken. Reports the time of one such wait.
+void UndoHistoryPointerMoves(benchmark::State& state) {
+    static host::Options options;
+    options.headless = true;
+    std::unique_ptr<host::RunHost> runner = host::makeHeadless(options);
+    if (!machineWith(*runner)) return state.SkipWithError("machine did not start");
+    if (!startDrawing()) return state.SkipWithError("no LIO work area");
+    showMenuBar();
+    host::UndoHistory history;
+    std::string hostState;
+    history.atMenu(hostState); // the session's start
+    int x = 0;
+    for (auto _ : state) {
+        x = x == 639 ? 0 : x + 1;
+        runner->deliverMove(x, 200);
+        history.atMenu(hostState);
+    }
+    if (history.undoable() != 0) state.SkipWithError("a pointer's move was taken as a step");
+    state.SetLabel("a menu wait after a pointer's move");
+}
+BENCHMARK(UndoHistoryPointerMoves)->Unit(benchmark::kMicrosecond);
 
 // What the PC-9801's pace adds to headless playback: the growth of the playback benchmark and the
 // load of the sample picture, each run with the machine at its pace and as an instant machine,

@@ -9,6 +9,10 @@
 #   process, the best of five) and by vilo.wasm in a worker of headless chromium (from its
 #   instance made to its exit, the best of five; the module compiled once before). Target: the
 #   worker within twice the native time.
+# - WebUndoLatency: an editor session of 513 steps (the hairs' colour and speed, 500 hairs planted
+#   with the mouse, the density set to 99, ten growths) typed into vilo.wasm as the page's worker
+#   runs it, in headless chromium (web_undo.mjs), then 20 Ctrl+Z and 20 Ctrl+Y in turn, each timed
+#   from the host taking the key to the frame it presents. Target: at most 100 ms each.
 #   web_page.sh VILO SITE_DIR
 set -euo pipefail
 vilo=$1 site=$2
@@ -26,6 +30,22 @@ for _ in range(500):
     lines.append("K,%d,%d,%d,%d" % (40 + (seed >> 8) % 560, 30 + (seed >> 4) % 330,
                                     40 + (seed >> 12) % 80, (seed >> 16) % 360))
 open(sys.argv[1], "w").write("\n".join(lines) + "\n")
+PY
+
+python3 - "$work/session.tape" <<'PY'
+import sys
+# Yellow hairs (the first colour draws black on the black page), speed 0, then the hairs, each
+# root and tip clicked, the density raised from 1 to 99, and ten growths.
+out = ["key F5", "key LEFT", "key LEFT", "key RETURN", "key F4"] + ["key DOWN"] * 5 + ["key RETURN"]
+seed = 7
+for _ in range(500):
+    seed = (seed * 1103515245 + 12345) & 0xFFFFFFFF
+    x, y = 40 + (seed >> 8) % 560, 90 + (seed >> 4) % 280
+    tip_x, tip_y = x - 40 + (seed >> 12) % 81, y - 20 - (seed >> 16) % 60
+    out += ["move %d %d; press left" % (x, y), "release left", "move %d %d" % (tip_x, tip_y),
+            "press left", "release left"]
+out += ["key F2"] + ["key UP"] * 98 + ["key RETURN"] + ["key F1", "key RETURN"] * 10
+open(sys.argv[1], "w").write("\n".join(out) + "\n")
 PY
 
 native=
@@ -81,3 +101,15 @@ node -e '
         ` (runs ${m.runsMs.map((t) => t.toFixed(0)).join(" ")}; module compiled in ${m.compileMs.toFixed(0)} ms)` +
         `  times_native=${ratio.toFixed(2)}  target: at most 2${ratio <= 2 ? "" : "  MISSED"}`);
 ' "$work/worker.json" "$native"
+node "$source/bench/web_undo.mjs" "$url" "$work/session.tape" 40 >"$work/undo.json"
+node -e '
+    const m = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+    if (m.status !== 1 || m.undoMs.length + m.redoMs.length !== 40)
+        throw new Error(`the undo session ended with ${m.status}: ${m.stderr}`);
+    const mean = (v) => v.reduce((a, b) => a + b, 0) / v.length;
+    const worst = Math.max(...m.undoMs, ...m.redoMs);
+    console.log(`WebUndoLatency  the worker build: undo ${mean(m.undoMs).toFixed(1)} ms mean,` +
+        ` ${Math.max(...m.undoMs).toFixed(1)} ms max; redo ${mean(m.redoMs).toFixed(1)} ms mean,` +
+        ` ${Math.max(...m.redoMs).toFixed(1)} ms max (the session typed in in` +
+        ` ${(m.buildMs / 1000).toFixed(1)} s)  target: at most 100 ms${worst <= 100 ? "" : "  MISSED"}`);
+' "$work/undo.json"

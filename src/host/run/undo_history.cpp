@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 
 namespace host {
@@ -18,16 +19,17 @@ bool sameText(const std::vector<pc98::TextLine>& a, const std::vector<pc98::Text
     return true;
 }
 
-std::vector<uint8_t> displayPlanes() {
-    static uint8_t planes[4][planeBytes];
-    pc98::readDisplayPage(planes);
-    return std::vector<uint8_t>(&planes[0][0], &planes[0][0] + sizeof planes);
+// Reads the four planes of the page shown into `into`. A buffer kept from one wait to the next
+// is read into in place: a wait at the menu after the pointer moved allocates nothing.
+void readPlanes(std::vector<uint8_t>& into) {
+    into.resize(4 * planeBytes);
+    pc98::readDisplayPage(reinterpret_cast<uint8_t(*)[planeBytes]>(into.data()));
 }
 
 } // namespace
 
 void UndoHistory::keepScreen() {
-    planes_ = displayPlanes();
+    readPlanes(planes_);
     text_ = pc98::textScreenLines();
     generation_ = pc98::screenGeneration();
 }
@@ -37,9 +39,9 @@ void UndoHistory::noteStep(const std::string& hostState) {
     // screen to read.
     if (!entries_.empty() && keysSince_ == 0 && pc98::screenGeneration() == generation_) return;
     generation_ = pc98::screenGeneration();
-    std::vector<uint8_t> planes = displayPlanes();
+    readPlanes(seen_);
     std::vector<pc98::TextLine> text = pc98::textScreenLines();
-    const bool screenChanged = planes != planes_ || !sameText(text, text_);
+    const bool screenChanged = seen_ != planes_ || !sameText(text, text_);
     const int keys = keysSince_;
     const int bells = bellsSince_;
     if (!entries_.empty() && keys == 0 && !screenChanged) return;
@@ -54,10 +56,24 @@ void UndoHistory::noteStep(const std::string& hostState) {
     if (last && e.checkpoint.chunks == last->chunks && hostState == entries_.back().hostState)
         return;
     e.hostState = hostState;
-    planes_ = std::move(planes);
+    planes_.swap(seen_);
     text_ = std::move(text);
     entries_.push_back(std::move(e));
     undone_.clear();
+}
+
+size_t UndoHistory::bytes() const {
+    size_t total = planes_.size() + seen_.size();
+    for (const pc98::TextLine& line : text_) total += line.bytes.size() + line.attributes.size();
+    std::unordered_set<const void*> counted;
+    for (const std::vector<Entry>* list : {&entries_, &undone_})
+        for (const Entry& e : *list) {
+            total += sizeof e + e.hostState.size() +
+                     e.checkpoint.chunks.capacity() * sizeof e.checkpoint.chunks[0];
+            for (const auto& chunk : e.checkpoint.chunks)
+                if (counted.insert(chunk.get()).second) total += sizeof *chunk + chunk->size();
+        }
+    return total;
 }
 
 bool UndoHistory::atMenu(std::string& hostState) {

@@ -44,6 +44,9 @@ class UndoHistory {
     // The steps that can be undone and redone.
     size_t undoable() const { return entries_.empty() ? 0 : entries_.size() - 1; }
     size_t redoable() const { return undone_.size(); }
+    // The bytes the history holds: each chunk once however many checkpoints share it, each
+    // checkpoint's table of its chunks, the host's states, and the copies of the screen.
+    size_t bytes() const;
 
   private:
     enum class Ask { Undo, Redo };
@@ -64,6 +67,7 @@ class UndoHistory {
     // The screen as the last entry left it, and the screen's change count when it was last read.
     uint64_t generation_ = 0;
     std::vector<uint8_t> planes_;
+    std::vector<uint8_t> seen_; // the planes as the last wait read them
     std::vector<pc98::TextLine> text_;
 };
 
