@@ -84,12 +84,12 @@ class SessionHost : public host::RealtimeHost {
     SessionHost(const host::Options& options, int out) : RealtimeHost(options), out_(out) {
         keepUndoHistory();
     }
-    uint64_t now() override { return time_; }
-    void waitUntil(uint64_t deadline) override {
+    uint64_t realNow() override { return time_; }
+    void sleepUntil(uint64_t deadline) override {
         if (deadline > time_) time_ = deadline;
     }
     bool showsFrames() override { return timing_; }
-    void bell() override { undoHistory().noteBell(); }
+    void ring() override {}
 
     bool inputIdle() override {
         if (RealtimeHost::inputIdle()) return true;
@@ -131,7 +131,7 @@ class SessionHost : public host::RealtimeHost {
 
     // While the session is built no frame is composed: growth at the machine's pace on a virtual
     // clock passes thousands of retraces, which a window would show in real time.
-    void presentFrame() override {
+    void showFrame() override {
         if (!timing_) return;
         const double t0 = wallSeconds();
         takeNewFrame();
