@@ -364,10 +364,20 @@ void plantBenchHairs() {
     growthSettings = {benchPasses, 30, 9, 0};
 }
 
+// How the bare loop writes a line into the page's four planes.
+enum class BareWriter {
+    Line,  // the fastest line writer the machine has, the one the LIO uses
+    Pixel, // the raster's walk plotting each pixel with setPixel, as the LIO once did
+};
+
+void plotPixel(int x, int y, void* page) {
+    pc98::video::setPixel(*static_cast<pc98::video::Page*>(page), x, y, 9);
+}
+
 // The same segments as the growth passes (same random draws, table and arithmetic), drawn
-// straight into the page's four planes with the fastest line writer the machine has (the one the
-// LIO uses). So the ratio is what the interrupt, its parameter block and the program add.
-void bareGrowth(pc98::video::Page& page) {
+// straight into the page's four planes. With BareWriter::Line the ratio is what the interrupt,
+// its parameter block and the program add.
+void bareGrowth(pc98::video::Page& page, BareWriter writer) {
     const pc98::raster::Rect screen = {0, 0, 639, 399};
     for (int pass = 0; pass < benchPasses; ++pass) {
         for (int i = 0; i < benchHairs; ++i) {
@@ -385,7 +395,9 @@ void bareGrowth(pc98::video::Page& page) {
                 const int16_t y =
                     static_cast<int16_t>(h.tipY - ((n * sineTable[heading] + 64) >> 7));
                 pc98::raster::LineWalk walk;
-                if (pc98::raster::startLine(h.tipX, h.tipY, x, y, screen, walk))
+                if (writer == BareWriter::Pixel)
+                    pc98::raster::line(h.tipX, h.tipY, x, y, screen, plotPixel, &page);
+                else if (pc98::raster::startLine(h.tipX, h.tipY, x, y, screen, walk))
                     pc98::video::drawLine(page, walk, 9);
                 h.tipX = x;
                 h.tipY = y;
@@ -414,7 +426,7 @@ void GrowthPlayback(benchmark::State& state) {
     // Each iteration times one run of each, in turn, in CPU time (time the virtual machine lends
     // to others does not count), and both are reported as the best of their runs: a busy spell of
     // the machine slows neither alone.
-    double programSeconds = 1e9, bareSeconds = 1e9;
+    double programSeconds = 1e9, bareSeconds = 1e9, pixelSeconds = 1e9;
     for (auto _ : state) {
         pc98::crtSrand(1);
         double t0 = threadCpuSeconds();
@@ -422,25 +434,33 @@ void GrowthPlayback(benchmark::State& state) {
         programSeconds = std::min(programSeconds, threadCpuSeconds() - t0);
         pc98::crtSrand(1);
         t0 = threadCpuSeconds();
-        bareGrowth(pc98::video::page(0));
+        bareGrowth(pc98::video::page(0), BareWriter::Line);
         bareSeconds = std::min(bareSeconds, threadCpuSeconds() - t0);
+        pc98::crtSrand(1);
+        t0 = threadCpuSeconds();
+        bareGrowth(pc98::video::page(0), BareWriter::Pixel);
+        pixelSeconds = std::min(pixelSeconds, threadCpuSeconds() - t0);
     }
-    // Both draw the same pixels from a cleared page.
+    // All three draw the same pixels from a cleared page.
     pc98::video::Page& page = pc98::video::page(0);
     auto grown = std::make_unique<pc98::video::Page>();
     std::memset(page.plane, 0, sizeof page.plane);
     pc98::crtSrand(1);
     for (int pass = 0; pass < growthSettings.density; ++pass) growPass();
     std::memcpy(grown->plane, page.plane, sizeof page.plane);
-    std::memset(page.plane, 0, sizeof page.plane);
-    pc98::crtSrand(1);
-    bareGrowth(page);
-    if (std::memcmp(grown->plane, page.plane, sizeof page.plane) != 0)
-        return state.SkipWithError("the bare loop drew other pixels than the growth passes");
+    for (BareWriter writer : {BareWriter::Line, BareWriter::Pixel}) {
+        std::memset(page.plane, 0, sizeof page.plane);
+        pc98::crtSrand(1);
+        bareGrowth(page, writer);
+        if (std::memcmp(grown->plane, page.plane, sizeof page.plane) != 0)
+            return state.SkipWithError("a bare loop drew other pixels than the growth passes");
+    }
     state.SetItemsProcessed(state.iterations() * benchSegments);
     state.counters["segments_per_second"] = benchSegments / programSeconds;
     state.counters["bare_segments_per_second"] = benchSegments / bareSeconds;
     state.counters["times_the_bare_loop"] = programSeconds / bareSeconds;
+    // Against the loop that plots each pixel: the measure growth was first held to.
+    state.counters["times_the_pixel_loop"] = programSeconds / pixelSeconds;
     state.SetLabel("500 hairs, density 99, curl 30, speed 0: 990,000 segments through LIO GLINE");
 }
 BENCHMARK(GrowthPlayback)->Iterations(9)->Unit(benchmark::kMillisecond);
