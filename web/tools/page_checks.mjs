@@ -555,6 +555,10 @@ const checks = {
             [['Control', 'Shift', 'KeyZ'], ['key CTRL+Z']], [['Meta', 'KeyZ'], []]]) {
             for (const k of names) await demo.keyboard.down(k);
             for (const k of [...names].reverse()) await demo.keyboard.up(k);
+            // The page may send a key's line a moment later: wait for the lines wanted, or a
+            // while for none.
+            await demo.waitForFunction((n) => window.sent.length >= n, { timeout: 2000, polling: 10 },
+                Math.max(want.length, 1)).catch(() => {});
             const sent = await demo.evaluate(() => window.sent.splice(0));
             if (!same(sent, want)) fail('undo', `the demo: ${names.join('+')} sent ${JSON.stringify(sent)}, not ${JSON.stringify(want)}`);
         }
