@@ -917,3 +917,99 @@ TEST(RealtimeHost, TheMenusLegendCountsTheStepsToUndoAndRedo) {
         EXPECT_EQ(host.legend().lines.back(), s.lastLine) << s.what;
     }
 }
+
+namespace {
+
+// The program runs in a real-time host on a virtual clock. The user's batches of lines come one
+// at each of the program's waits for input (an empty one lets a wait pass). Once the program
+// waits at the menu after the last, with nothing asked, the host reports on standard error the
+// menu's count, whether an undo was refused, and the steps to redo, and the process ends.
+class BatchHost : public ProbeHost {
+  public:
+    BatchHost(const host::Options& options, std::vector<std::string> batches)
+        : ProbeHost(options), batches_(std::move(batches)) {}
+
+    bool inputIdle() override {
+        if (ProbeHost::inputIdle()) return true;
+        if (next_ < batches_.size()) {
+            std::istringstream lines(batches_[next_++]);
+            bool any = false;
+            for (std::string line; std::getline(lines, line, '|'); any = true) userLine(line);
+            endInputBatch();
+            return any;
+        }
+        // The menu's wait, with nothing asked or held; or a program that never gets there.
+        const bool settled = waitsAtMenu() && !asksAtNextWait() && !undoHistory().asking();
+        if (!settled && ++idlesAfter_ < 200) return false;
+        followLegend();
+        // The menu bar's count, as row 25 shows it.
+        const std::string row = host::shownMessageLine();
+        const size_t at = row.rfind("毛:");
+        const std::string count = at == std::string::npos ? "none" : row.substr(at);
+        std::fprintf(stderr, "count %s refused %s redo %zu\n", count.c_str(),
+                     notesOf(legend()).find("Undo and redo wait") == std::string::npos ? "no"
+                                                                                       : "yes",
+                     undoHistory().redoable());
+        std::fflush(stderr);
+        std::_Exit(7);
+    }
+
+  private:
+    std::vector<std::string> batches_;
+    size_t next_ = 0;
+    int idlesAfter_ = 0;
+};
+
+[[noreturn]] void runBatches(const std::vector<std::string>& batches) {
+    const int null = ::open("/dev/null", O_WRONLY); // the closing screen is not the test's
+    if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) std::exit(3);
+    host::Options options;
+    options.programArgs.push_back("vilo");
+    options.machine.fixedSeed = true;
+    options.machine.seed = 1;
+    BatchHost runner(options, batches);
+    test::runProgramIn(runner, options);
+}
+
+} // namespace
+
+// The program itself: an undo the moment a hair's tip is released, or a growth has rung its bell,
+// reaches the menu's wait and takes the step back. One at the tip, or in a dialog, is refused.
+// Each batch's lines come together ('|' between them).
+TEST(RealtimeHostDeathTest, AnUndoOnTheWayToTheMenuIsDoneThere) {
+    const std::vector<std::string> hair = {"move 100 100|press left", "release left",
+                                           "move 200 150", "press left"};
+    const auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> all = hair;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> batches;
+        const char* report;
+    } cases[] = {
+        {"a hair planted", with({"release left"}), "count 毛:001 refused no redo 0"},
+        {"an undo with the tip's release", with({"release left|undo"}),
+         "count 毛:000 refused no redo 1"},
+        {"Ctrl+Z at the wait after the release", with({"release left", "key CTRL+Z"}),
+         "count 毛:000 refused no redo 1"},
+        {"an undo with the tip's press", with({"undo", "release left"}),
+         "count 毛:001 refused yes redo 0"},
+        // The density dialog left is a step: nothing is left to redo.
+        {"a key behind the undo follows it", with({"release left|undo|key F2", "", "", "key ESC"}),
+         "count 毛:000 refused no redo 0"},
+        // Each press and release reach the program in turn: a hair planted after the undo.
+        {"a hair behind the undo follows it",
+         with({"release left|undo|move 50 50|press left|release left|move 80 80|press left|release "
+               "left"}),
+         "count 毛:001 refused no redo 0"},
+        {"an undo in a dialog", with({"release left", "key F3", "undo", "key ESC"}),
+         "count 毛:001 refused yes redo 0"},
+        {"an undo at the first wait after a growth",
+         with({"release left", "", "key F1", "key RETURN", "undo"}),
+         "count 毛:001 refused no redo 1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(runBatches(c.batches), testing::ExitedWithCode(7), c.report) << c.what;
+}
