@@ -579,75 +579,216 @@ const char* const erasePrompt =
     "植えた毛を全て無効にしますか？: リターン or 他のキーを押してください.";
 const char* const densityDialog = "毛の密度を↑↓で入力：［12］";
 
+// Among the rows 25 a case shows: the growth's closing bell, and where its line comes (after the
+// rows when none says).
+const char* const growthBell = "(the growth's bell)";
+const char* const theLine = "(the line)";
+// A hair planted: the menu bar counts it.
+const char* const oneHairRow =
+    "成長 毛密度 ちぢれ 速度 毛の色 全消去 絵読込 毛保存 ﾊﾟﾚｯﾄ 終了 毛:001";
+// A hair from its root to its tip, the tip's press released.
+const char* const hairPlanted =
+    "move 9 9; press left; release left; move 30 30; press left; release left";
+
+// The program's waits for input, in turn: 'i' it idles (inputIdle), 'k' it reads a key
+// (keyAwaited), 'm' the menu tests the keyboard after a poll of the mouse (pressOrKeyAwaited).
+void programWaits(ProbeHost& host, const std::string& waits) {
+    for (const char wait : waits) {
+        if (wait == 'i') host.inputIdle();
+        if (wait == 'k') host.keyAwaited();
+        if (wait == 'm') host.pressOrKeyAwaited();
+    }
+}
+
 // In an editor session Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z are the host's: at the menu's wait they
-// ask for an undo or a redo; elsewhere (the hair's tip, a dialog, a prompt, growth, before the
-// menu) they are refused with a note. They never reach the program. With a script named they
-// are the program's codes.
+// ask for an undo or a redo. Elsewhere the program's next wait decides: the menu's (the mouse
+// polled, perhaps idling once, then the keyboard tested) does it; a key read or a second idle
+// (the hair's tip, a dialog, a prompt, before the menu) refuses it with a note. While hairs grow
+// it is refused at once. They never reach the program. Input behind one waits for it. With a
+// script named they are the program's codes.
 TEST(RealtimeHost, UndoKeysAreTheHostsAtTheMenuAndRefusedElsewhere) {
     const std::string refusedNote =
         "Undo and redo wait for the menu: finish the hair, the dialog or the growth first";
     const std::string ctrlShiftZ = ProbeHost::windowCtrlShiftZ;
+    enum class Ends {
+        Nothing, // no undo waits, none was done
+        Pending, // it waits for the program's next wait to decide
+        Asked,   // it waits for the menu's wait, which does it
+        Done,    // the last step was undone
+    };
     const struct {
         const char* what;
         bool editor;
         const char* before; // input after the menu's wait; nullptr: the wait has not come
         std::string line;
-        bool asked;    // an undo or a redo waits for the menu's wait
+        Ends ends;
         bool refused;  // the legend notes it refused
         int delivered; // bytes it put in the keyboard buffer
-        // The rows 25 the program then shows, in turn, before the line comes.
+        // The rows 25 the program then shows, in turn, and the line among them.
         std::vector<const char*> rows = {};
+        std::string waits = ""; // the program's waits after the line (programWaits)
     } cases[] = {
-        {"Ctrl+Z at the menu", true, "", "key CTRL+Z", true, false, 0},
-        {"Ctrl+Y at the menu", true, "", "key CTRL+Y", true, false, 0},
-        {"an undo line at the menu", true, "", "undo", true, false, 0},
-        {"a move leaves the menu's wait", true, "move 5 5", "key CTRL+Z", true, false, 0},
-        {"a release leaves it too", true, "release left", "redo", true, false, 0},
-        {"Ctrl+Z before the menu", true, nullptr, "key CTRL+Z", false, true, 0},
-        {"Ctrl+Z at the hair's tip", true, "move 9 9; press left", "key CTRL+Z", false, true, 0},
-        {"Ctrl+Y in a dialog", true, "key F2", "key CTRL+Y", false, true, 0},
-        {"a redo line in a dialog", true, "key F5", "redo", false, true, 0},
-        {"Ctrl+X is the program's", true, "", "key CTRL+X", false, false, 1},
-        {"with a script, Ctrl+Z is the program's", false, "", "key CTRL+Z", false, false, 1},
-        {"Ctrl+Shift+Z at the menu", true, "", ctrlShiftZ, true, false, 0},
-        {"Ctrl+Shift+Z at the hair's tip", true, "move 9 9; press left", ctrlShiftZ, false, true,
-         0},
-        {"with a script, Ctrl+Shift+Z is the program's Ctrl+Z", false, "", ctrlShiftZ, false, false,
+        {"Ctrl+Z at the menu", true, "", "key CTRL+Z", Ends::Asked, false, 0},
+        {"Ctrl+Y at the menu", true, "", "key CTRL+Y", Ends::Asked, false, 0},
+        {"an undo line at the menu", true, "", "undo", Ends::Asked, false, 0},
+        {"a move leaves the menu's wait", true, "move 5 5", "key CTRL+Z", Ends::Asked, false, 0},
+        {"a release leaves it too", true, "release left", "redo", Ends::Asked, false, 0},
+        {"Ctrl+Z before the menu waits", true, nullptr, "key CTRL+Z", Ends::Pending, false, 0},
+        {"Ctrl+Z before the menu", true, nullptr, "key CTRL+Z", Ends::Nothing, true, 0, {}, "ii"},
+        {"Ctrl+Z at the hair's tip",
+         true,
+         "move 9 9; press left",
+         "key CTRL+Z",
+         Ends::Nothing,
+         true,
+         0,
+         {},
+         "ii"},
+        {"Ctrl+Z after the tip's release",
+         true,
+         hairPlanted,
+         "key CTRL+Z",
+         Ends::Done,
+         false,
+         0,
+         {oneHairRow},
+         "im"},
+        {"an undo line in the tip's release batch",
+         true,
+         "move 9 9; press left; release left; move 30 30; press left",
+         "release left; undo",
+         Ends::Done,
+         false,
+         0,
+         {oneHairRow},
+         "im"},
+        {"a key behind an undo waits for it",
+         true,
+         hairPlanted,
+         "undo; key CTRL+X",
+         Ends::Pending,
+         false,
+         0,
+         {oneHairRow},
+         "i"},
+        {"a key behind an undo follows it",
+         true,
+         hairPlanted,
+         "undo; key CTRL+X",
+         Ends::Done,
+         false,
+         1,
+         {oneHairRow},
+         "imi"},
+        {"an undo behind a key waiting is refused",
+         true,
+         hairPlanted,
+         "undo; key CTRL+X; undo",
+         Ends::Done,
+         true,
+         1,
+         {oneHairRow},
+         "imi"},
+        {"a key behind an undo refused follows it",
+         true,
+         "move 9 9; press left",
+         "undo; key CTRL+X",
+         Ends::Nothing,
+         true,
+         1,
+         {},
+         "iii"},
+        {"Ctrl+Y in a dialog", true, "key F2", "key CTRL+Y", Ends::Nothing, true, 0, {}, "k"},
+        {"a redo line in a dialog", true, "key F5", "redo", Ends::Nothing, true, 0, {}, "ii"},
+        {"Ctrl+X is the program's", true, "", "key CTRL+X", Ends::Nothing, false, 1},
+        {"with a script, Ctrl+Z is the program's", false, "", "key CTRL+Z", Ends::Nothing, false,
          1},
+        {"with a script, an undo line is refused", false, "", "undo", Ends::Nothing, true, 0},
+        {"Ctrl+Shift+Z at the menu", true, "", ctrlShiftZ, Ends::Asked, false, 0},
+        {"Ctrl+Shift+Z at the hair's tip",
+         true,
+         "move 9 9; press left",
+         ctrlShiftZ,
+         Ends::Nothing,
+         true,
+         0,
+         {},
+         "ii"},
+        {"with a script, Ctrl+Shift+Z is the program's Ctrl+Z", false, "", ctrlShiftZ,
+         Ends::Nothing, false, 1},
+        // Growth waits for no input until its bell: the menu after it takes no undo asked in it.
         {"Ctrl+Z while hairs grow",
          true,
          "key F1; key RETURN",
          "key CTRL+Z",
-         false,
+         Ends::Nothing,
          true,
          0,
-         {readyRow, menuRow}},
+         {readyRow, menuRow},
+         "mim"},
         {"Ctrl+Shift+Z while hairs grow",
          true,
          "key F1; key RETURN",
          ctrlShiftZ,
-         false,
+         Ends::Nothing,
          true,
          0,
-         {readyRow, menuRow}},
+         {readyRow, menuRow},
+         "mim"},
         {"an undo line while hairs grow",
          true,
          "key F1; key RETURN",
          "undo",
-         false,
+         Ends::Nothing,
          true,
          0,
-         {readyRow, menuRow}},
-        {"Ctrl+Z at the Ready prompt", true, "key F1", "key CTRL+Z", false, true, 0, {readyRow}},
-        {"Ctrl+Y at the erase prompt", true, "key F6", "key CTRL+Y", false, true, 0, {erasePrompt}},
+         {readyRow, menuRow},
+         "mim"},
+        {"Ctrl+Z after the growth's bell",
+         true,
+         "key F1; key RETURN",
+         "key CTRL+Z",
+         Ends::Done,
+         false,
+         0,
+         {readyRow, menuRow, growthBell},
+         "mim"},
+        {"Ctrl+Z at the Ready prompt",
+         true,
+         "key F1",
+         "key CTRL+Z",
+         Ends::Nothing,
+         true,
+         0,
+         {readyRow},
+         "ii"},
+        {"Ctrl+Z as Ready is answered, before the growth shows",
+         true,
+         "key F1",
+         "key RETURN; key CTRL+Z",
+         Ends::Nothing,
+         true,
+         1,
+         {readyRow, theLine, menuRow},
+         "mim"},
+        {"Ctrl+Y at the erase prompt",
+         true,
+         "key F6",
+         "key CTRL+Y",
+         Ends::Nothing,
+         true,
+         0,
+         {erasePrompt},
+         "k"},
         {"an undo line in the density dialog",
          true,
          "key F2",
          "undo",
-         false,
+         Ends::Nothing,
          true,
          0,
-         {densityDialog}},
+         {densityDialog},
+         "ii"},
     };
     for (const auto& c : cases) {
         host::Options options;
@@ -660,17 +801,31 @@ TEST(RealtimeHost, UndoKeysAreTheHostsAtTheMenuAndRefusedElsewhere) {
         pc98::keyboard::flush();
         host.inputIdle(); // the program has read the keys: none is pending
         if (c.before) {
-            host.pressOrKeyAwaited();
+            host.pressOrKeyAwaited(); // the session's start
             host.userLine(c.before);
         }
+        const int pending = pc98::keyboard::pending();
+        bool played = false;
         for (const char* row : c.rows) {
-            showRow(row);
+            if (row == theLine) {
+                host.play(c.line);
+                played = true;
+                continue;
+            }
+            if (row == growthBell)
+                host.bell();
+            else
+                showRow(row);
             host.followLegend();
         }
-        const int pending = pc98::keyboard::pending();
-        host.play(c.line);
+        if (!played) host.play(c.line);
+        programWaits(host, c.waits);
         host.followLegend();
-        EXPECT_EQ(host.undoHistory().asking(), c.asked) << c.what;
+        const Ends ends = host.undoHistory().redoable() == 1 ? Ends::Done
+                          : host.undoHistory().asking()      ? Ends::Asked
+                          : host.asksAtNextWait()            ? Ends::Pending
+                                                             : Ends::Nothing;
+        EXPECT_EQ(ends, c.ends) << c.what;
         EXPECT_EQ(notesOf(host.legend()).find(refusedNote) != std::string::npos, c.refused)
             << c.what << ": " << notesOf(host.legend());
         EXPECT_EQ(pc98::keyboard::pending() - pending, c.delivered) << c.what;
@@ -761,4 +916,100 @@ TEST(RealtimeHost, TheMenusLegendCountsTheStepsToUndoAndRedo) {
         ASSERT_FALSE(host.legend().lines.empty()) << s.what;
         EXPECT_EQ(host.legend().lines.back(), s.lastLine) << s.what;
     }
+}
+
+namespace {
+
+// The program runs in a real-time host on a virtual clock. The user's batches of lines come one
+// at each of the program's waits for input (an empty one lets a wait pass). Once the program
+// waits at the menu after the last, with nothing asked, the host reports on standard error the
+// menu's count, whether an undo was refused, and the steps to redo, and the process ends.
+class BatchHost : public ProbeHost {
+  public:
+    BatchHost(const host::Options& options, std::vector<std::string> batches)
+        : ProbeHost(options), batches_(std::move(batches)) {}
+
+    bool inputIdle() override {
+        if (ProbeHost::inputIdle()) return true;
+        if (next_ < batches_.size()) {
+            std::istringstream lines(batches_[next_++]);
+            bool any = false;
+            for (std::string line; std::getline(lines, line, '|'); any = true) userLine(line);
+            endInputBatch();
+            return any;
+        }
+        // The menu's wait, with nothing asked or held; or a program that never gets there.
+        const bool settled = waitsAtMenu() && !asksAtNextWait() && !undoHistory().asking();
+        if (!settled && ++idlesAfter_ < 200) return false;
+        followLegend();
+        // The menu bar's count, as row 25 shows it.
+        const std::string row = host::shownMessageLine();
+        const size_t at = row.rfind("毛:");
+        const std::string count = at == std::string::npos ? "none" : row.substr(at);
+        std::fprintf(stderr, "count %s refused %s redo %zu\n", count.c_str(),
+                     notesOf(legend()).find("Undo and redo wait") == std::string::npos ? "no"
+                                                                                       : "yes",
+                     undoHistory().redoable());
+        std::fflush(stderr);
+        std::_Exit(7);
+    }
+
+  private:
+    std::vector<std::string> batches_;
+    size_t next_ = 0;
+    int idlesAfter_ = 0;
+};
+
+[[noreturn]] void runBatches(const std::vector<std::string>& batches) {
+    const int null = ::open("/dev/null", O_WRONLY); // the closing screen is not the test's
+    if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) std::exit(3);
+    host::Options options;
+    options.programArgs.push_back("vilo");
+    options.machine.fixedSeed = true;
+    options.machine.seed = 1;
+    BatchHost runner(options, batches);
+    test::runProgramIn(runner, options);
+}
+
+} // namespace
+
+// The program itself: an undo the moment a hair's tip is released, or a growth has rung its bell,
+// reaches the menu's wait and takes the step back. One at the tip, or in a dialog, is refused.
+// Each batch's lines come together ('|' between them).
+TEST(RealtimeHostDeathTest, AnUndoOnTheWayToTheMenuIsDoneThere) {
+    const std::vector<std::string> hair = {"move 100 100|press left", "release left",
+                                           "move 200 150", "press left"};
+    const auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> all = hair;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> batches;
+        const char* report;
+    } cases[] = {
+        {"a hair planted", with({"release left"}), "count 毛:001 refused no redo 0"},
+        {"an undo with the tip's release", with({"release left|undo"}),
+         "count 毛:000 refused no redo 1"},
+        {"Ctrl+Z at the wait after the release", with({"release left", "key CTRL+Z"}),
+         "count 毛:000 refused no redo 1"},
+        {"an undo with the tip's press", with({"undo", "release left"}),
+         "count 毛:001 refused yes redo 0"},
+        // The density dialog left is a step: nothing is left to redo.
+        {"a key behind the undo follows it", with({"release left|undo|key F2", "", "", "key ESC"}),
+         "count 毛:000 refused no redo 0"},
+        // Each press and release reach the program in turn: a hair planted after the undo.
+        {"a hair behind the undo follows it",
+         with({"release left|undo|move 50 50|press left|release left|move 80 80|press left|release "
+               "left"}),
+         "count 毛:001 refused no redo 0"},
+        {"an undo in a dialog", with({"release left", "key F3", "undo", "key ESC"}),
+         "count 毛:001 refused yes redo 0"},
+        {"an undo at the first wait after a growth",
+         with({"release left", "", "key F1", "key RETURN", "undo"}),
+         "count 毛:001 refused no redo 1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(runBatches(c.batches), testing::ExitedWithCode(7), c.report) << c.what;
 }

@@ -8,6 +8,7 @@
 #include "host/run/tape.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -42,8 +43,10 @@ std::string filePart(const std::string& name) {
 
 void RealtimeHost::userKey(pc98::Key key) {
     if (key != pc98::Key::Stop) typed();
-    accepted(key);
-    deliverKey(key);
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Key;
+    e.key = key;
+    if (!holds(e)) deliverUsers(e);
 }
 
 // The name F7 accepts is the picture's name from then on, loaded or not.
@@ -65,13 +68,22 @@ void RealtimeHost::userCtrl(char letter, bool shift) {
         userUndo(letter == 'Y' || shift);
         return;
     }
-    deliverCtrl(letter);
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Ctrl;
+    e.letter = letter;
+    if (!holds(e)) deliverUsers(e);
 }
 
+// An undo behind held input would wait behind it: it is refused. So is one while hairs grow, and
+// one in a session that keeps no undo history.
 void RealtimeHost::userUndo(bool redo) {
     typed(); // a line `undo` as much as the key
+    if (!keepsUndoHistory() || !held_.empty() || (growing_ && !grown_)) {
+        undoRefused();
+        return;
+    }
     if (!waitsAtMenu()) {
-        refusedUntil_ = pc98::retraceCount() + noteRetraces;
+        askAtNextWait(redo);
         return;
     }
     refusedUntil_ = 0;
@@ -80,6 +92,56 @@ void RealtimeHost::userUndo(bool redo) {
     else
         requestUndo();
     endInputBatch();
+}
+
+bool RealtimeHost::holds(const TapeEvent& event) {
+    if (!asksAtNextWait() && held_.empty()) return false;
+    held_.push_back(event);
+    return true;
+}
+
+// A batch ends after a button, as the front ends' batches do: the program sees each press and
+// release on its own.
+bool RealtimeHost::deliverHeld() {
+    if (held_.empty()) return false;
+    size_t count = 0;
+    while (count < held_.size()) {
+        const TapeEvent::Kind kind = held_[count++].kind;
+        if (kind == TapeEvent::Kind::Press || kind == TapeEvent::Kind::Release) break;
+    }
+    std::vector<TapeEvent> batch(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(count));
+    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(count));
+    for (const TapeEvent& e : batch) deliverUsers(e);
+    return true;
+}
+
+void RealtimeHost::deliverUsers(const TapeEvent& e) {
+    switch (e.kind) {
+    case TapeEvent::Kind::Key:
+        accepted(e.key);
+        deliverKey(e.key);
+        break;
+    case TapeEvent::Kind::Ctrl: deliverCtrl(e.letter); break;
+    case TapeEvent::Kind::Text: deliverText(e.chars); break;
+    case TapeEvent::Kind::Byte: deliverByte(e.byte); break;
+    case TapeEvent::Kind::Press:
+    case TapeEvent::Kind::Release: {
+        const bool down = e.kind == TapeEvent::Kind::Press;
+        if (down || buttonDown(e.button)) deliverButton(e.button, down);
+        break;
+    }
+    default: break;
+    }
+}
+
+// A button pressed behind an undo asked late is down as far as its release goes.
+bool RealtimeHost::buttonReaches(pc98::MouseButton button, bool down) const {
+    if (down) return true;
+    for (auto e = held_.rbegin(); e != held_.rend(); ++e)
+        if ((e->kind == TapeEvent::Kind::Press || e->kind == TapeEvent::Kind::Release) &&
+            e->button == button)
+            return e->kind == TapeEvent::Kind::Press;
+    return buttonDown(button);
 }
 
 // The picture's name, whether it was missing, and the name the last failed load looked for.
@@ -98,13 +160,19 @@ void RealtimeHost::restoreHostState(const std::string& state) {
 bool RealtimeHost::userText(const std::vector<std::string>& characters) {
     if (characters.empty()) return false;
     typed();
-    deliverText(characters);
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Text;
+    e.chars = characters;
+    if (!holds(e)) deliverUsers(e);
     return true;
 }
 
 void RealtimeHost::userByte(uint8_t byte) {
     typed();
-    deliverByte(byte);
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Byte;
+    e.byte = byte;
+    if (!holds(e)) deliverUsers(e);
 }
 
 // F7 looks for the picture's four plane files in turn. None found: the name is noted.
@@ -165,7 +233,10 @@ bool RealtimeHost::inputIdle() {
 
 bool RealtimeHost::userButton(pc98::MouseButton button, bool down) {
     if (!buttonReaches(button, down)) return false;
-    deliverButton(button, down);
+    TapeEvent e;
+    e.kind = down ? TapeEvent::Kind::Press : TapeEvent::Kind::Release;
+    e.button = button;
+    if (!holds(e)) deliverUsers(e);
     return true;
 }
 
@@ -189,7 +260,7 @@ RealtimeHost::Took RealtimeHost::userLine(const std::string& line) {
             case TapeEvent::Kind::Shot: shotAsked(took != Took::Nothing); continue;
             case TapeEvent::Kind::Key: userKey(e.key); break;
             case TapeEvent::Kind::Ctrl: userCtrl(e.letter); break;
-            // An undo wakes the machine as a key does: it is done, or refused, at once.
+            // An undo wakes the machine as a key does: it is asked, or refused, at once.
             case TapeEvent::Kind::Undo:
             case TapeEvent::Kind::Redo: userUndo(e.kind == TapeEvent::Kind::Redo); break;
             case TapeEvent::Kind::Text: userText(e.chars); break;
@@ -227,7 +298,9 @@ void RealtimeHost::presentFrame() {
         showFrame();
 }
 
+// Growth ends with a bell.
 void RealtimeHost::bell() {
+    if (growing_) grown_ = true;
     undoHistory().noteBell();
     if (!catchingUp_) ring();
 }
@@ -318,7 +391,12 @@ RealtimeHost::Row RealtimeHost::rowOf(const Translation& t) const {
 }
 
 void RealtimeHost::rowChanged(Row now) {
-    if (row_ == Row::Ready && now == Row::Menu) growing_ = true;
+    if (row_ == Row::Ready && now == Row::Menu) {
+        growing_ = true;
+        grown_ = false;
+        // An undo asked as the answer to "Ready?" came would otherwise wait out the growth.
+        if (asksAtNextWait()) refuseLateAsks();
+    }
     if (row_ == Row::LoadDialog) {
         // Left after a failed load: the scene names a picture that is not on the screen.
         if (failedInDialog_ && !acceptedSinceFail_) {

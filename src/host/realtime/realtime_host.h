@@ -15,6 +15,7 @@
 #include "host/run/gif_recorder.h"
 #include "host/run/messages.h"
 #include "host/run/run_host.h"
+#include "host/run/tape.h"
 #include "host/window_support/legend.h"
 #include "pc98/machine.h"
 
@@ -37,6 +38,8 @@ class RealtimeHost : public RunHost {
 
     // The program waits for input: hairs no longer grow.
     bool inputIdle() override;
+    // Not while input held behind an undo waits to be delivered.
+    bool idleMayLast() override { return held_.empty() && MachineLink::idleMayLast(); }
     // Reported as every host reports them, and noted in the legend: a picture F7 did not find,
     // a scene F8 wrote or could not write.
     void fileNotOpened(const std::string& dosName, int dosError) override;
@@ -77,17 +80,19 @@ class RealtimeHost : public RunHost {
     // In an editor session CTRL+Z undoes, and CTRL+Y and CTRL+SHIFT+Z redo: the host takes them
     // and they never reach the program. Elsewhere they are the program's control codes.
     void userCtrl(char letter, bool shift = false);
-    // An undo or a redo, taken at the menu's wait. Anywhere else in the editor (the hair's tip,
-    // a dialog, a prompt, growth) it is refused, and the legend says so for a while.
+    // An undo or a redo, taken at the menu's wait. Asked elsewhere, it is decided at the
+    // program's next wait for input (MachineLink::askAtNextWait): done when that is the menu's
+    // (a hair just planted, a growth just ended), refused when it is the hair's tip, a dialog or
+    // a prompt. While hairs grow it is refused at once: growth waits for no input until it is
+    // done. The legend notes a refusal for a while. The user's keys, text and buttons that come
+    // while it is pending are held, and reach the program after it in their order.
     void userUndo(bool redo);
     // False when there is no character to type.
     bool userText(const std::vector<std::string>& characters);
     void userByte(uint8_t byte);
     // A press always reaches the machine. A release reaches it only for a button it has down.
     // So no button stays down, and no stray release reaches the program.
-    bool buttonReaches(pc98::MouseButton button, bool down) const {
-        return down || buttonDown(button);
-    }
+    bool buttonReaches(pc98::MouseButton button, bool down) const;
     // False when nothing was delivered.
     bool userButton(pc98::MouseButton button, bool down);
 
@@ -159,6 +164,12 @@ class RealtimeHost : public RunHost {
     // The host's state the undo history keeps with each step: the picture a scene names.
     std::string hostState() const override;
     void restoreHostState(const std::string& state) override;
+    void undoRefused() override { refusedUntil_ = pc98::retraceCount() + noteRetraces; }
+    // Input held behind an undo asked late: true when `event` was held.
+    bool holds(const TapeEvent& event);
+    bool deliverHeld() override;
+    // Delivers one event of the user's: keys, text, bytes, control codes and buttons.
+    void deliverUsers(const TapeEvent& event);
     // The notes under the row's legend now.
     std::vector<std::string> notes() const;
     // The undo keys the menu's legend shows in an editor session: Ctrl+Z with the steps that can
@@ -180,10 +191,12 @@ class RealtimeHost : public RunHost {
     bool nothingTyped_ = true; // no key or text typed since the start: the first-run tip shows
     Legend legend_;
     bool takesName_ = false;
-    Row row_ = Row::Other;       // the kind of the last row that was not blank
-    std::string name_;           // the name in the last name dialog's row
-    bool growing_ = false;       // hairs grow: from the answer to "Ready?" to the next wait
-    bool typedInDialog_ = false; // a key typed since the name dialog was offered
+    Row row_ = Row::Other;        // the kind of the last row that was not blank
+    std::string name_;            // the name in the last name dialog's row
+    bool growing_ = false;        // hairs grow: from the answer to "Ready?" to the next wait
+    bool grown_ = false;          // the growth's closing bell rang: it is done
+    std::vector<TapeEvent> held_; // the user's input behind an undo asked late, in order
+    bool typedInDialog_ = false;  // a key typed since the name dialog was offered
     // F7: the base name whose plane files are being looked for, how many of them were not found,
     // and the note once none was.
     std::string planeBase_;

@@ -66,7 +66,7 @@ bool MachineLink::holdsInputForMenu() {
     if (!keepsUndo_) return false;
     // The machine asks for input only when none is pending.
     keysPending_ = false;
-    if (undo_.asking()) return true;
+    if (undo_.asking() || !lateAsks_.empty()) return true;
     if (!exactSteps_ && !feed_.undoes()) return false;
     if (!menuSeen_ && !held_) {
         held_ = true;
@@ -77,19 +77,49 @@ bool MachineLink::holdsInputForMenu() {
     return false;
 }
 
+// Keys pending at the menu's keyboard test: the program reads them first, or (when they were read
+// already) idles and tests again. An undo asked late waits for that.
 void MachineLink::pressOrKeyAwaited() {
     if (feed_.undoes()) keepsUndo_ = true;
-    if (!keepsUndo_ || keysPending_) return;
+    if (!keepsUndo_) return;
+    idlesSinceAsked_ = 0;
+    if (keysPending_) return;
     menuSeen_ = true;
     atMenu_ = true;
+    if (!lateAsks_.empty()) {
+        for (const bool redo : std::exchange(lateAsks_, {})) {
+            if (redo)
+                requestRedo();
+            else
+                requestUndo();
+        }
+        endInputBatch();
+    }
     std::string state = hostState();
     if (undo_.atMenu(state)) restoreHostState(state);
 }
 
+void MachineLink::keyAwaited() {
+    if (!lateAsks_.empty()) refuseLateAsks();
+    feed_.keyAwaited();
+}
+
+void MachineLink::refuseLateAsks() {
+    lateAsks_.clear();
+    undoRefused();
+}
+
+// The menu's mouse poll idles at most once before its keyboard test. A second idle is a wait
+// elsewhere.
 bool MachineLink::inputIdle() {
     if (!sessionFolder_.empty()) beginSession();
     for (TapeWriter* writer : writers()) writer->idle(pc98::retraceCount());
+    if (!lateAsks_.empty() && ++idlesSinceAsked_ >= 2) refuseLateAsks();
     if (holdsInputForMenu()) return false;
+    if (deliverHeld()) {
+        endInputBatch();
+        return true;
+    }
     TapeStep step;
     std::string failure;
     switch (feed_.next(step, failure)) {
@@ -403,6 +433,11 @@ void MachineLink::requestUndo() {
     TapeEvent e;
     e.kind = TapeEvent::Kind::Undo;
     save(e);
+}
+
+void MachineLink::askAtNextWait(bool redo) {
+    if (lateAsks_.empty()) idlesSinceAsked_ = 0;
+    lateAsks_.push_back(redo);
 }
 
 void MachineLink::requestRedo() {

@@ -42,8 +42,10 @@ class MachineLink : public pc98::HostLink {
 
     bool inputIdle() override;
     // A window past the end of its tape may sleep through frames that show nothing new.
-    // Not while an undo or a redo waits for the menu's next poll.
-    bool idleMayLast() override { return feed_.done() && !options_.headless && !undo_.asking(); }
+    // Not while an undo or a redo waits for the menu's next poll or for its decision.
+    bool idleMayLast() override {
+        return feed_.done() && !options_.headless && !undo_.asking() && lateAsks_.empty();
+    }
     uint64_t quietUntil() override { return feed_.quietUntil(); }
     void displaySwitchedOff() override { outputs_.displaySwitchedOff(); }
     // Each file DOS could not open is reported once on standard error.
@@ -51,7 +53,8 @@ class MachineLink : public pc98::HostLink {
     // Each file written, and each that could not be, is reported on standard error.
     void fileWritten(const std::string& dosName, const std::string& hostPath,
                      int dosError) override;
-    void keyAwaited() override { feed_.keyAwaited(); }
+    // A key read begins: an undo or a redo asked late is refused (askAtNextWait).
+    void keyAwaited() override;
     // The menu's wait: with an undo history kept, a step's checkpoint and the undos and redos
     // asked for.
     void pressOrKeyAwaited() override;
@@ -90,6 +93,17 @@ class MachineLink : public pc98::HostLink {
     // An undo or a redo asked for: done at the next menu wait, and written to the saved tape.
     void requestUndo();
     void requestRedo();
+    // An undo or a redo asked away from the menu's wait. It is decided at the program's next
+    // wait for input. The menu's wait polls the mouse, which may idle once, and then tests the
+    // keyboard: so the undo is done at the keyboard test (pressOrKeyAwaited) when that comes
+    // before a second idle and before any key read. Anywhere else (the tip's wait, a dialog, a
+    // prompt) the program reads a key or idles again first: the undo is then refused
+    // (undoRefused) and dropped. Input waits while it is pending.
+    void askAtNextWait(bool redo);
+    // Whether an undo or a redo asked late waits for its decision.
+    bool asksAtNextWait() const { return !lateAsks_.empty(); }
+    // Refuses the undos and redos asked late now.
+    void refuseLateAsks();
     // Keeps the session's undo history from now on (an editor session, a tape that undoes).
     // With `exactSteps` input is held for the menu's wait (below), so that no step runs into the
     // next. Without it only a tape that undoes is held: a run's input then comes as it would
@@ -126,6 +140,11 @@ class MachineLink : public pc98::HostLink {
     // back when a step is undone or redone.
     virtual std::string hostState() const { return {}; }
     virtual void restoreHostState(const std::string& state) { (void)state; }
+    // The undos and redos asked late were refused: the program waited elsewhere first.
+    virtual void undoRefused() {}
+    // Input the host held while an undo was asked late, delivered once it is decided: at most a
+    // batch each wait for input. True when some was delivered.
+    virtual bool deliverHeld() { return false; }
 
     // A DOS name (Shift-JIS) in UTF-8.
     static std::string utf8Name(const std::string& dosName);
@@ -160,6 +179,10 @@ class MachineLink : public pc98::HostLink {
     // Keys were delivered since the machine last found its buffer empty. A menu's wait then
     // ends no step: the program has yet to read them.
     bool keysPending_ = false;
+    // The undos and redos asked late (true: a redo), in order, and the program's waits for input
+    // since they were asked or since the last test of the keyboard at the menu.
+    std::vector<bool> lateAsks_;
+    int idlesSinceAsked_ = 0;
 };
 
 } // namespace host
