@@ -468,7 +468,8 @@ BENCHMARK(GrowthPlayback)->Iterations(9)->Unit(benchmark::kMillisecond);
 // Checkpoints through a session of 520 steps, as an undo keeps them: 500 hairs planted (each its
 // guide line and the counter on the menu bar), the density set to 99, then ten growths. Each step
 // ends with a checkpoint that shares the chunks equal to the one before. Reports the bytes each
-// kind of step adds, and the time to take a checkpoint and to restore the one before.
+// kind of step adds in chunks, the bytes of the tables a step adds, and the time to take a
+// checkpoint and to restore the one before.
 void CheckpointSession(benchmark::State& state) {
     static host::Options options;
     options.headless = true;
@@ -483,6 +484,7 @@ void CheckpointSession(benchmark::State& state) {
         growthSettings.density = 1;
         double takeSeconds = 0, takeMax = 0;
         size_t hairBytes = 0, growthBytes = 0;
+        size_t tableBytes = 0; // the tables of the blocks and of the checkpoints the steps add
         auto step = [&](size_t& bytes) {
             pc98::Checkpoint c;
             const double t0 = threadCpuSeconds();
@@ -490,8 +492,16 @@ void CheckpointSession(benchmark::State& state) {
             const double t = threadCpuSeconds() - t0;
             takeSeconds += t;
             takeMax = std::max(takeMax, t);
-            for (size_t i = 0; i < c.chunks.size(); ++i)
-                if (c.chunks[i] != chain.back().chunks[i]) bytes += c.chunks[i]->size();
+            const pc98::Checkpoint& before = chain.back();
+            tableBytes += c.blocks.size() * sizeof c.blocks[0];
+            for (size_t b = 0; b < c.blocks.size(); ++b) {
+                if (c.blocks[b] == before.blocks[b]) continue;
+                tableBytes += sizeof *c.blocks[b];
+                for (size_t k = 0; k < pc98::checkpointBlockChunks; ++k)
+                    if (c.blocks[b]->chunks[k] &&
+                        c.blocks[b]->chunks[k] != before.blocks[b]->chunks[k])
+                        bytes += c.blocks[b]->chunks[k]->size();
+            }
             chain.push_back(std::move(c));
         };
         for (int i = 0; i < benchHairs; ++i) {
@@ -523,6 +533,8 @@ void CheckpointSession(benchmark::State& state) {
         state.counters["bytes_per_hair"] = static_cast<double>(hairBytes) / benchHairs;
         state.counters["bytes_density"] = static_cast<double>(settingBytes);
         state.counters["bytes_per_growth"] = static_cast<double>(growthBytes) / 10;
+        state.counters["table_bytes_per_step"] =
+            static_cast<double>(tableBytes) / static_cast<double>(chain.size() - 1);
         state.counters["take_us_mean"] = 1e6 * takeSeconds / static_cast<double>(chain.size() - 1);
         state.counters["take_us_max"] = 1e6 * takeMax;
         state.counters["restore_us"] = 1e6 * restoreSeconds;

@@ -3,6 +3,7 @@
 // then polls again and goes on from the restored state. A session with a step undone must leave
 // the screen and the scene F8 saves exactly as a session that never made the step leaves them.
 // Also: a byte changed copies only its chunk, and no checkpoint is taken while a file is open.
+#include "common/same_bytes.h"
 #include "dos_calls.h"
 #include "editor_sessions.h"
 #include "fake_host.h"
@@ -11,7 +12,9 @@
 #include "host/run/tape.h"
 #include "pc98/dos_crt.h"
 #include "pc98/machine.h"
+#include "pc98/memory.h"
 #include "pc98/pc98.h"
+#include "pc98/video.h"
 #include "run_in_host.h"
 #include "temp_dir.h"
 
@@ -152,7 +155,7 @@ class CheckpointHost : public host::RunHost {
         // No file is open at the menu.
         if (!pc98::takeCheckpoint(c, last)) std::exit(6);
         keysSince_ = false;
-        if (last && c.chunks == last->chunks) return;
+        if (last && c.blocks == last->blocks) return;
         std::memcpy(planes_, planes, sizeof planes);
         text_ = std::move(text);
         history_.push_back(std::move(c));
@@ -276,16 +279,36 @@ INSTANTIATE_TEST_SUITE_P(
         UndoCase{"a redo dropped by a new step", cat({hairA, hairB, "undo\n", hairC, "redo\n"}),
                  cat({hairA, hairC})}));
 
-// A byte changed in memory: the next checkpoint copies the one chunk that holds it and shares
-// every other, and a restore of the first puts the byte back. The bytes sit at a chunk's first
-// and last byte and between its words, so that a compare that skips any of them fails.
+// A byte changed in memory or VRAM: the next checkpoint copies the one chunk that holds it and
+// the table of that chunk's block, and shares every other chunk and block. A restore of the
+// later checkpoint puts the changed byte in place, a restore of the first puts it back. The bytes
+// sit at a chunk's first and last byte and between its words, so that a compare that skips any of
+// them fails. The last byte of VRAM lies in the last chunk of the last block, which may hold
+// fewer chunks than the others.
 struct ChangedByte {
     const char* what;
-    uint16_t offset; // in segment 3000h, whose start is a chunk's start
+    uint8_t* (*at)();
 };
 
 void PrintTo(const ChangedByte& c, std::ostream* os) {
     *os << c.what;
+}
+
+// The chunks of a checkpoint, in order.
+std::vector<const pc98::CheckpointChunk*> chunksOf(const pc98::Checkpoint& c) {
+    std::vector<const pc98::CheckpointChunk*> chunks;
+    for (const auto& block : c.blocks)
+        for (const auto& chunk : block->chunks)
+            if (chunk) chunks.push_back(chunk.get());
+    return chunks;
+}
+
+// How many places hold other pointers in `a` than in `b`.
+template <typename T> int differing(const std::vector<T>& a, const std::vector<T>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i]) ++n;
+    return n;
 }
 
 class CheckpointChunks : public testing::TestWithParam<ChangedByte> {};
@@ -293,36 +316,71 @@ class CheckpointChunks : public testing::TestWithParam<ChangedByte> {};
 TEST_P(CheckpointChunks, CopyOnlyTheChunkChanged) {
     test::FakeHost host;
     test::powerOn(host);
-    constexpr uint16_t segment = 0x3000;
-    static_assert(segment * 16u % pc98::checkpointChunk == 0);
-    const uint16_t offset = GetParam().offset;
-    const uint8_t before = pc98::peekByte(segment, offset);
+    uint8_t* const at = GetParam().at();
+    const uint8_t before = *at;
+    const uint8_t changed = static_cast<uint8_t>(before ^ 0x5A);
     pc98::Checkpoint first, second, third;
     ASSERT_TRUE(pc98::takeCheckpoint(first, nullptr));
     ASSERT_TRUE(pc98::takeCheckpoint(second, &first));
-    EXPECT_TRUE(second.chunks == first.chunks) << "nothing changed, nothing copied";
-    pc98::pokeByte(segment, offset, static_cast<uint8_t>(before ^ 0x5A));
+    EXPECT_TRUE(second.blocks == first.blocks) << "nothing changed, nothing copied";
+    *at = changed;
     ASSERT_TRUE(pc98::takeCheckpoint(third, &second));
-    ASSERT_EQ(third.chunks.size(), second.chunks.size());
-    int copied = 0;
-    for (size_t i = 0; i < third.chunks.size(); ++i)
-        if (third.chunks[i] != second.chunks[i]) ++copied;
-    EXPECT_EQ(copied, 1);
+    ASSERT_EQ(third.blocks.size(), second.blocks.size());
+    EXPECT_EQ(differing(third.blocks, second.blocks), 1) << "blocks copied";
+    const std::vector<const pc98::CheckpointChunk*> chunks = chunksOf(third);
+    ASSERT_EQ(chunks.size(), chunksOf(second).size());
+    EXPECT_EQ(differing(chunks, chunksOf(second)), 1) << "chunks copied";
     pc98::restoreCheckpoint(first);
-    EXPECT_EQ(pc98::peekByte(segment, offset), before);
+    EXPECT_EQ(*at, before);
+    pc98::restoreCheckpoint(third);
+    EXPECT_EQ(*at, changed);
+    pc98::restoreCheckpoint(first);
+    EXPECT_EQ(*at, before);
 }
 
-constexpr uint16_t chunk = static_cast<uint16_t>(pc98::checkpointChunk);
-constexpr uint16_t chunkStart = 4 * chunk;
+constexpr size_t chunk = pc98::checkpointChunk;
+// A chunk of memory: segment 3000h starts one.
+constexpr size_t memoryChunk = 0x30000 + 4 * chunk;
+static_assert(0x30000 % chunk == 0);
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, CheckpointChunks,
-    testing::Values(ChangedByte{"a chunk's first byte", chunkStart},
-                    ChangedByte{"a chunk's last byte", chunkStart + chunk - 1},
-                    ChangedByte{"the last byte of a word", chunkStart + 7},
-                    ChangedByte{"the first byte of a group's second word", chunkStart + 8},
-                    ChangedByte{"a byte within a group", chunkStart + 64 + 21},
-                    ChangedByte{"a byte in a later chunk", chunkStart + 3 * chunk + 500}));
+    testing::Values(
+        ChangedByte{"a chunk's first byte", [] { return pc98::memory::raw() + memoryChunk; }},
+        ChangedByte{"a chunk's last byte",
+                    [] { return pc98::memory::raw() + memoryChunk + chunk - 1; }},
+        ChangedByte{"the last byte of a word",
+                    [] { return pc98::memory::raw() + memoryChunk + 7; }},
+        ChangedByte{"the first byte of a group's second word",
+                    [] { return pc98::memory::raw() + memoryChunk + 8; }},
+        ChangedByte{"a byte within a group",
+                    [] { return pc98::memory::raw() + memoryChunk + 64 + 21; }},
+        ChangedByte{"a byte in a later chunk",
+                    [] { return pc98::memory::raw() + memoryChunk + 3 * chunk + 500; }},
+        ChangedByte{"memory's last byte",
+                    [] { return pc98::memory::raw() + pc98::memory::rawSize - 1; }},
+        ChangedByte{"VRAM's first byte", [] { return &pc98::video::page(0).plane[0][0]; }},
+        ChangedByte{"VRAM's last byte",
+                    [] { return &pc98::video::page(1).plane[3][pc98::video::planeBytes - 1]; }}));
+
+// The word-wise compare tells any one byte apart, whatever the length (groups of eight words,
+// then single bytes) and however the runs lie against a word's bounds.
+TEST(SameBytes, TellsEveryByteApart) {
+    for (size_t bytes : {0u, 1u, 7u, 8u, 63u, 64u, 255u, 256u, 257u, 600u})
+        for (size_t shift : {0u, 1u, 5u}) {
+            std::vector<uint8_t> a(bytes + shift), b(bytes + shift + 3);
+            for (size_t i = 0; i < bytes; ++i)
+                a[shift + i] = b[3 + i] = static_cast<uint8_t>(i * 7);
+            const uint8_t* x = a.data() + shift;
+            uint8_t* y = b.data() + 3;
+            EXPECT_TRUE(sameBytes(x, y, bytes)) << bytes << " bytes, shifted " << shift;
+            for (size_t i = 0; i < bytes; ++i) {
+                y[i] ^= 0x80;
+                EXPECT_FALSE(sameBytes(x, y, bytes)) << "byte " << i << " of " << bytes;
+                y[i] ^= 0x80;
+            }
+        }
+}
 
 // A checkpoint is refused while a file is open, through a handle or a stream, and taken again
 // once it is closed. A refused one leaves what it was given as it was.
@@ -360,11 +418,11 @@ TEST_P(CheckpointRefused, WhileAFileIsOpen) {
     const std::function<void()> close = GetParam().open();
     ASSERT_TRUE(close) << "the file did not open";
     EXPECT_FALSE(pc98::takeCheckpoint(refused, nullptr));
-    EXPECT_TRUE(refused.chunks == first.chunks) << "a refused checkpoint changed what it was given";
+    EXPECT_TRUE(refused.blocks == first.blocks) << "a refused checkpoint changed what it was given";
     close();
     pc98::Checkpoint after;
     EXPECT_TRUE(pc98::takeCheckpoint(after, &first));
-    EXPECT_EQ(after.chunks.size(), first.chunks.size());
+    EXPECT_EQ(after.blocks.size(), first.blocks.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,8 @@
 // The undo history: checkpoints at the menu's waits, restored at an undo or a redo.
 #include "host/run/undo_history.h"
 
+#include "common/same_bytes.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
@@ -41,7 +43,9 @@ void UndoHistory::noteStep(const std::string& hostState) {
     generation_ = pc98::screenGeneration();
     readPlanes(seen_);
     std::vector<pc98::TextLine> text = pc98::textScreenLines();
-    const bool screenChanged = seen_ != planes_ || !sameText(text, text_);
+    const bool screenChanged = seen_.size() != planes_.size() ||
+                               !sameBytes(seen_.data(), planes_.data(), seen_.size()) ||
+                               !sameText(text, text_);
     const int keys = keysSince_;
     const int bells = bellsSince_;
     if (!entries_.empty() && keys == 0 && !screenChanged) return;
@@ -53,7 +57,7 @@ void UndoHistory::noteStep(const std::string& hostState) {
     const pc98::Checkpoint* last = entries_.empty() ? nullptr : &entries_.back().checkpoint;
     // No file is open at the menu. A checkpoint refused is no step.
     if (!pc98::takeCheckpoint(e.checkpoint, last)) return;
-    if (last && e.checkpoint.chunks == last->chunks && hostState == entries_.back().hostState)
+    if (last && e.checkpoint.blocks == last->blocks && hostState == entries_.back().hostState)
         return;
     e.hostState = hostState;
     planes_.swap(seen_);
@@ -69,9 +73,13 @@ size_t UndoHistory::bytes() const {
     for (const std::vector<Entry>* list : {&entries_, &undone_})
         for (const Entry& e : *list) {
             total += sizeof e + e.hostState.size() +
-                     e.checkpoint.chunks.capacity() * sizeof e.checkpoint.chunks[0];
-            for (const auto& chunk : e.checkpoint.chunks)
-                if (counted.insert(chunk.get()).second) total += sizeof *chunk + chunk->size();
+                     e.checkpoint.blocks.capacity() * sizeof e.checkpoint.blocks[0];
+            for (const auto& block : e.checkpoint.blocks) {
+                if (!counted.insert(block.get()).second) continue;
+                total += sizeof *block;
+                for (const auto& chunk : block->chunks)
+                    if (chunk && counted.insert(chunk.get()).second) total += sizeof *chunk;
+            }
         }
     return total;
 }

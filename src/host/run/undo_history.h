@@ -44,8 +44,8 @@ class UndoHistory {
     // The steps that can be undone and redone.
     size_t undoable() const { return entries_.empty() ? 0 : entries_.size() - 1; }
     size_t redoable() const { return undone_.size(); }
-    // The bytes the history holds: each chunk once however many checkpoints share it, each
-    // checkpoint's table of its chunks, the host's states, and the copies of the screen.
+    // The bytes the history holds: each block and each chunk once however many checkpoints share
+    // it, each checkpoint's table of its blocks, the host's states, and the copies of the screen.
     size_t bytes() const;
 
   private:

@@ -4,6 +4,7 @@
 // gives the screen the host shows.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -265,12 +266,24 @@ struct TextLine {
 std::vector<TextLine> textScreenLines();
 
 // A checkpoint: the machine's state and the program's process-wide state, as they were when it
-// was taken. It holds neither the host's streams nor the files on the drives. Its chunks are
-// shared with the checkpoint it was taken after, where they are equal.
+// was taken. It holds neither the host's streams nor the files on the drives.
+// The state is cut into chunks, and the chunks are gathered into blocks, a table of chunks each.
+// A chunk equal to the one at its place in the checkpoint taken before is shared with it. So is a
+// block whose chunks are all shared. A step then costs the chunks it changed, and the tables of
+// their blocks.
 // The chunk's size: small enough that a hair planted copies little beside it.
 constexpr size_t checkpointChunk = 1024;
+// The chunks a block holds: few enough that a block changed costs little beside its chunks.
+constexpr size_t checkpointBlockChunks = 16;
+// A chunk's bytes. The last chunk of a part of the state may be partial: its bytes past the
+// part's end are zero.
+using CheckpointChunk = std::array<uint8_t, checkpointChunk>;
+struct CheckpointBlock {
+    // The chunks in order. The last block of all may hold fewer: the rest are null.
+    std::array<std::shared_ptr<const CheckpointChunk>, checkpointBlockChunks> chunks;
+};
 struct Checkpoint {
-    std::vector<std::shared_ptr<const std::vector<uint8_t>>> chunks;
+    std::vector<std::shared_ptr<const CheckpointBlock>> blocks;
 };
 // Copies the state into `out`, sharing the chunks of `previous` (may be null) that are equal.
 // Refuses while the program has a DOS file open (a stream holds one too): a restore could not put
