@@ -191,4 +191,24 @@ status=$?
 [ "$(grep -c 'demo[1-4].hai' <<<"${demo_words[*]}")" = 1 ] &&
     [ "$(grep -o 'demo[1-4]\.hai' <<<"${demo_words[*]}" | wc -l)" = 4 ] ||
     fail "the demo action does not play the four demo scripts: ${demo_words[*]}"
+
+# The entry's action "Resume the last session" takes up a kept session: one that loaded the
+# sample face, then ended by ESC. Headless, the run ends after the replay with the face shown.
+grep -qx 'Name=Resume the last session' "$entry" || fail "desktop entry: no action \"Resume the last session\""
+read -r -a resume_words <<<"$(sed -n '/^\[Desktop Action resume\]/,/^\[/s/^Exec=//p' "$entry")"
+[ "${resume_words[*]}" = "vilo --resume" ] || fail "desktop entry: the resume action runs ${resume_words[*]}"
+state=$out/state
+mkdir -p "$state/vilo/sessions" "$out/resumed"
+printf '%s\n' "# vilo input tape; replay: vilo --headless --seed 1 --input x.tape" \
+    "# session drive A=$out/resumed" "# session lower A=$samples" \
+    "key F7" "text A:HEAD" "key RETURN" "key ESC" "# session ended: exit" \
+    >"$state/vilo/sessions/20270101-120000-000.tape"
+(cd "$out" && XDG_STATE_HOME=$state timeout 60 "$root/usr/bin/vilo" "${resume_words[@]:1}" \
+    --headless --save-planes "$out/resumed/shown" >"$out/resume.stdout" 2>"$out/resume.stderr")
+status=$?
+[ $status -eq 1 ] || { cat "$out/resume.stderr"; fail "the resume action exited $status, not 1"; }
+for plane in B1 R1 G1 E1; do
+    cmp -s "$out/resumed/shown.$plane" "$samples/HEAD.$plane" ||
+        fail "the resume action did not show the session's sample face (plane $plane)"
+done
 echo ok
