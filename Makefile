@@ -9,6 +9,7 @@ SAN_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
 HEADLESS_BUILD ?= build-headless
 WEB_BUILD ?= build-web
+WINDOWS_BUILD ?= build-windows
 JOBS      ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -31,12 +32,17 @@ WEB_PACKAGES = clang-$(WEB_LLVM) lld-$(WEB_LLVM) wasi-libc libc++-$(WEB_LLVM)-de
                libc++abi-$(WEB_LLVM)-dev-wasm32 libclang-rt-$(WEB_LLVM)-dev-wasm32 binaryen chromium \
                libimagequant-dev dpkg-dev $(NODE_PACKAGES)
 
+# The Windows build's toolchain (`make windows`): Debian's mingw-w64 (gcc with posix threads),
+# its zlib, and wine to run what it builds. dpkg-dev fetches giflib's source.
+WINDOWS_PACKAGES = mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev \
+                   libgif-dev
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PREFIX ?= /usr/local
 
 .PHONY: all deps demo-deps configure build demo check test sanitize headless fuzz bench format clean install \
-        package web-deps web web-serve web-check
+        package web-deps web web-serve web-check windows-deps windows
 
 all: build
 
@@ -60,6 +66,9 @@ demo-deps:
 
 web-deps:
 	$(call install_missing,$(WEB_PACKAGES))
+
+windows-deps:
+	$(call install_missing,$(WINDOWS_PACKAGES))
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVILO_WERROR=ON -DVILO_TESTS=ON -DVILO_PICTURE=ON $(CMAKE_FLAGS)
@@ -126,6 +135,14 @@ WEB_PORT ?= 8098
 web-serve: web
 	node web/tools/serve.mjs --port $(WEB_PORT) $(WEB_BUILD)/site
 
+# vilo.exe for 64-bit Windows (build-windows/), cross-compiled with mingw-w64: headless only, for
+# now. It runs under wine: wine $(WINDOWS_BUILD)/vilo.exe --headless ...
+windows: windows-deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVILO_WERROR=ON -DVILO_WINDOW=OFF -DVILO_PICTURE=OFF \
+	    -DVILO_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vilo
+
 # The web tests: the program's goldens through the wasm build under node, the page in chromium.
 # They compare with the native build's vilo and png_diff.
 web-check: build web
@@ -160,4 +177,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(HEADLESS_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(HEADLESS_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD)

@@ -1,10 +1,12 @@
 # Files embedded in a binary by the assembler's .incbin. Each lies between the symbols NAME_start
 # and NAME_end that its reader declares. Each file is one object of src/embed, in the dialect of
-# the binary (ELF natively, WebAssembly for the page). Link-time optimisation would leave such an
+# the binary (ELF natively, COFF for Windows, WebAssembly for the page). Link-time optimisation would leave such an
 # object out. A shared object (the window module) needs it position-independent.
 function(vilo_embed target name file)
     if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
         set(source src/embed/embedded_file_wasm.cpp)
+    elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+        set(source src/embed/embedded_file_coff.cpp)
     else()
         set(source src/embed/embedded_file_elf.cpp)
     endif()

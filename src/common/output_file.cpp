@@ -87,8 +87,16 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     }
     fd_ = fd;
     firstError_ = 0;
+#ifdef _WIN32
+    // Windows has no cookie streams: the stream writes to a copy of the descriptor, and a failed
+    // write's reason is what the C library leaves in errno.
+    const int copy = ::dup(fd);
+    stream_ = copy < 0 ? nullptr : ::fdopen(copy, "wb");
+    if (!stream_ && copy >= 0) ::close(copy);
+#else
     const cookie_io_functions_t functions{nullptr, writeCookie, nullptr, closeCookie};
     stream_ = ::fopencookie(this, "wb", functions);
+#endif
     if (!stream_) {
         const int saved = errno;
         if (inPlace_)
