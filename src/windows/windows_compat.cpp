@@ -55,6 +55,54 @@ void setConsoleHandler(void (*&slot)(int), void (*handler)(int)) {
 
 extern "C" {
 
+// Every open() of the build comes here (the link wraps it). msvcrt's own opens a file without
+// FILE_SHARE_DELETE: then a file held open, as a replacement's lock holds its temporary file,
+// could be neither renamed nor removed. /dev/null is NUL.
+int __wrap_open(const char* path, int flags, ...) {
+    unsigned mode = 0666;
+    if (flags & O_CREAT) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, unsigned);
+        va_end(arguments);
+    }
+    if (std::strcmp(path, "/dev/null") == 0) path = "NUL";
+    const int access = flags & (O_RDONLY | O_WRONLY | O_RDWR);
+    const DWORD wanted = access == O_RDWR     ? GENERIC_READ | GENERIC_WRITE
+                         : access == O_WRONLY ? GENERIC_WRITE
+                                              : GENERIC_READ;
+    DWORD disposition = OPEN_EXISTING;
+    if ((flags & O_CREAT) && (flags & O_EXCL))
+        disposition = CREATE_NEW;
+    else if ((flags & O_CREAT) && (flags & O_TRUNC))
+        disposition = CREATE_ALWAYS;
+    else if (flags & O_CREAT)
+        disposition = OPEN_ALWAYS;
+    else if (flags & O_TRUNC)
+        disposition = TRUNCATE_EXISTING;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, (flags & O_NOINHERIT) ? FALSE : TRUE};
+    const DWORD attributes = (mode & S_IWUSR) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+    HANDLE handle =
+        CreateFileA(path, wanted, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                    disposition, attributes | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME: errno = ENOENT; break;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
+        case ERROR_DISK_FULL: errno = ENOSPC; break;
+        default: errno = EACCES;
+        }
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
+                                   (flags & (O_APPEND | O_RDONLY | O_WRONLY | O_RDWR)) | O_BINARY);
+    if (fd < 0) CloseHandle(handle);
+    return fd;
+}
+
 int fcntl(int fd, int command, ...) {
     if (_get_osfhandle(fd) == -1) {
         errno = EBADF;

@@ -2,6 +2,7 @@
 // otherwise. The Windows build gives this header to every source it compiles (-include). So the
 // native code stays as it is.
 // - open() flags Windows has no use for are 0; O_CLOEXEC keeps a descriptor from child processes.
+//   open() itself is wrapped at the link: its files may be renamed and removed while open.
 // - fcntl answers whether a descriptor is open; no descriptor is ever non-blocking.
 // - flock locks the whole file with LockFileEx.
 // - Windows has no symbolic links for vilo: lstat is stat, readlink fails with EINVAL.
