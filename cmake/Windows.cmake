@@ -9,6 +9,8 @@
 # the installed Debian revision: then another of the same upstream version is taken (they differ
 # by security fixes, not by what they write). tools/fetch_debian_source.sh fetches it once into
 # build-windows/deps. The library is its C files at the top; pnglibconf.h is its prebuilt one.
+# Statically: the executable imports only system DLLs.
+set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 execute_process(COMMAND dpkg-query -W -f=\${source:Version} libpng-dev
     OUTPUT_VARIABLE VILO_LIBPNG_VERSION RESULT_VARIABLE status)
