@@ -66,3 +66,11 @@ target_sources(vilo PRIVATE src/windows/windows_compat.cpp)
 target_link_options(vilo PRIVATE -Wl,--wrap=open)
 # The window's support and the real-time host serve the window alone, which this build leaves out.
 set_target_properties(vilo_window_support vilo_host_realtime PROPERTIES EXCLUDE_FROM_ALL ON)
+
+# The tests under wine, where a native build of this tree gives the tools they compare with
+# (make windows-check gives it).
+set(VILO_NATIVE_BUILD "" CACHE PATH "A native build of this tree with its tests: the Windows tests")
+if(VILO_NATIVE_BUILD)
+    enable_testing()
+    add_subdirectory(tests/windows)
+endif()
