@@ -62,8 +62,8 @@ foreach(target vilo_common vilo_pc98 vilo_program vilo_host_run vilo_window_supp
     target_compile_options(${target} PRIVATE ${VILO_WINDOWS_COMPAT_FLAGS})
 endforeach()
 target_sources(vilo PRIVATE src/windows/windows_compat.cpp)
-# open() opens files that may be renamed and removed while open, as on POSIX.
-target_link_options(vilo PRIVATE -Wl,--wrap=open)
+# open() opens files that may be renamed and removed while open, as on POSIX; getcwd() gives '/'.
+target_link_options(vilo PRIVATE -Wl,--wrap=open -Wl,--wrap=getcwd)
 # The window's support and the real-time host serve the window alone, which this build leaves out.
 set_target_properties(vilo_window_support vilo_host_realtime PROPERTIES EXCLUDE_FROM_ALL ON)
 

@@ -55,6 +55,18 @@ void setConsoleHandler(void (*&slot)(int), void (*handler)(int)) {
 
 extern "C" {
 
+char* __real_getcwd(char* buffer, int size);
+
+// Every getcwd() of the build comes here (the link wraps it). The host's path code separates
+// folders by '/' alone: the folder comes back with '/' for '\\'.
+char* __wrap_getcwd(char* buffer, int size) {
+    char* folder = __real_getcwd(buffer, size);
+    if (folder)
+        for (char* c = folder; *c; ++c)
+            if (*c == '\\') *c = '/';
+    return folder;
+}
+
 // Every open() of the build comes here (the link wraps it). msvcrt's own opens a file without
 // FILE_SHARE_DELETE: then a file held open, as a replacement's lock holds its temporary file,
 // could be neither renamed nor removed. /dev/null is NUL.
