@@ -42,7 +42,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PREFIX ?= /usr/local
 
 .PHONY: all deps demo-deps configure build demo check test sanitize headless fuzz bench format clean install \
-        package web-deps web web-serve web-check windows-deps windows
+        package web-deps web web-serve web-check windows-deps windows windows-check
 
 all: build
 
@@ -142,6 +142,12 @@ windows: windows-deps
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVILO_WERROR=ON -DVILO_WINDOW=OFF -DVILO_PICTURE=OFF \
 	    -DVILO_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vilo
+
+# The Windows tests under wine: the program's goldens and the demo against the native build's.
+windows-check: build windows
+	cmake -S . -B $(WINDOWS_BUILD) -DVILO_NATIVE_BUILD=$(abspath $(BUILD))
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) -L windows
 
 # The web tests: the program's goldens through the wasm build under node, the page in chromium.
 # They compare with the native build's vilo and png_diff.
