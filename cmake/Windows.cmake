@@ -62,6 +62,11 @@ foreach(target vilo_common vilo_pc98 vilo_program vilo_host_run vilo_window_supp
     target_compile_options(${target} PRIVATE ${VILO_WINDOWS_COMPAT_FLAGS})
 endforeach()
 target_sources(vilo PRIVATE src/windows/windows_compat.cpp)
+# Its manifest: UTF-8 names through the narrow calls.
+enable_language(RC)
+target_sources(vilo PRIVATE src/windows/vilo.rc)
+set_property(SOURCE src/windows/vilo.rc APPEND PROPERTY OBJECT_DEPENDS
+    ${SRC}/windows/vilo.manifest)
 # open() opens files that may be renamed and removed while open, as on POSIX; getcwd() gives '/'.
 target_link_options(vilo PRIVATE -Wl,--wrap=open -Wl,--wrap=getcwd)
 # The window's support and the real-time host serve the window alone, which this build leaves out.
